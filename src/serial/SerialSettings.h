@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDataStream>
+#include <QMetaType>
+#include <QSerialPort>
+#include <QString>
+
+// Port settings as stored under key "0" of settings.ini and handed to the serial worker.
+struct SerialSettings
+{
+    QString portName;
+    int baudRate = 115200;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    int timeout = 2000;
+
+    bool operator==(const SerialSettings &other) const;
+    bool operator!=(const SerialSettings &other) const { return !(*this == other); }
+
+    // Registers the meta-type and its stream operators under "SerialSettings".
+    static void registerMetaType();
+};
+
+Q_DECLARE_METATYPE(SerialSettings)
+
+QDataStream &operator<<(QDataStream &out, const SerialSettings &settings);
+QDataStream &operator>>(QDataStream &in, SerialSettings &settings);
