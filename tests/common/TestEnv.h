@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QTemporaryDir;
+
+// Where the tests find the built programs and the source tree (set by CTest).
+namespace TestEnv {
+QString binDir();
+QString sourceDir();
+QString simPath();
+QString framePath();
+// Copies the shipped configure/ folder into dir and points the program at it
+// (AIRLINKPANEL_CONFIGURE), so a test never touches the settings of the build tree.
+QString useConfigureCopy(const QTemporaryDir &dir);
+// Points the program at an empty configure folder inside dir.
+QString useEmptyConfigure(const QTemporaryDir &dir);
+}
