@@ -1,0 +1,256 @@
+#include "Application.h"
+#include "DeviceErrors.h"
+#include "FrameProtocal.h"
+#include "SerialSettings.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Runs with its own Application on an empty configure folder (see main below).
+class TestApplication : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestApplication(const QString &configure) : configureDir(configure) {}
+
+private slots:
+    void identity();
+    void firstStartWritesDefaults();
+    void serialSettingsRoundTrip();
+    void setCurrentProduct_data();
+    void setCurrentProduct();
+    void commandStringWithoutProduct();
+    void commandStringFromModelTable_data();
+    void commandStringFromModelTable();
+    void commandStringCachesTables();
+    void commandStringRetriesUnreadableFile();
+    void abnormalResponseUsesModelNames();
+    void readJsonFileErrors_data();
+    void readJsonFileErrors();
+
+private:
+    void writeFile(const QString &relative, const QByteArray &content);
+    QString configureDir;
+};
+
+void TestApplication::writeFile(const QString &relative, const QByteArray &content)
+{
+    const QString path = configureDir + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+void TestApplication::identity()
+{
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("AirlinkPanel"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.24.0"));
+    QCOMPARE(Application::configureDir(), QDir::cleanPath(configureDir));
+    QVERIFY(!Application::legalNotice().isEmpty());
+    QVERIFY(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2} \\d{1,2} \\d{4}$"))
+                .match(Application::buildDate()).hasMatch());
+    QVERIFY(!Application::currentProduct.isValid());
+    QVERIFY(Application::currentAddress.isEmpty());
+}
+
+void TestApplication::firstStartWritesDefaults()
+{
+    QVERIFY(QFile::exists(configureDir + QStringLiteral("/settings.ini")));
+    const QVariant stored = Application::instance()->value(Application::SerialSettingsKey);
+    QVERIFY(stored.canConvert<SerialSettings>());
+    const SerialSettings settings = stored.value<SerialSettings>();
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    QCOMPARE(settings.portName, ports.isEmpty() ? QString() : ports.first().portName());
+    QCOMPARE(settings.baudRate, 115200);
+    QCOMPARE(settings.dataBits, QSerialPort::Data8);
+    QCOMPARE(settings.parity, QSerialPort::NoParity);
+    QCOMPARE(settings.stopBits, QSerialPort::OneStop);
+    QCOMPARE(settings.timeout, 2000);
+
+    // The file is read back by a fresh reader, as the next start would.
+    QSettings reread(configureDir + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+    QCOMPARE(reread.value(QStringLiteral("0")).value<SerialSettings>(), settings);
+}
+
+void TestApplication::serialSettingsRoundTrip()
+{
+    SerialSettings original;
+    original.portName = QStringLiteral("/dev/ttyUSB3");
+    original.baudRate = 9600;
+    original.dataBits = QSerialPort::Data7;
+    original.parity = QSerialPort::OddParity;
+    original.stopBits = QSerialPort::TwoStop;
+    original.timeout = 3500;
+
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << original;
+    }
+    // portName as a stream string, then five 32-bit integers.
+    QCOMPARE(bytes.size(), 4 + original.portName.size() * 2 + 5 * 4);
+    SerialSettings loaded;
+    QDataStream in(bytes);
+    in >> loaded;
+    QCOMPARE(loaded, original);
+
+    Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(original));
+    QSettings reread(configureDir + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+    QCOMPARE(reread.value(QStringLiteral("0")).value<SerialSettings>(), original);
+}
+
+void TestApplication::setCurrentProduct_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+    QTest::newRow("HR17") << QByteArray("HR17") << true << 3;
+    QTest::newRow("TQV30S") << QByteArray("TQV30S") << true << 0;
+    QTest::newRow("TQV301") << QByteArray("TQV301") << true << 5;
+    QTest::newRow("wrong case") << QByteArray("hr17") << false << 0;
+    QTest::newRow("empty") << QByteArray() << false << 0;
+    QTest::newRow("unknown") << QByteArray("XR9") << false << 0;
+}
+
+void TestApplication::setCurrentProduct()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, valid);
+    Application::setCurrentProduct("HR17");
+    const QVariant product = Application::setCurrentProduct(name);
+    QCOMPARE(product.isValid(), valid);
+    QCOMPARE(Application::currentProduct.isValid(), valid);
+    if (valid) {
+        QTEST(product.toInt(), "value");
+        QCOMPARE(product.toString(), QString::fromLatin1(name));
+        QCOMPARE(Application::productKey(product), QString::fromLatin1(name));
+    }
+    Application::setCurrentProduct(QByteArray());
+}
+
+void TestApplication::commandStringWithoutProduct()
+{
+    Application::setCurrentProduct(QByteArray());
+    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f"));
+    QCOMPARE(Application::instance()->commandString(10), QStringLiteral("0x0a"));
+    QCOMPARE(Application::instance()->commandString(0x123), QStringLiteral("0x123"));
+}
+
+void TestApplication::commandStringFromModelTable_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("named") << 15 << "0x0f（读基本属性）";
+    QTest::newRow("empty name") << 0x11 << "0x11";
+    QTest::newRow("not a string") << 0x12 << "0x12";
+    QTest::newRow("upper-case key never found") << 0xab << "0xab";
+    QTest::newRow("three digits") << 0x1ab << "0x1ab（扩展）";
+    QTest::newRow("code zero") << 0 << "0x00（零）";
+    QTest::newRow("later member wins") << 0x20 << "0x20（信道）";
+}
+
+void TestApplication::commandStringFromModelTable()
+{
+    writeFile(QStringLiteral("TQV700/commandString.json"),
+              "{\"0f\":\"读基本属性\",\"11\":\"\",\"12\":5,\"AB\":\"大写\",\"1ab\":\"扩展\","
+              "\"00\":\"零\",\"20\":\"旧\",\"20\":\"信道\"}");
+    Application::setCurrentProduct("TQV700");
+    QFETCH(int, cmd);
+    QTEST(Application::instance()->commandString(cmd), "expected");
+    Application::setCurrentProduct(QByteArray());
+}
+
+void TestApplication::commandStringCachesTables()
+{
+    writeFile(QStringLiteral("TQV701/commandString.json"), "{\"0f\":\"基本属性\"}");
+    Application::setCurrentProduct("TQV701");
+    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f（基本属性）"));
+    QVERIFY(QFile::remove(configureDir + QStringLiteral("/TQV701/commandString.json")));
+    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f（基本属性）"));
+
+    // A root that is an array parses, yields no names, and is cached as such.
+    writeFile(QStringLiteral("TQV300/commandString.json"), "[\"0f\"]");
+    Application::setCurrentProduct("TQV300");
+    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f"));
+    writeFile(QStringLiteral("TQV300/commandString.json"), "{\"0f\":\"迟到\"}");
+    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f"));
+    Application::setCurrentProduct(QByteArray());
+}
+
+void TestApplication::commandStringRetriesUnreadableFile()
+{
+    Application::setCurrentProduct("TQV301");
+    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f"));
+    writeFile(QStringLiteral("TQV301/commandString.json"), "{\"0f\":");
+    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f"));
+    writeFile(QStringLiteral("TQV301/commandString.json"), "{\"0f\":\"现在有了\"}");
+    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f（现在有了）"));
+    Application::setCurrentProduct(QByteArray());
+}
+
+void TestApplication::abnormalResponseUsesModelNames()
+{
+    writeFile(QStringLiteral("HR17/commandString.json"), "{\"0f\":\"读基本属性\"}");
+    Application::setCurrentProduct("HR17");
+    FrameProtocal frame;
+    frame.cmd = 0x0F;
+    frame.frameType = 0x08;
+    frame.data = QByteArray("\x05", 1);
+    QCOMPARE(abnormalResponseText(frame), QStringLiteral("命令0x0f（读基本属性）异常应答：0x05（设备不存在）。"));
+    Application::setCurrentProduct(QByteArray());
+}
+
+void TestApplication::readJsonFileErrors_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("missing") << QByteArray() << false << -1 << "打开";
+    QTest::newRow("empty") << QByteArray() << true << -1 << "解析";
+    QTest::newRow("broken") << QByteArray("{\"a\":") << true << -1 << "解析";
+    QTest::newRow("object") << QByteArray("{\"a\":1}") << true << 0 << "";
+    QTest::newRow("array") << QByteArray("[1,2]") << true << 0 << "";
+}
+
+void TestApplication::readJsonFileErrors()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, create);
+    QFETCH(int, result);
+    QFETCH(QString, prefix);
+    const QString path = configureDir + QStringLiteral("/probe.json");
+    QFile::remove(path);
+    if (create)
+        writeFile(QStringLiteral("probe.json"), content);
+    QJsonDocument doc;
+    QString errorText = QStringLiteral("untouched");
+    QCOMPARE(readJsonFile(path, doc, errorText), result);
+    if (result == 0) {
+        QCOMPARE(errorText, QStringLiteral("untouched"));
+        QVERIFY(!doc.isNull());
+    } else {
+        QVERIFY2(errorText.startsWith(prefix + path), qPrintable(errorText));
+        if (prefix == QLatin1String("解析"))
+            QVERIFY(errorText.contains(QStringLiteral("失败：\n")));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    const QString configure = dir.path() + QStringLiteral("/configure");
+    qputenv("AIRLINKPANEL_CONFIGURE", configure.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    TestApplication test(configure);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"
