@@ -1,0 +1,112 @@
+#include "AbstractDeviceList.h"
+
+#include "DeviceFormat.h"
+#include "DeviceRecord.h"
+#include "FrameProtocal.h"
+
+#include <QAction>
+#include <QStandardItemModel>
+#include <QTextDocument>
+
+namespace {
+constexpr int MinimumRowHeight = 100;
+}
+
+AbstractDeviceList::AbstractDeviceList(const QVariant &product, QObject *parent)
+    : QObject(parent), m_product(product), m_model(new QStandardItemModel(this))
+{
+}
+
+QList<QAction *> AbstractDeviceList::columnActions() const
+{
+    QList<QAction *> actions;
+    for (const Column &column : m_columns)
+        actions.append(column.action);
+    return actions;
+}
+
+QList<int> AbstractDeviceList::columnKeys() const
+{
+    QList<int> keys;
+    for (const Column &column : m_columns)
+        keys.append(column.key);
+    return keys;
+}
+
+void AbstractDeviceList::addColumn(const QString &title, bool shown, int key, Formatter formatter)
+{
+    auto *action = new QAction(title, this);
+    action->setCheckable(true);
+    action->setChecked(shown);
+    connect(action, &QAction::triggered, this, &AbstractDeviceList::slotSettingsChanged);
+    m_columns.append({action, key, std::move(formatter)});
+}
+
+AbstractDeviceList::Formatter AbstractDeviceList::deviceTypeFormatter() const
+{
+    return [this](const QByteArray &bytes) { return DeviceFormat::deviceType(deviceTypes(), bytes); };
+}
+
+QModelIndex AbstractDeviceList::addDevice(const FrameProtocal &reply, quint8 flag)
+{
+    auto *item = new QStandardItem;
+    item->setEditable(false);
+    item->setData(QVariant::fromValue(DeviceRecord(reply, flag)), RecordRole);
+    updateItem(item);
+    m_model->appendRow(item);
+    return item->index();
+}
+
+QModelIndex AbstractDeviceList::addLocalDevice(const FrameProtocal &reply)
+{
+    return addDevice(reply, DeviceRecord::Local);
+}
+
+QModelIndex AbstractDeviceList::addRemoteDevice(const FrameProtocal &reply)
+{
+    return addDevice(reply, DeviceRecord::Remote);
+}
+
+void AbstractDeviceList::applyReply(const FrameProtocal &reply)
+{
+    if (!m_currentIndex.isValid())
+        return;
+    QStandardItem *item = m_model->itemFromIndex(m_currentIndex);
+    if (!item)
+        return;
+    DeviceRecord record = item->data(RecordRole).value<DeviceRecord>();
+    record.merge(reply);
+    item->setData(QVariant::fromValue(record), RecordRole);
+    updateItem(item);
+}
+
+void AbstractDeviceList::updateItem(QStandardItem *item)
+{
+    const DeviceRecord record = item->data(RecordRole).value<DeviceRecord>();
+    QString html = QStringLiteral("<table cellspacing='5' style='margin:7px'>");
+    QString filter;
+    for (const Column &column : m_columns) {
+        const QString text = column.format(record.value(column.key));
+        if (!column.action->isChecked())
+            continue;
+        filter += text;
+        // Texts come from the module: escape them so a name cannot carry markup.
+        html += QStringLiteral("<tr><td><b>%1：</b>%2</td></tr>")
+                    .arg(column.action->text().toHtmlEscaped(), text.toHtmlEscaped());
+    }
+
+    QTextDocument document;
+    document.setHtml(html);
+    const QSizeF size = document.size();
+    const int height = qRound(size.height());
+    item->setData(QSize(qRound(size.width()), height < MinimumRowHeight ? MinimumRowHeight : height),
+                  Qt::SizeHintRole);
+    item->setData(html, HtmlRole);
+    item->setData(filter, FilterRole);
+}
+
+void AbstractDeviceList::slotSettingsChanged()
+{
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        updateItem(m_model->item(row));
+}

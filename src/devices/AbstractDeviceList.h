@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class FrameProtocal;
+class QAction;
+class QStandardItem;
+class QStandardItemModel;
+
+// The devices of one model family as rows of an item model. Each row keeps the device's
+// record and renders the shown columns as a small HTML table for the list view.
+class AbstractDeviceList : public QObject
+{
+    Q_OBJECT
+public:
+    enum Role {
+        RecordRole = Qt::UserRole + 1,
+        HtmlRole = Qt::UserRole + 2,
+        FilterRole = Qt::UserRole + 3
+    };
+    using Formatter = std::function<QString(const QByteArray &)>;
+
+    explicit AbstractDeviceList(const QVariant &product, QObject *parent = nullptr);
+
+    QVariant product() const { return m_product; }
+    QStandardItemModel *model() const { return m_model; }
+
+    QList<QAction *> columnActions() const;
+    QList<int> columnKeys() const;
+
+    QPersistentModelIndex currentIndex() const { return m_currentIndex; }
+    void setCurrentIndex(const QModelIndex &index) { m_currentIndex = index; }
+
+    QModelIndex addDevice(const FrameProtocal &reply, quint8 flag);
+    QModelIndex addLocalDevice(const FrameProtocal &reply);
+    QModelIndex addRemoteDevice(const FrameProtocal &reply);
+
+    // Merges a reply into the record of the selected device.
+    void applyReply(const FrameProtocal &reply);
+    void updateItem(QStandardItem *item);
+
+    virtual QStringList deviceTypes() const = 0;
+
+public slots:
+    void slotSettingsChanged();
+
+protected:
+    void addColumn(const QString &title, bool shown, int key, Formatter formatter);
+    // The family's device-type column, reading the names of deviceTypes().
+    Formatter deviceTypeFormatter() const;
+
+private:
+    struct Column
+    {
+        QAction *action;
+        int key;
+        Formatter format;
+    };
+
+    QVariant m_product;
+    QStandardItemModel *m_model;
+    QList<Column> m_columns;
+    QPersistentModelIndex m_currentIndex;
+};

@@ -1,0 +1,23 @@
+#include "Hr17DeviceList.h"
+
+#include "CommandCodes.h"
+#include "DeviceFormat.h"
+#include "DeviceRecord.h"
+
+Hr17DeviceList::Hr17DeviceList(const QVariant &product, QObject *parent)
+    : AbstractDeviceList(product, parent)
+{
+    addColumn(QStringLiteral("本地/远程"), true, DeviceRecord::LocationKey, DeviceFormat::localRemote);
+    addColumn(QStringLiteral("产品型号"), false, BasicTag::ModelName, DeviceFormat::text);
+    addColumn(QStringLiteral("短地址"), true, BasicTag::AddressBlock, DeviceFormat::shortAddress);
+    addColumn(QStringLiteral("长地址"), true, BasicTag::AddressBlock, DeviceFormat::longAddress);
+    addColumn(QStringLiteral("设备类型"), true, BasicTag::DeviceType, deviceTypeFormatter());
+    addColumn(QStringLiteral("设备名字"), false, BasicTag::DeviceName, DeviceFormat::text);
+    addColumn(QStringLiteral("网络号"), false, BasicTag::NetworkNumber, DeviceFormat::hex);
+}
+
+QStringList Hr17DeviceList::deviceTypes() const
+{
+    return {QStringLiteral("协调器"), QStringLiteral("路由器"), QStringLiteral("终端设备"),
+            QStringLiteral("睡眠终端设备")};
+}

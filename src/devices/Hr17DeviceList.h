@@ -1,0 +1,13 @@
+#pragma once
+
+#include "AbstractDeviceList.h"
+
+// Device list of the HR17 model: a ZigBee-like network with coordinator, routers and end devices.
+class Hr17DeviceList : public AbstractDeviceList
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit Hr17DeviceList(const QVariant &product, QObject *parent = nullptr);
+
+    QStringList deviceTypes() const override;
+};

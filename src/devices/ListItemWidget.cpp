@@ -1,0 +1,51 @@
+#include "ListItemWidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+
+static void initDeviceImages()
+{
+    // The pictures live in this static library; keep the linker from dropping them.
+    static const bool done = [] {
+        Q_INIT_RESOURCE(devices);
+        return true;
+    }();
+    Q_UNUSED(done)
+}
+
+ListItemWidget::ListItemWidget(const QVariant &product, const QByteArray &deviceType,
+                               const QString &text, QWidget *parent)
+    : QWidget(parent), m_image(new QLabel(this)), m_text(new QLabel(this))
+{
+    initDeviceImages();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(5, 3, 3, 3);
+    layout->setSpacing(5);
+    layout->addWidget(m_image, 0);
+    layout->addWidget(m_text, 1);
+    m_text->setStyleSheet(QStringLiteral("background-color:white;"));
+    m_text->setTextFormat(Qt::RichText);
+
+    setImage(product, deviceType.isEmpty() ? 0 : int(qint8(deviceType.at(0))));
+    m_text->setText(text);
+}
+
+void ListItemWidget::setImage(const QVariant &product, int number)
+{
+    const QPixmap picture(QStringLiteral(":/%1/%2.png").arg(product.toString()).arg(number));
+    if (picture.isNull())
+        m_image->clear();
+    else
+        m_image->setPixmap(picture);
+}
+
+QString ListItemWidget::text() const
+{
+    return m_text->text();
+}
+
+bool ListItemWidget::hasImage() const
+{
+    return !m_image->pixmap(Qt::ReturnByValue).isNull();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVariant>
+#include <QWidget>
+
+class QLabel;
+
+// One row of a device list: the device-type picture beside the row's HTML table.
+class ListItemWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    ListItemWidget(const QVariant &product, const QByteArray &deviceType, const QString &text,
+                   QWidget *parent = nullptr);
+
+    // Shows ":<model key>/<number>.png"; models without pictures leave the label empty.
+    void setImage(const QVariant &product, int number);
+
+    QString text() const;
+    bool hasImage() const;
+
+private:
+    QLabel *m_image;
+    QLabel *m_text;
+};

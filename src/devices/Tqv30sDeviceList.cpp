@@ -1,0 +1,22 @@
+#include "Tqv30sDeviceList.h"
+
+#include "CommandCodes.h"
+#include "DeviceFormat.h"
+#include "DeviceRecord.h"
+
+Tqv30sDeviceList::Tqv30sDeviceList(const QVariant &product, QObject *parent)
+    : AbstractDeviceList(product, parent)
+{
+    addColumn(QStringLiteral("本地/远程"), true, DeviceRecord::LocationKey, DeviceFormat::localRemote);
+    addColumn(QStringLiteral("产品型号"), true, BasicTag::ModelName, DeviceFormat::text);
+    addColumn(QStringLiteral("短地址"), true, BasicTag::AddressBlock, DeviceFormat::shortAddress);
+    addColumn(QStringLiteral("设备类型"), true, BasicTag::DeviceType, deviceTypeFormatter());
+    addColumn(QStringLiteral("设备唯一码"), false, BasicTag::UniqueCode, DeviceFormat::hex);
+    addColumn(QStringLiteral("设备名字"), false, BasicTag::DeviceName, DeviceFormat::text);
+    addColumn(QStringLiteral("网络号"), false, BasicTag::NetworkNumber, DeviceFormat::hex);
+}
+
+QStringList Tqv30sDeviceList::deviceTypes() const
+{
+    return {QStringLiteral("主机设备"), QStringLiteral("中继设备"), QStringLiteral("从机设备")};
+}
