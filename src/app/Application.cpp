@@ -2,6 +2,8 @@
 
 #include "DeviceErrors.h"
 #include "FrameProtocal.h"
+#include "MSerial.h"
+#include "SerialData.h"
 #include "SerialSettings.h"
 
 #include <QDir>
@@ -40,12 +42,15 @@ Application::Application(int &argc, char **argv)
 
     SerialSettings::registerMetaType();
     qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<SerialData>("SerialData");
 
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
 
     openSettings();
 
     setCommandNamer([this](int cmd) { return commandString(cmd); });
+
+    serial = new MSerial(this);
 }
 
 Application::~Application()
