@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+class QValidator;
+
+// One value editor of a property row: keeps the value last exchanged with the device
+// (the baseline) and whether the shown value differs from it.
+class AbstractEditWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    enum EditState {
+        Unchanged = 0,
+        Invalid = 1,
+        Changed = 2
+    };
+    Q_ENUM(EditState)
+
+    explicit AbstractEditWidget(QWidget *parent = nullptr);
+
+    virtual void init(const QJsonValue &edit) = 0;
+    virtual bool setValue(const QString &value) = 0;
+    virtual QString value() const = 0;
+    virtual void setState(int state);
+
+    int state() const { return editState; }
+    QString baseline() const { return baselineValue; }
+
+    // "int" gives a QIntValidator(min, max), "regular" a QRegExpValidator; anything else none.
+    static QValidator *createValidator(const QJsonValue &validator, QObject *parent);
+
+protected:
+    // Puts the inner editor into the row layout, followed by the fixed right-hand gap.
+    void setInnerWidget(QWidget *inner);
+    // Unchanged/Changed by comparison with the baseline, Invalid when the input is rejected.
+    int evaluate(const QString &text, bool acceptable) const;
+
+private:
+    QHBoxLayout *layout = nullptr;
+    QString baselineValue;
+    int editState = Unchanged;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "FrameProtocal.h"
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QTabWidget>
+#include <QVariant>
+
+class FrameManager;
+class MSerial;
+class PropertyWidget;
+class QHBoxLayout;
+class QToolButton;
+
+// The property window of the selected device: the base and other property trees of its
+// model, and reading, saving, reset and factory restore. Product windows derive from it
+// and append their own corner buttons.
+class AbstractPropertyWin : public QTabWidget
+{
+    Q_OBJECT
+public:
+    AbstractPropertyWin(MSerial *serial, const QVariant &product, QWidget *parent = nullptr);
+
+    // Loads the model's property.json into both trees; -1 with the reader's message.
+    int loadProperty(QString &errorText);
+    // Shows the base properties carried by a normal reply to 0x0F as the new baselines.
+    void applyAllProperties(const FrameProtocal &fp);
+    int getBaseProperty();
+    int getOtherProperty();
+    void refreshProperty();
+
+    // Script-built frames addressed to the selected device.
+    FrameProtocal makeReadFrame(int cmd, const QStringList &values);
+    FrameProtocal makeWriteFrame(int cmd, const QStringList &values);
+
+    MSerial *serialPort() const { return serial; }
+    QVariant productValue() const { return product; }
+    PropertyWidget *baseTree() const { return baseProperty; }
+    PropertyWidget *otherTree() const { return otherProperty; }
+    bool isOtherUnread() const { return otherUnread; }
+    // The tree that reads a command, or none for write-only and unknown commands.
+    PropertyWidget *ownerOf(int cmd) const { return commandOwner.value(cmd, nullptr); }
+
+signals:
+    void propertyChanged(FrameProtocal fp);
+
+public slots:
+    // Asked before anything is written to the device; product windows may check a password.
+    virtual bool authorize();
+    virtual void expand();
+    virtual void collapse();
+    virtual void reset();
+    virtual void restoreFactory();
+    virtual void upgrade();
+    virtual void saveSettings();
+
+protected:
+    // Appends a tool button (object name and tool tip, no text) behind those already in
+    // the tab bar's corner.
+    QToolButton *addCornerButton(const QString &objectName, const QString &toolTip);
+    // Through commandOwner: false / nothing when no tree reads the command.
+    bool setCommandValues(int cmd, const QStringList &values);
+    void setCommandState(int cmd, int state);
+    FrameManager *frames() const { return frameManager; }
+
+private slots:
+    void onCurrentChanged(int index);
+
+private:
+    static bool isNormalResponse(const FrameProtocal &fp);
+    void applyReadReplies(const QList<FrameProtocal> &replies);
+    PropertyWidget *currentTree() const;
+
+    MSerial *serial = nullptr;
+    QVariant product;
+    bool otherUnread = true;
+    QWidget *corner = nullptr;
+    QHBoxLayout *cornerLayout = nullptr;
+    QToolButton *expandButton = nullptr;
+    QToolButton *collapseButton = nullptr;
+    QToolButton *resetButton = nullptr;
+    QToolButton *restoreFactoryButton = nullptr;
+    QToolButton *upgradeButton = nullptr;
+    QToolButton *saveSettingsButton = nullptr;
+    FrameManager *frameManager = nullptr;
+    PropertyWidget *baseProperty = nullptr;
+    PropertyWidget *otherProperty = nullptr;
+    QMap<int, PropertyWidget *> commandOwner;
+};

@@ -1,0 +1,8 @@
+#include "FrameEditQLineEdit.h"
+
+#include "MLineEdit.h"
+
+FrameEditQLineEdit::FrameEditQLineEdit(QObject *parent)
+    : FrameEditWidget(new MLineEdit, parent)
+{
+}

@@ -1,0 +1,104 @@
+#include "MComboBox.h"
+
+#include "ExComboBox.h"
+
+#include <QJSEngine>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+
+MComboBox::MComboBox(QWidget *parent)
+    : AbstractEditWidget(parent)
+    , combo(new ExComboBox(this))
+{
+    setInnerWidget(combo);
+}
+
+QStringList MComboBox::itemsFrom(const QJsonValue &items)
+{
+    QStringList result;
+    if (items.isArray()) {
+        const QJsonArray array = items.toArray();
+        for (const QJsonValue &item : array)
+            result << item.toString();
+    } else if (items.isString()) {
+        // A throw-away engine: an item script must not see or leave anything behind.
+        QJSEngine engine;
+        const QJSValue value = engine.evaluate(items.toString(), QString(), 1);
+        if (!value.isError() && value.isArray()) {
+            for (quint32 i = 0; i < value.property(QStringLiteral("length")).toUInt(); ++i)
+                result << value.property(i).toString();
+        }
+    }
+    return result;
+}
+
+void MComboBox::init(const QJsonValue &edit)
+{
+    const QJsonObject object = edit.toObject();
+    combo->addItems(itemsFrom(object.value(QStringLiteral("items"))));
+
+    const bool editable = object.value(QStringLiteral("editable")).toBool(false);
+    if (editable) {
+        combo->setEditable(true);
+        const QJsonValue toolTip = object.value(QStringLiteral("toolTip"));
+        if (toolTip.isString())
+            combo->setToolTip(toolTip.toString());
+        const QJsonValue placeholder = object.value(QStringLiteral("placeholder"));
+        if (placeholder.isString())
+            combo->lineEdit()->setPlaceholderText(placeholder.toString());
+        if (QValidator *validator = createValidator(object.value(QStringLiteral("validator")), combo))
+            combo->setValidator(validator);
+        connect(combo->lineEdit(), &QLineEdit::textChanged, this, &MComboBox::slotTextChanged);
+    } else {
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &MComboBox::slotCurrentIndexChanged);
+    }
+}
+
+bool MComboBox::setValue(const QString &value)
+{
+    if (combo->isEditable()) {
+        combo->setCurrentText(value);
+        return true;
+    }
+    const int index = value.toInt();
+    if (index < 0 || index >= combo->count())
+        return false;
+    combo->setCurrentIndex(index);
+    return true;
+}
+
+QString MComboBox::value() const
+{
+    if (combo->isEditable())
+        return combo->currentText();
+    return QString::number(combo->currentIndex());
+}
+
+void MComboBox::setState(int state)
+{
+    AbstractEditWidget::setState(state);
+    switch (state) {
+    case Invalid:
+        combo->setStyleSheet(QStringLiteral("QComboBox{border:1px solid red;}"));
+        break;
+    case Changed:
+        combo->setStyleSheet(QStringLiteral("QComboBox{font:bold;}"));
+        break;
+    default:
+        combo->setStyleSheet(QString());
+        break;
+    }
+}
+
+void MComboBox::slotTextChanged(const QString &text)
+{
+    setState(evaluate(text, combo->lineEdit()->hasAcceptableInput()));
+}
+
+void MComboBox::slotCurrentIndexChanged(int index)
+{
+    setState(evaluate(QString::number(index), true));
+}

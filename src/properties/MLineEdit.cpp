@@ -1,0 +1,97 @@
+#include "MLineEdit.h"
+
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+MLineEdit::MLineEdit(QWidget *parent)
+    : AbstractEditWidget(parent)
+    , edit(new QLineEdit(this))
+{
+    setInnerWidget(edit);
+}
+
+void MLineEdit::init(const QJsonValue &editValue)
+{
+    const QJsonObject object = editValue.toObject();
+    const QJsonValue toolTip = object.value(QStringLiteral("toolTip"));
+    if (toolTip.isString())
+        edit->setToolTip(toolTip.toString());
+    const QJsonValue placeholder = object.value(QStringLiteral("placeholder"));
+    if (placeholder.isString())
+        edit->setPlaceholderText(placeholder.toString());
+    const QJsonValue readOnly = object.value(QStringLiteral("readOnly"));
+    if (readOnly.isBool()) {
+        edit->setReadOnly(readOnly.toBool());
+        if (readOnly.toBool())
+            edit->setFrame(false);
+    }
+    if (QValidator *validator = createValidator(object.value(QStringLiteral("validator")), edit))
+        edit->setValidator(validator);
+    const QJsonValue hexInput = object.value(QStringLiteral("hexInput"));
+    if (hexInput.isBool() && hexInput.toBool())
+        connect(edit, &QLineEdit::textEdited, this, &MLineEdit::slotHexEdited);
+    connect(edit, &QLineEdit::textChanged, this, &MLineEdit::slotTextChanged);
+}
+
+bool MLineEdit::setValue(const QString &value)
+{
+    edit->setText(value);
+    return true;
+}
+
+QString MLineEdit::value() const
+{
+    return edit->text();
+}
+
+void MLineEdit::setState(int state)
+{
+    AbstractEditWidget::setState(state);
+    switch (state) {
+    case Invalid:
+        edit->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid red;}"));
+        break;
+    case Changed:
+        edit->setStyleSheet(QStringLiteral("QLineEdit{font:bold;}"));
+        break;
+    default:
+        edit->setStyleSheet(QString());
+        break;
+    }
+}
+
+void MLineEdit::slotTextChanged(const QString &text)
+{
+    Q_UNUSED(text)
+    // The hex aid may already have regrouped the text the notification carries, so the
+    // comparison uses what the line edit shows now.
+    setState(evaluate(edit->text(), edit->hasAcceptableInput()));
+}
+
+QString MLineEdit::hexPairs(const QString &text)
+{
+    static const QRegularExpression notHex(QStringLiteral("[^0-9a-fA-F]"));
+    QString digits = text;
+    digits.remove(notHex);
+    if (digits.size() <= 2)
+        return digits;
+    QStringList groups;
+    for (int i = 0; i < digits.size(); i += 2)
+        groups << digits.mid(i, 2);
+    return groups.join(QLatin1Char(' '));
+}
+
+void MLineEdit::slotHexEdited(const QString &text)
+{
+    const QString formatted = hexPairs(text);
+    if (formatted == text)
+        return;
+    const int cursor = edit->cursorPosition() + formatted.size() - text.size();
+    {
+        const QSignalBlocker blocker(edit);
+        edit->setText(formatted);
+    }
+    edit->setCursorPosition(qBound(0, cursor, formatted.size()));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "AbstractEditWidget.h"
+
+class QLineEdit;
+
+// Line editor of a property row.
+class MLineEdit : public AbstractEditWidget
+{
+    Q_OBJECT
+public:
+    explicit MLineEdit(QWidget *parent = nullptr);
+
+    void init(const QJsonValue &edit) override;
+    bool setValue(const QString &value) override;
+    QString value() const override;
+    void setState(int state) override;
+
+    QLineEdit *lineEdit() const { return edit; }
+
+    // Hex digits of text regrouped as blank-separated pairs ("a1b2c" -> "a1 b2 c").
+    static QString hexPairs(const QString &text);
+
+public slots:
+    void slotTextChanged(const QString &text);
+
+private slots:
+    void slotHexEdited(const QString &text);
+
+private:
+    QLineEdit *edit = nullptr;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QList>
+#include <QMultiMap>
+#include <QStringList>
+#include <QTreeWidget>
+
+class FrameEditBase;
+
+// The tree of one section of property.json: rows with names, editors bound to commands.
+class PropertyWidget : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit PropertyWidget(QWidget *parent = nullptr);
+
+    // -1 when the section is not an array (nothing is built).
+    int load(const QJsonValue &section);
+    void addEntry(QTreeWidgetItem *parent, const QJsonValue &entry);
+    QTreeWidgetItem *createTreeItem(const QJsonValue &treeItem) const;
+    FrameEditBase *createEditor(QTreeWidgetItem *item, const QJsonValue &edit);
+
+    FrameEditBase *findEditor(int command, int part) const;
+    bool setValues(int command, const QStringList &values);
+    QStringList values(int command) const;
+    void setCommandState(int command, int state);
+    QList<FrameEditBase *> invalidEditors() const;
+    QList<int> readableCommands() const;
+    QList<int> changedCommands() const;
+
+private:
+    // Every binding under its command code; one per part of that command's value list.
+    QMultiMap<int, FrameEditBase *> editors;
+};
