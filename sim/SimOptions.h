@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Command-line settings of airlink-sim, validated before anything is opened.
+struct SimOptions
+{
+    QString model = QStringLiteral("HR17");
+    int remotes = 3;
+    QString link;            // symbolic link made to the line once it answers
+    QString port;            // existing serial device to attach to instead of a new pty
+    QString dataDir;         // folder of <MODEL>.json; empty: simdata beside the executable
+    int baud = 0;            // 0: no line-time delay
+    int latencyMs = 0;
+    double drop = 0.0;
+    double corrupt = 0.0;
+    quint32 seed = 0;
+    bool seedGiven = false;
+    int disconnectAfter = 0; // 0: never
+    QString password;
+    int chunkSize = 128;
+    QString firmwareOut;
+
+    static constexpr int MaxRemotes = 100;
+    static constexpr int MaxChunkSize = 4096;
+
+    // Fills the options from the arguments (program name first). On failure returns false
+    // and leaves a one-line reason in error. helpRequested is set for --help.
+    bool parse(const QStringList &arguments, QString *error, bool *helpRequested = nullptr);
+    static QString usage();
+    static QStringList modelNames();
+};

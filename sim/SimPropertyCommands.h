@@ -1,0 +1,17 @@
+#pragma once
+
+#include "SimCommandHandler.h"
+
+// Basic properties, address, reset, factory restore, login, password and the generic
+// property store every other command falls into.
+class SimPropertyCommands : public SimCommandHandler
+{
+public:
+    using SimCommandHandler::SimCommandHandler;
+    bool handle(SimDevice &device, const FrameProtocal &request) override;
+
+private:
+    bool handleLogin(SimDevice &device, const FrameProtocal &request);
+    void handleProperty(SimDevice &device, const FrameProtocal &request);
+    bool guarded(SimDevice &device, const FrameProtocal &request);
+};

@@ -1,0 +1,99 @@
+#include "SimScan.h"
+
+#include "ByteHelpers.h"
+#include "CommandCodes.h"
+#include "FrameProtocal.h"
+#include "SimDevice.h"
+#include "SimModule.h"
+
+#include <QList>
+
+namespace {
+
+constexpr int FirstChannel = 11;
+constexpr int LastChannel = 26;
+
+struct Network
+{
+    int number; // -1: the local module's own network
+    int channel;
+    int permitJoin;
+    int rssi;
+};
+
+// What the simulated air holds: the module's own network and a few neighbours.
+const Network Networks[] = {
+    {0x2A51, 11, 0, -71},
+    {-1, 15, 1, -42},
+    {0x4B7E, 15, 1, -88},
+    {0x7F03, 20, 1, -58},
+    {0x5C10, 25, 0, -80},
+};
+
+}
+
+SimScan::SimScan(SimModule &owner) : SimCommandHandler(owner) {}
+
+SimScan::~SimScan()
+{
+    delete run;
+}
+
+bool SimScan::handle(SimDevice &device, const FrameProtocal &request)
+{
+    if (request.cmd == Command::StopScan) {
+        delete run;
+        module.replyNormal(request);
+        return true;
+    }
+    if (request.cmd != Command::ChannelScan)
+        return false;
+    if (!isWrite(request))
+        module.replyAbnormal(request, SimError::FrameType);
+    else if (device.index() != 0)
+        module.replyAbnormal(request, SimError::NoRemote);
+    else if (request.data.size() != 8)
+        module.replyAbnormal(request, SimError::Length);
+    else
+        start(device, request);
+    return true;
+}
+
+void SimScan::start(SimDevice &device, const FrameProtocal &request)
+{
+    const quint32 mask = quint32(fromBigEndian32(request.data.left(4)));
+    const qint64 scanTime = quint32(fromBigEndian32(request.data.mid(4, 4)));
+    const quint32 channelBits = ((1u << (LastChannel + 1)) - 1) & ~((1u << FirstChannel) - 1);
+    if ((mask & channelBits) == 0) {
+        module.replyAbnormal(request, SimError::InvalidArgument);
+        return;
+    }
+    module.replyNormal(request);
+
+    delete run;
+    run = new QObject(&module);
+    const int ownNumber = fromBigEndian16(device.value(BasicTag::NetworkNumber).left(2));
+    int slot = 0; // position of the channel in the scan order
+    for (int channel = FirstChannel; channel <= LastChannel; ++channel) {
+        if (!(mask & (1u << channel)))
+            continue;
+        QList<Network> heard;
+        for (const Network &network : Networks) {
+            if (network.channel == channel)
+                heard.append(network);
+        }
+        for (int j = 0; j < heard.size(); ++j) {
+            const Network &network = heard.at(j);
+            FrameProtocal report;
+            report.frameType = FrameProtocal::KindActiveReport;
+            report.cmd = Command::ChannelScan;
+            report.data = toBigEndian16(network.number < 0 ? ownNumber : network.number);
+            report.data.append(char(network.channel));
+            report.data.append(char(network.permitJoin));
+            report.data.append(char(qint8(qBound(-100, network.rssi + module.random(-2, 2), -20))));
+            const qint64 at = slot * scanTime + scanTime * (j + 1) / (heard.size() + 1);
+            module.sendLater(report, at, run);
+        }
+        ++slot;
+    }
+}

@@ -1,0 +1,91 @@
+// airlink-sim: a simulated radio module, with remote modules behind it, on a serial line.
+#include "SimLine.h"
+#include "SimModelData.h"
+#include "SimModule.h"
+#include "SimOptions.h"
+#include "SimServer.h"
+#include "SimSignalWatcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int ExitUsage = 2;
+constexpr int ExitFailure = 1;
+
+int fail(int code, const QString &text)
+{
+    std::fprintf(stderr, "airlink-sim: %s\n", qPrintable(text));
+    return code;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("airlink-sim"));
+
+    SimOptions options;
+    QString error;
+    bool help = false;
+    if (!options.parse(QCoreApplication::arguments(), &error, &help))
+        return fail(ExitUsage, error + QStringLiteral(" (see --help)"));
+    if (help) {
+        std::fputs(qPrintable(SimOptions::usage()), stdout);
+        return 0;
+    }
+
+    const QString dataDir = options.dataDir.isEmpty()
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/simdata")
+        : options.dataDir;
+    SimModelData data;
+    if (!data.load(QDir(dataDir).filePath(options.model + QStringLiteral(".json")), &error))
+        return fail(ExitUsage, error);
+
+    // Signals are caught before anything is made that must be undone on exit.
+    SimSignalWatcher watcher;
+    if (!watcher.install())
+        return fail(ExitFailure, QStringLiteral("cannot watch signals"));
+    QObject::connect(&watcher, &SimSignalWatcher::terminateRequested, &app,
+                     [] { QCoreApplication::exit(0); });
+
+    const quint32 seed = options.seedGiven ? options.seed : QRandomGenerator::system()->generate();
+    SimModule::Config config;
+    config.remotes = options.remotes;
+    config.password = options.password;
+    config.chunkSize = options.chunkSize;
+    config.firmwareOut = options.firmwareOut;
+    config.seed = seed;
+    SimModule module(data, config);
+
+    SimLine line;
+    const bool opened = options.port.isEmpty() ? line.openPty(&error)
+                                               : line.openDevice(options.port, options.baud, &error);
+    if (!opened)
+        return fail(ExitFailure, error);
+
+    SimServer::Faults faults;
+    faults.baud = options.baud;
+    faults.latencyMs = options.latencyMs;
+    faults.drop = options.drop;
+    faults.corrupt = options.corrupt;
+    faults.disconnectAfter = options.disconnectAfter;
+    faults.seed = seed ^ 0x5A5A5A5Au;
+    SimServer server(line, module, faults);
+    QObject::connect(&server, &SimServer::disconnected, &app, [] { QCoreApplication::exit(0); });
+
+    if (!options.link.isEmpty() && !line.makeLink(options.link, &error))
+        return fail(ExitUsage, error);
+    std::printf("%s\n", qPrintable(line.devicePath()));
+    std::fflush(stdout);
+
+    const int code = app.exec();
+    line.close();
+    line.removeLink();
+    return code;
+}
