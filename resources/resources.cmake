@@ -1,0 +1,102 @@
+# The program's resources: the style sheet and the pictures, rendered from the SVG sources of
+# this folder at build time into the build tree, then compiled into airlink_widgets.
+# Included by src/widgets/CMakeLists.txt; defines AIRLINK_RESOURCE_SOURCES.
+
+find_package(Qt5 5.15 REQUIRED COMPONENTS Svg)
+
+set(AIRLINK_RES_DIR ${CMAKE_SOURCE_DIR}/resources)
+set(AIRLINK_ART_DIR ${CMAKE_CURRENT_BINARY_DIR}/artwork)
+
+add_executable(airlink-artwork ${AIRLINK_RES_DIR}/artwork/main.cpp)
+target_link_libraries(airlink-artwork PRIVATE Qt5::Svg Qt5::Gui)
+set_target_properties(airlink-artwork PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+airlink_warnings(airlink-artwork)
+
+set(airlink_art_outputs "")
+set(airlink_qrc_files "")
+
+# An icon in three states, from FOLDER/NAME.svg: FOLDER/NAME.png, NAME_disabled.png, NAME_pressed.png.
+macro(airlink_icon folder name size)
+  set(_src ${AIRLINK_RES_DIR}/${folder}/${name}.svg)
+  set(_prefix ${AIRLINK_ART_DIR}/${folder}/${name})
+  add_custom_command(
+    OUTPUT ${_prefix}.png ${_prefix}_disabled.png ${_prefix}_pressed.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${AIRLINK_ART_DIR}/${folder}
+    COMMAND airlink-artwork icon ${_src} ${_prefix} ${size}
+    DEPENDS airlink-artwork ${_src}
+    VERBATIM)
+  foreach(_state "" "_disabled" "_pressed")
+    list(APPEND airlink_art_outputs ${_prefix}${_state}.png)
+    string(APPEND airlink_qrc_files "    <file alias=\"${folder}/${name}${_state}.png\">${_prefix}${_state}.png</file>\n")
+  endforeach()
+endmacro()
+
+# One picture drawn from layered sources, at ALIAS in the resources.
+macro(airlink_picture alias size)
+  set(_out ${AIRLINK_ART_DIR}/${alias})
+  get_filename_component(_dir ${_out} DIRECTORY)
+  set(_srcs "")
+  foreach(_layer ${ARGN})
+    list(APPEND _srcs ${AIRLINK_RES_DIR}/${_layer})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_dir}
+    COMMAND airlink-artwork picture ${_out} ${size} ${_srcs}
+    DEPENDS airlink-artwork ${_srcs}
+    VERBATIM)
+  list(APPEND airlink_art_outputs ${_out})
+  string(APPEND airlink_qrc_files "    <file alias=\"${alias}\">${_out}</file>\n")
+endmacro()
+
+# Tool buttons addressed by object name: main tool bar, device list bar, property window.
+foreach(name test frameEditor frameAnalyzer networkAnalysis info)
+  airlink_icon(toolButton ${name} 24)
+endforeach()
+foreach(name connectSerial disconnectSerial deviceListAdd deviceListDelete deviceListSetting
+             expand collapse reset restoreFactory upgrade saveSettings
+             network secretKeySetting whiteList blackList password)
+  airlink_icon(toolButton ${name} 20)
+endforeach()
+# Window buttons of the title rows.
+foreach(name min max restore close)
+  airlink_icon(titleBar ${name} 23)
+endforeach()
+# Indicators and arrows of the style sheet.
+foreach(name arrowDown arrowUp checkBoxOff checkBoxOn radioOff radioOn)
+  airlink_icon(style ${name} 16)
+endforeach()
+
+airlink_picture(logo_256.png 256 logo.svg)
+
+# One picture per device type, in the folder of the model key.
+set(_roles host relay end sleep)
+foreach(model HR17 TQV30S TQV700 TQV701)
+  set(_count 3)
+  if(model STREQUAL "HR17")
+    set(_count 4)
+  endif()
+  math(EXPR _last "${_count} - 1")
+  foreach(index RANGE ${_last})
+    list(GET _roles ${index} _role)
+    airlink_picture(${model}/${index}.png 80 devices/${model}.svg devices/${_role}.svg)
+  endforeach()
+endforeach()
+
+set(_qrc ${CMAKE_CURRENT_BINARY_DIR}/airlink_resources.qrc)
+file(GENERATE OUTPUT ${_qrc} CONTENT
+"<!DOCTYPE RCC><RCC version=\"1.0\">
+<qresource prefix=\"/\">
+    <file alias=\"style.qss\">${AIRLINK_RES_DIR}/style.qss</file>
+${airlink_qrc_files}</qresource>
+</RCC>
+")
+
+set(_rcc_cpp ${CMAKE_CURRENT_BINARY_DIR}/qrc_airlink_resources.cpp)
+add_custom_command(
+  OUTPUT ${_rcc_cpp}
+  COMMAND Qt5::rcc --name airlink_resources --output ${_rcc_cpp} ${_qrc}
+  DEPENDS ${_qrc} ${airlink_art_outputs} ${AIRLINK_RES_DIR}/style.qss
+  VERBATIM)
+set_source_files_properties(${_rcc_cpp} PROPERTIES SKIP_AUTOGEN ON GENERATED ON)
+set(AIRLINK_RESOURCE_SOURCES ${_rcc_cpp})

@@ -1,0 +1,44 @@
+#include "DlgMessageBox.h"
+
+#include "ui_DlgMessageBox.h"
+
+DlgMessageBox::DlgMessageBox(const QString &title, const QString &text, QWidget *parent)
+    : DlgFrameless(parent)
+    , ui(new Ui::DlgMessageBox)
+{
+    ui->setupUi(centerWidget());
+    resize(205, 100);
+    setTitle(title);
+    ui->label->setText(text);
+    adjustSize();
+
+    connect(ui->cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->confirm, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+DlgMessageBox::~DlgMessageBox()
+{
+    delete ui;
+}
+
+int DlgMessageBox::run(const QString &title, QWidget *parent, const QString &text)
+{
+    DlgMessageBox box(title, text, parent);
+    box.ui->cancel->hide();
+    return box.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+int DlgMessageBox::error(QWidget *parent, const QString &text)
+{
+    return run(QStringLiteral("错误"), parent, text);
+}
+
+int DlgMessageBox::information(QWidget *parent, const QString &text)
+{
+    return run(QStringLiteral("提示"), parent, text);
+}
+
+int DlgMessageBox::warning(QWidget *parent, const QString &text)
+{
+    return run(QStringLiteral("警告"), parent, text);
+}

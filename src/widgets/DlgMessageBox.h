@@ -1,0 +1,27 @@
+#pragma once
+
+#include "DlgFrameless.h"
+
+namespace Ui {
+class DlgMessageBox;
+}
+
+// The one message box of the program. The helpers show only "确定" and return 1 when it was
+// pressed, 0 when the box was closed any other way, so a warning doubles as a yes/no question.
+// The text is shown as plain text.
+class DlgMessageBox : public DlgFrameless
+{
+    Q_OBJECT
+public:
+    DlgMessageBox(const QString &title, const QString &text, QWidget *parent = nullptr);
+    ~DlgMessageBox() override;
+
+    static int error(QWidget *parent, const QString &text);
+    static int information(QWidget *parent, const QString &text);
+    static int warning(QWidget *parent, const QString &text);
+
+private:
+    static int run(const QString &title, QWidget *parent, const QString &text);
+
+    Ui::DlgMessageBox *ui;
+};

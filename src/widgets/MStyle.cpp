@@ -1,0 +1,71 @@
+#include "MStyle.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPalette>
+#include <QStyleFactory>
+
+// The resources live in this static library; the linker keeps them only when referenced.
+static void initResources()
+{
+    Q_INIT_RESOURCE(airlink_resources);
+}
+
+MStyle::MStyle()
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("WindowsVista")))
+{
+    initResources();
+}
+
+void MStyle::install(QApplication *app)
+{
+    auto *style = new MStyle;
+    QApplication::setStyle(style);
+    QPalette palette = style->standardPalette();
+    style->polish(palette);
+    app->setPalette(palette);
+}
+
+void MStyle::polish(QApplication *app)
+{
+    QProxyStyle::polish(app);
+    if (!app)
+        return;
+    QString sheet;
+    QFile file(QStringLiteral(":/style.qss"));
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = file.readAll();
+        const int nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        sheet = QString::fromUtf8(bytes);
+    }
+    // Installing a sheet polishes the application again; only a changed sheet is set.
+    if (app->styleSheet() != sheet)
+        app->setStyleSheet(sheet);
+}
+
+void MStyle::polish(QPalette &palette)
+{
+    struct RoleColour {
+        QPalette::ColorRole role;
+        QRgb colour;
+    };
+    static const RoleColour colours[] = {
+        {QPalette::WindowText, 0x000000},  {QPalette::Button, 0xf0f0f0},
+        {QPalette::Light, 0xffffff},       {QPalette::Midlight, 0xe3e3e3},
+        {QPalette::Dark, 0xa0a0a0},        {QPalette::Mid, 0xa0a0a0},
+        {QPalette::Text, 0x000000},        {QPalette::BrightText, 0xffffff},
+        {QPalette::ButtonText, 0x000000},  {QPalette::Base, 0xffffff},
+        {QPalette::Window, 0xf0f0f0},      {QPalette::Shadow, 0x696969},
+        {QPalette::Highlight, 0x3399ff},   {QPalette::HighlightedText, 0xffffff},
+        {QPalette::Link, 0x0000ff},        {QPalette::LinkVisited, 0xff00ff},
+        {QPalette::AlternateBase, 0xf6f6f6}, {QPalette::NoRole, 0x000000},
+        {QPalette::ToolTipBase, 0xffffdc}, {QPalette::ToolTipText, 0x000000},
+    };
+    static const QPalette::ColorGroup groups[] = {QPalette::Active, QPalette::Disabled, QPalette::Inactive};
+    for (QPalette::ColorGroup group : groups) {
+        for (const RoleColour &entry : colours)
+            palette.setBrush(group, entry.role, QBrush(QColor(entry.colour)));
+    }
+}

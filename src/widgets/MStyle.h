@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QProxyStyle>
+
+class QApplication;
+
+// The application style: the platform style (WindowsVista where it exists) with the program's
+// style sheet from the resources and a fixed light palette.
+class MStyle : public QProxyStyle
+{
+    Q_OBJECT
+public:
+    MStyle();
+
+    // Makes a new MStyle the application's style (the application owns it) and sets the
+    // application palette to the style's palette.
+    static void install(QApplication *app);
+
+    void polish(QApplication *app) override;
+    void polish(QPalette &palette) override;
+    using QProxyStyle::polish;
+};

@@ -1,0 +1,6 @@
+#include "ToolButton.h"
+
+ToolButton::ToolButton(QWidget *parent)
+    : QToolButton(parent)
+{
+}
