@@ -3,6 +3,7 @@
 #include "DeviceErrors.h"
 #include "FrameProtocal.h"
 #include "MSerial.h"
+#include "MStyle.h"
 #include "SerialData.h"
 #include "SerialSettings.h"
 
@@ -44,6 +45,7 @@ Application::Application(int &argc, char **argv)
     qRegisterMetaType<FrameProtocal>("FrameProtocal");
     qRegisterMetaType<SerialData>("SerialData");
 
+    MStyle::install(this);
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
 
     openSettings();
