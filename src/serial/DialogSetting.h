@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DlgFrameless.h"
+#include "SerialSettings.h"
+
+#include <QStringList>
+
+class QTimer;
+
+namespace Ui {
+class DialogSetting;
+}
+
+// Port and line settings before the port is opened. The port list marks ports another program
+// holds, keeps its order between refreshes and follows adapters plugged in or removed while
+// the dialog is open.
+class DialogSetting : public DlgFrameless
+{
+    Q_OBJECT
+public:
+    explicit DialogSetting(QWidget *parent = nullptr);
+    ~DialogSetting() override;
+
+    void setSettings(const SerialSettings &settings);
+    SerialSettings settings() const;
+
+    // Ports the platform does not enumerate (pseudo-terminals), listed like real ports while
+    // the path exists. Set once from the command line (--port PATH).
+    static void setExtraPorts(const QStringList &paths);
+    static QStringList extraPorts();
+
+public slots:
+    void slotRefreshClicked();
+    void slotConnectClicked();
+
+protected:
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+
+private slots:
+    void slotPollPorts();
+
+private:
+    // Drops vanished ports, puts new ones on top (without busy mark), selects the first.
+    void updateArrivedAndRemoved();
+
+    Ui::DialogSetting *ui;
+    QTimer *pollTimer;
+};

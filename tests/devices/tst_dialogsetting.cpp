@@ -1,0 +1,278 @@
+// The port settings dialog: the order of the port list, the busy mark, adapters coming and
+// going while the dialog is open, and reading and showing a settings record.
+#include "DialogSetting.h"
+#include "PtyPort.h"
+#include "SerialSettings.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList platformPorts()
+{
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    return names;
+}
+
+QComboBox *portBox(DialogSetting &dialog)
+{
+    return dialog.findChild<QComboBox *>(QStringLiteral("portNameBox"));
+}
+
+QStringList listedNames(DialogSetting &dialog)
+{
+    QStringList names;
+    QComboBox *box = portBox(dialog);
+    for (int i = 0; i < box->count(); ++i)
+        names << box->itemData(i).toString();
+    return names;
+}
+
+QString itemTextOf(DialogSetting &dialog, const QString &name)
+{
+    QComboBox *box = portBox(dialog);
+    return box->itemText(box->findData(name));
+}
+
+}
+
+class TestDialogSetting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void portOrderFollowsTheRules();
+    void busyMark_data();
+    void busyMark();
+    void arrivalAndRemovalWhileOpen();
+    void showsAndReadsSettings_data();
+    void showsAndReadsSettings();
+    void fixedLists();
+
+private:
+    QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
+    QTemporaryDir dir;
+};
+
+void TestDialogSetting::initTestCase()
+{
+    QVERIFY(dir.isValid());
+}
+
+void TestDialogSetting::portOrderFollowsTheRules()
+{
+    const QStringList platform = platformPorts();
+    auto a = std::make_unique<PtyPort>(path("A"));
+    PtyPort b(path("B"));
+    QVERIFY(a->isValid() && b.isValid());
+    DialogSetting::setExtraPorts({a->link(), b.link(), path("C"), path("D")});
+
+    DialogSetting dialog;
+    // Nothing known yet: the ports as the platform gives them; missing paths are not offered.
+    dialog.slotRefreshClicked();
+    QCOMPARE(listedNames(dialog), platform + QStringList({a->link(), b.link()}));
+    // The item shows name, "-" and description; the data is the name alone.
+    QCOMPARE(itemTextOf(dialog, b.link()), b.link() + "-" + b.slave());
+
+    // A new port goes in front; the known ones keep their places.
+    PtyPort c(path("C"));
+    dialog.slotRefreshClicked();
+    QCOMPARE(listedNames(dialog), QStringList{c.link()} + platform + QStringList({a->link(), b.link()}));
+
+    // A vanished port is dropped; the order is remembered by the next dialog too.
+    a.reset();
+    DialogSetting next;
+    next.slotRefreshClicked();
+    QCOMPARE(listedNames(next), QStringList{c.link()} + platform + QStringList{b.link()});
+
+    // Two new ports at once both go in front of the known ones.
+    PtyPort d(path("D"));
+    a = std::make_unique<PtyPort>(path("A"));
+    next.slotRefreshClicked();
+    const QStringList listed = listedNames(next);
+    QCOMPARE(listed.mid(2), QStringList{c.link()} + platform + QStringList{b.link()});
+    QCOMPARE(QSet<QString>(listed.begin(), listed.begin() + 2), (QSet<QString>{a->link(), d.link()}));
+}
+
+void TestDialogSetting::busyMark_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("free") << "none" << false;
+    QTest::newRow("opened by a program") << "open" << true;
+    QTest::newRow("stale lock of a process that has gone") << "stale" << false;
+}
+
+void TestDialogSetting::busyMark()
+{
+    QFETCH(QString, holder);
+    QFETCH(bool, busy);
+
+    PtyPort port(path(QStringLiteral("busy-%1").arg(holder)));
+    QVERIFY(port.isValid());
+    DialogSetting::setExtraPorts({port.link()});
+
+    QSerialPort other;
+    QString staleLock;
+    if (holder == "open") {
+        other.setPortName(port.link());
+        QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
+    } else if (holder == "stale") {
+        staleLock = "/var/lock/LCK.." + QString(port.link()).replace('/', '_');
+        QFile lock(staleLock);
+        if (!lock.open(QIODevice::WriteOnly))
+            QSKIP("the lock folder is not writable here");
+        lock.write("2147483646\nAirlinkPanel\nlocalhost\n");
+    }
+
+    DialogSetting dialog;
+    dialog.slotRefreshClicked();
+    const QString expected = port.link() + (busy ? "(已使用)" : "") + "-" + port.slave();
+    QCOMPARE(itemTextOf(dialog, port.link()), expected);
+    // Whatever the mark, the settings carry the bare name.
+    portBox(dialog)->setCurrentIndex(portBox(dialog)->findData(port.link()));
+    QCOMPARE(dialog.settings().portName, port.link());
+
+    if (!staleLock.isEmpty())
+        QFile::remove(staleLock);
+}
+
+void TestDialogSetting::arrivalAndRemovalWhileOpen()
+{
+    PtyPort kept(path("kept"));
+    PtyPort selected(path("selected"));
+    DialogSetting::setExtraPorts({kept.link(), selected.link(), path("arrived")});
+    QSerialPort holder;
+
+    DialogSetting dialog;
+    SerialSettings settings;
+    settings.portName = selected.link();
+    dialog.setSettings(settings);
+    QCOMPARE(portBox(dialog)->currentData().toString(), selected.link());
+
+    {
+        // An adapter that arrives busy is listed on top without the mark.
+        PtyPort arrived(path("arrived"));
+        holder.setPortName(arrived.link());
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+        QTRY_COMPARE(portBox(dialog)->itemData(0).toString(), arrived.link());
+        QCOMPARE(portBox(dialog)->itemText(0), arrived.link() + "-" + arrived.slave());
+        QCOMPARE(portBox(dialog)->currentIndex(), 0);
+        holder.close();
+
+        // Pulling the selected adapter removes its item and selects the first one.
+        portBox(dialog)->setCurrentIndex(portBox(dialog)->findData(selected.link()));
+    }
+    QTRY_COMPARE(portBox(dialog)->findData(path("arrived")), -1);
+    QVERIFY(listedNames(dialog).contains(kept.link()));
+    QCOMPARE(portBox(dialog)->currentIndex(), 0);
+}
+
+void TestDialogSetting::showsAndReadsSettings_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("parity");
+    QTest::addColumn<int>("stopBits");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<QString>("typedBaud");
+    QTest::addColumn<bool>("expectPortSelected");
+    QTest::addColumn<int>("expectParity");
+    QTest::addColumn<int>("expectTimeout");
+    QTest::addColumn<int>("expectBaud");
+
+    QTest::newRow("stored record") << "second" << 9600 << 7 << 2 << 2 << 3000 << "" << true << 2 << 3000 << 9600;
+    QTest::newRow("unknown port leaves the first") << "/dev/none" << 115200 << 8 << 0 << 1 << 2000 << ""
+                                                   << false << 0 << 2000 << 115200;
+    QTest::newRow("parity 1 is not offered") << "second" << 115200 << 8 << 1 << 1 << 2000 << "" << true << 0
+                                             << 2000 << 115200;
+    QTest::newRow("time-out clamped") << "second" << 115200 << 8 << 0 << 1 << 20000 << "" << true << 0 << 10000
+                                      << 115200;
+    QTest::newRow("typed odd baud rate") << "second" << 115200 << 8 << 0 << 1 << 2000 << "250000" << true << 0
+                                         << 2000 << 250000;
+    QTest::newRow("non-numeric baud rate") << "second" << 115200 << 8 << 0 << 1 << 2000 << "fast" << true << 0
+                                           << 2000 << 0;
+}
+
+void TestDialogSetting::showsAndReadsSettings()
+{
+    QFETCH(QString, port);
+    QFETCH(int, baud);
+    QFETCH(int, dataBits);
+    QFETCH(int, parity);
+    QFETCH(int, stopBits);
+    QFETCH(int, timeout);
+    QFETCH(QString, typedBaud);
+    QFETCH(bool, expectPortSelected);
+    QFETCH(int, expectParity);
+    QFETCH(int, expectTimeout);
+    QFETCH(int, expectBaud);
+
+    PtyPort first(path("first"));
+    PtyPort second(path("second"));
+    DialogSetting::setExtraPorts({first.link(), second.link()});
+
+    DialogSetting dialog;
+    SerialSettings stored;
+    stored.portName = port == "second" ? second.link() : port;
+    stored.baudRate = baud;
+    stored.dataBits = QSerialPort::DataBits(dataBits);
+    stored.parity = QSerialPort::Parity(parity);
+    stored.stopBits = QSerialPort::StopBits(stopBits);
+    stored.timeout = timeout;
+    dialog.setSettings(stored);
+    if (!typedBaud.isEmpty())
+        dialog.findChild<QComboBox *>("baudRateBox")->setCurrentText(typedBaud);
+
+    const SerialSettings read = dialog.settings();
+    QCOMPARE(read.portName, expectPortSelected ? second.link() : portBox(dialog)->itemData(0).toString());
+    if (!expectPortSelected)
+        QCOMPARE(portBox(dialog)->currentIndex(), 0);
+    QCOMPARE(read.baudRate, expectBaud);
+    QCOMPARE(int(read.dataBits), dataBits);
+    QCOMPARE(int(read.parity), expectParity);
+    QCOMPARE(int(read.stopBits), stopBits);
+    QCOMPARE(read.timeout, expectTimeout);
+}
+
+void TestDialogSetting::fixedLists()
+{
+    DialogSetting::setExtraPorts({});
+    DialogSetting dialog;
+    QCOMPARE(dialog.title(), QString("设置"));
+    QCOMPARE(dialog.size(), QSize(405, 210));
+    auto texts = [&](const char *name) {
+        QStringList result;
+        auto *box = dialog.findChild<QComboBox *>(name);
+        for (int i = 0; i < box->count(); ++i)
+            result << box->itemText(i) + "=" + box->itemData(i).toString();
+        return result;
+    };
+    QCOMPARE(texts("baudRateBox"), (QStringList{"1200=", "2400=", "4800=", "9600=", "19200=", "38400=",
+                                                "57600=", "115200="}));
+    QCOMPARE(texts("dataBitsBox"), (QStringList{"5=5", "6=6", "7=7", "8=8"}));
+    QCOMPARE(texts("parityBox"), (QStringList{"无=0", "偶校验=2", "奇校验=3"}));
+    QCOMPARE(texts("stopBitsBox"), (QStringList{"1=1", "1.5=3", "2=2"}));
+    // The port list stays empty until it is filled.
+    QCOMPARE(portBox(dialog)->count(), 0);
+    QCOMPARE(dialog.settings().portName, QString());
+
+    // "连接" accepts.
+    QTimer::singleShot(0, &dialog, [&] { dialog.findChild<QPushButton *>("connect")->click(); });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestDialogSetting)
+#include "tst_dialogsetting.moc"
