@@ -80,11 +80,18 @@ void SimServer::flushDue()
         ++sentTotal;
     }
     if (closing && sentTotal >= closeAfter) {
+        if (closeScheduled)
+            return;
+        closeScheduled = true;
         queue.clear();
         sendTimer.stop();
         staleTimer.stop();
-        line.close();
-        emit disconnected();
+        // A pty's hang-up discards what the client has not read yet: give it time to take
+        // the last replies first.
+        QTimer::singleShot(CloseGraceMs, this, [this] {
+            line.close();
+            emit disconnected();
+        });
         return;
     }
     if (!queue.isEmpty())

@@ -32,6 +32,7 @@ public:
 
     // Gives up on a frame whose rest has not come within this time.
     static constexpr int StaleMs = 1000;
+    static constexpr int CloseGraceMs = 200;
 
     // Damages one byte between the payload and the checksum (inclusive), so the receiver
     // sees a checksum error rather than a frame of another shape.
@@ -68,6 +69,7 @@ private:
     int requestBytes = 0;
     int framesReceived = 0;
     bool closing = false;
+    bool closeScheduled = false;
     qint64 queuedTotal = 0;
     qint64 sentTotal = 0;
     qint64 closeAfter = -1; // sentTotal at which the line closes
