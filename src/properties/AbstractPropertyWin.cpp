@@ -1,0 +1,292 @@
+#include "AbstractPropertyWin.h"
+
+#include "Application.h"
+#include "CommandCodes.h"
+#include "DlgMessageBox.h"
+#include "DlgMultiCmds.h"
+#include "DlgSingleCmd.h"
+#include "FrameEditBase.h"
+#include "FrameManager.h"
+#include "PropertyWidget.h"
+
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QToolButton>
+
+namespace {
+constexpr int BaseTab = 0;
+constexpr int OtherTab = 1;
+}
+
+AbstractPropertyWin::AbstractPropertyWin(MSerial *serialPort, const QVariant &productValue, QWidget *parent)
+    : QTabWidget(parent)
+    , serial(serialPort)
+    , product(productValue)
+{
+    corner = new QWidget(this);
+    cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 0, 5, 1);
+    setCornerWidget(corner, Qt::TopRightCorner);
+
+    expandButton = addCornerButton(QStringLiteral("expand"), QStringLiteral("展开"));
+    collapseButton = addCornerButton(QStringLiteral("collapse"), QStringLiteral("收起"));
+    resetButton = addCornerButton(QStringLiteral("reset"), QStringLiteral("复位"));
+    restoreFactoryButton = addCornerButton(QStringLiteral("restoreFactory"), QStringLiteral("恢复出厂设置"));
+    upgradeButton = addCornerButton(QStringLiteral("upgrade"), QStringLiteral("升级"));
+    saveSettingsButton = addCornerButton(QStringLiteral("saveSettings"), QStringLiteral("保存设置"));
+    // Pointers to the virtual slots, so that product windows' overrides are the ones called.
+    connect(expandButton, &QToolButton::clicked, this, &AbstractPropertyWin::expand);
+    connect(collapseButton, &QToolButton::clicked, this, &AbstractPropertyWin::collapse);
+    connect(resetButton, &QToolButton::clicked, this, &AbstractPropertyWin::reset);
+    connect(restoreFactoryButton, &QToolButton::clicked, this, &AbstractPropertyWin::restoreFactory);
+    connect(upgradeButton, &QToolButton::clicked, this, &AbstractPropertyWin::upgrade);
+    connect(saveSettingsButton, &QToolButton::clicked, this, &AbstractPropertyWin::saveSettings);
+    // There is no firmware upgrade dialog in this build, so the button is not offered.
+    upgradeButton->setVisible(false);
+
+    frameManager = new FrameManager(product, this);
+
+    setContentsMargins(9, 0, 9, 0);
+    baseProperty = new PropertyWidget(this);
+    otherProperty = new PropertyWidget(this);
+    addTab(baseProperty, QStringLiteral("基本属性"));
+    addTab(otherProperty, QStringLiteral("其他属性"));
+
+    connect(this, &QTabWidget::currentChanged, this, &AbstractPropertyWin::onCurrentChanged);
+}
+
+QToolButton *AbstractPropertyWin::addCornerButton(const QString &objectName, const QString &toolTip)
+{
+    auto *button = new QToolButton(corner);
+    button->setObjectName(objectName);
+    button->setToolTip(toolTip);
+    cornerLayout->addWidget(button);
+    return button;
+}
+
+int AbstractPropertyWin::loadProperty(QString &errorText)
+{
+    const QString path = QStringLiteral("%1/%2/property.json")
+                             .arg(Application::configureDir(), Application::productKey(product));
+    QJsonDocument doc;
+    if (readJsonFile(path, doc, errorText) != 0)
+        return -1;
+    const QJsonObject root = doc.object();
+    baseProperty->load(root.value(QStringLiteral("base")));
+    otherProperty->load(root.value(QStringLiteral("other")));
+
+    commandOwner.clear();
+    for (PropertyWidget *tree : {baseProperty, otherProperty}) {
+        const QList<int> codes = tree->readableCommands();
+        for (int code : codes)
+            commandOwner.insert(code, tree);
+    }
+    return 0;
+}
+
+bool AbstractPropertyWin::setCommandValues(int cmd, const QStringList &values)
+{
+    PropertyWidget *tree = commandOwner.value(cmd, nullptr);
+    return tree && tree->setValues(cmd, values);
+}
+
+void AbstractPropertyWin::setCommandState(int cmd, int state)
+{
+    if (PropertyWidget *tree = commandOwner.value(cmd, nullptr))
+        tree->setCommandState(cmd, state);
+}
+
+bool AbstractPropertyWin::isNormalResponse(const FrameProtocal &fp)
+{
+    return fp.kind() == FrameProtocal::KindNormalResponse;
+}
+
+void AbstractPropertyWin::applyAllProperties(const FrameProtocal &fp)
+{
+    const QMap<int, QByteArray> records = basicPropertyMap(fp);
+    if (records.isEmpty())
+        return;
+    const QList<int> codes = baseProperty->readableCommands();
+    for (int code : codes) {
+        if (!records.contains(code))
+            continue;
+        FrameProtocal record = fp;
+        record.cmd = quint8(code);
+        record.data = records.value(code);
+        if (setCommandValues(code, frameManager->readNR(record)))
+            setCommandState(code, 0);
+    }
+}
+
+void AbstractPropertyWin::applyReadReplies(const QList<FrameProtocal> &replies)
+{
+    for (const FrameProtocal &reply : replies) {
+        if (!isNormalResponse(reply))
+            continue;
+        if (setCommandValues(reply.cmd, frameManager->readNR(reply)))
+            setCommandState(reply.cmd, 0);
+    }
+}
+
+FrameProtocal AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &values)
+{
+    FrameProtocal frame = frameManager->readFrame(cmd, values);
+    frame.setAddress(Application::currentAddress);
+    return frame;
+}
+
+FrameProtocal AbstractPropertyWin::makeWriteFrame(int cmd, const QStringList &values)
+{
+    FrameProtocal frame = frameManager->writeFrame(cmd, values);
+    frame.setAddress(Application::currentAddress);
+    return frame;
+}
+
+int AbstractPropertyWin::getBaseProperty()
+{
+    DlgSingleCmd dialog(serial, parentWidget());
+    dialog.setTitle(QStringLiteral("获取基本属性"));
+    dialog.setFrame(makeReadFrame(Command::BasicProperties, {}));
+    dialog.exec();
+    const FrameProtocal reply = dialog.reply();
+    if (!isNormalResponse(reply))
+        return -1;
+    applyAllProperties(reply);
+    setCurrentIndex(BaseTab);
+    emit propertyChanged(reply);
+    setEnabled(true);
+    return 0;
+}
+
+int AbstractPropertyWin::getOtherProperty()
+{
+    // Cleared first: making the other tab current below must not start a second read.
+    otherUnread = false;
+    QList<FrameProtocal> frames;
+    const QList<int> codes = otherProperty->readableCommands();
+    for (int code : codes)
+        frames << makeReadFrame(code, {});
+    DlgMultiCmds dialog(serial, parentWidget());
+    dialog.setTitle(QStringLiteral("获取其他属性"));
+    dialog.setFrames(frames);
+    dialog.exec();
+    applyReadReplies(dialog.replies());
+    setCurrentIndex(OtherTab);
+    setEnabled(true);
+    return 0;
+}
+
+void AbstractPropertyWin::onCurrentChanged(int index)
+{
+    if (index == OtherTab && otherUnread)
+        getOtherProperty();
+}
+
+void AbstractPropertyWin::refreshProperty()
+{
+    if (currentIndex() == BaseTab) {
+        getBaseProperty();
+    } else if (currentIndex() == OtherTab) {
+        getBaseProperty();
+        getOtherProperty();
+    }
+}
+
+PropertyWidget *AbstractPropertyWin::currentTree() const
+{
+    return qobject_cast<PropertyWidget *>(currentWidget());
+}
+
+bool AbstractPropertyWin::authorize()
+{
+    return true;
+}
+
+void AbstractPropertyWin::expand()
+{
+    if (PropertyWidget *tree = currentTree())
+        tree->expandAll();
+}
+
+void AbstractPropertyWin::collapse()
+{
+    if (PropertyWidget *tree = currentTree())
+        tree->collapseAll();
+}
+
+void AbstractPropertyWin::reset()
+{
+    DlgSingleCmd dialog(serial, parentWidget());
+    dialog.setTitle(QStringLiteral("复位"));
+    dialog.setFrame(makeWriteFrame(Command::Reset, {}));
+    dialog.exec();
+}
+
+void AbstractPropertyWin::restoreFactory()
+{
+    if (DlgMessageBox::warning(parentWidget(), QStringLiteral("确定恢复出厂设置？")) != 1)
+        return;
+    if (!authorize())
+        return;
+    DlgSingleCmd dialog(serial, parentWidget());
+    dialog.setTitle(QStringLiteral("恢复出厂设置"));
+    dialog.setFrame(makeWriteFrame(Command::FactoryRestore, {}));
+    dialog.exec();
+}
+
+void AbstractPropertyWin::upgrade()
+{
+    // The button stays hidden until a firmware upgrade dialog is part of the program.
+}
+
+void AbstractPropertyWin::saveSettings()
+{
+    PropertyWidget *tree = currentTree();
+    if (!tree)
+        return;
+
+    const QList<FrameEditBase *> invalid = tree->invalidEditors();
+    if (!invalid.isEmpty()) {
+        QList<int> codes;
+        for (const FrameEditBase *editor : invalid) {
+            if (!codes.contains(editor->command()))
+                codes << editor->command();
+        }
+        QStringList names;
+        for (int code : codes)
+            names << Application::instance()->commandString(code);
+        DlgMessageBox::error(parentWidget(), QStringLiteral("命令%1编辑项有错误！").arg(names.join(QLatin1Char(','))));
+        return;
+    }
+
+    const QList<int> changed = tree->changedCommands();
+    if (changed.isEmpty()) {
+        DlgMessageBox::information(parentWidget(), QStringLiteral("属性没有改变！"));
+        return;
+    }
+    if (!authorize())
+        return;
+
+    QList<FrameProtocal> frames;
+    QMap<int, FrameProtocal> sent;
+    for (int code : changed) {
+        const FrameProtocal frame = makeWriteFrame(code, tree->values(code));
+        frames << frame;
+        sent.insert(code, frame);
+    }
+    DlgMultiCmds dialog(serial, parentWidget());
+    dialog.setTitle(QStringLiteral("保存配置"));
+    dialog.setFrames(frames);
+    dialog.exec();
+
+    const QList<FrameProtocal> replies = dialog.replies();
+    for (const FrameProtocal &reply : replies) {
+        if (!isNormalResponse(reply))
+            continue;
+        setCommandState(reply.cmd, 0);
+        if (sent.contains(reply.cmd))
+            emit propertyChanged(sent.value(reply.cmd));
+    }
+}
