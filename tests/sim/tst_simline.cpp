@@ -69,6 +69,32 @@ FrameProtocal searchFrame(int durationMs)
     return frame;
 }
 
+// A writable setting of the model (not identity): its command and default value.
+QPair<quint8, QByteArray> settingOf(const QString &model)
+{
+    const QJsonObject file = modelFile(model);
+    const QJsonObject properties = file.value(QLatin1String("properties")).toObject();
+    const QJsonArray writeOnly = file.value(QLatin1String("writeOnly")).toArray();
+    static const QStringList identity = {QStringLiteral("01"), QStringLiteral("04"), QStringLiteral("06"),
+                                         QStringLiteral("0b"), QStringLiteral("0d"), QStringLiteral("0e")};
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        const QString key = it.key().toLower();
+        if (!identity.contains(key) && !writeOnly.contains(key) && key != QLatin1String("29")
+            && !hexTextToBytes(it.value().toString()).isEmpty())
+            return qMakePair(quint8(key.toUInt(nullptr, 16)), hexTextToBytes(it.value().toString()));
+    }
+    return qMakePair(quint8(0), QByteArray());
+}
+
+// A value of the same size that differs from value in every byte.
+QByteArray otherValue(const QByteArray &value, char mix = char(0xFF))
+{
+    QByteArray other = value;
+    for (char &c : other)
+        c = char(c ^ mix);
+    return other;
+}
+
 bool isSearchReport(const FrameProtocal &f)
 {
     return f.cmd == Command::Search && f.kind() == FrameProtocal::KindActiveReport;
@@ -200,30 +226,31 @@ private slots:
         const QList<QByteArray> remotes = remoteShortAddresses(client);
         QCOMPARE(remotes.size(), 1);
         const QByteArray remote = remotes.first();
-        const QByteArray channelDefault = defaultValue(QStringLiteral("HR17"), "20");
-        QVERIFY(!channelDefault.isEmpty());
+        const auto [cmd, initial] = settingOf(QStringLiteral("HR17"));
+        QVERIFY(cmd != 0);
+        const QByteArray mine = otherValue(initial), theirs = otherValue(initial, 0x0F);
 
-        FrameProtocal written = client.request(writeFrame(0x20, QByteArray("\x19", 1)));
+        FrameProtocal written = client.request(writeFrame(cmd, mine));
         QVERIFY(isNormal(written));
         QVERIFY(written.data.isEmpty());
         QCOMPARE(written.frameType & 0x01, 0x01);
-        QVERIFY(isNormal(client.request(writeFrame(0x20, QByteArray("\x0c", 1), remote))));
+        QVERIFY(isNormal(client.request(writeFrame(cmd, theirs, remote))));
         QVERIFY(isNormal(client.request(writeFrame(Command::JoinPermitTime, toBigEndian32(10000)))));
 
-        QCOMPARE(client.request(readFrame(0x20)).data, QByteArray("\x19", 1));
-        QCOMPARE(client.request(readFrame(0x20, remote)).data, QByteArray("\x0c", 1));
+        QCOMPARE(client.request(readFrame(cmd)).data, mine);
+        QCOMPARE(client.request(readFrame(cmd, remote)).data, theirs);
         QCOMPARE(fromBigEndian32(client.request(readFrame(Command::JoinPermitTime)).data), 10000);
         // The written value also shows in the basic properties when the model lists it there.
-        if (modelFile(QStringLiteral("HR17")).value(QLatin1String("base")).toArray().contains(QStringLiteral("20")))
-            QCOMPARE(basicPropertyMap(client.request(readFrame(Command::BasicProperties))).value(0x20),
-                     QByteArray("\x19", 1));
+        const QString key = QStringLiteral("%1").arg(cmd, 2, 16, QLatin1Char('0'));
+        if (modelFile(QStringLiteral("HR17")).value(QLatin1String("base")).toArray().contains(key))
+            QCOMPARE(basicPropertyMap(client.request(readFrame(Command::BasicProperties))).value(cmd), mine);
 
         // Factory restore of the local module leaves the remote alone.
         QVERIFY(isNormal(client.request(writeFrame(Command::FactoryRestore, QByteArray()))));
-        QCOMPARE(client.request(readFrame(0x20)).data, channelDefault);
+        QCOMPARE(client.request(readFrame(cmd)).data, initial);
         QCOMPARE(client.request(readFrame(Command::JoinPermitTime)).data,
                  defaultValue(QStringLiteral("HR17"), "29"));
-        QCOMPARE(client.request(readFrame(0x20, remote)).data, QByteArray("\x0c", 1));
+        QCOMPARE(client.request(readFrame(cmd, remote)).data, theirs);
     }
 
     void remoteAddressing()
@@ -262,18 +289,21 @@ private slots:
         const auto loginData = [](const QString &password) {
             return QByteArray(1, 1) + password.toUtf8();
         };
+        const quint8 setting = settingOf(QStringLiteral("TQV30S")).first;
+        const QByteArray value = otherValue(settingOf(QStringLiteral("TQV30S")).second);
+        QVERIFY(setting != 0);
         QCOMPARE(client.request(readFrame(Command::Login)).data, QByteArray(1, 0));
-        QCOMPARE(abnormalCode(client.request(writeFrame(0x20, QByteArray("\x0d", 1)))), 0x17);
+        QCOMPARE(abnormalCode(client.request(writeFrame(setting, value))), 0x17);
         QCOMPARE(abnormalCode(client.request(writeFrame(Command::FactoryRestore, QByteArray()))), 0x17);
         QCOMPARE(abnormalCode(client.request(writeFrame(Command::Password, QByteArray("x")))), 0x17);
         // Reading stays open while locked.
-        QVERIFY(isNormal(client.request(readFrame(0x20))));
+        QVERIFY(isNormal(client.request(readFrame(setting))));
 
         const FrameProtocal wrong = client.request(writeFrame(Command::Login, loginData(QStringLiteral("nope"))));
         QCOMPARE(abnormalCode(wrong), int(WrongPasswordError));
         QVERIFY(isNormal(client.request(writeFrame(Command::Login, loginData(QStringLiteral("密码1"))))));
         QCOMPARE(client.request(readFrame(Command::Login)).data, QByteArray(1, 1));
-        QVERIFY(isNormal(client.request(writeFrame(0x20, QByteArray("\x0d", 1)))));
+        QVERIFY(isNormal(client.request(writeFrame(setting, value))));
 
         // A new password; after a reset the old one no longer opens the module.
         QVERIFY(isNormal(client.request(writeFrame(Command::Password, QByteArray("new")))));
@@ -295,7 +325,8 @@ private slots:
         SimClient client;
         QVERIFY(startAndOpen(sim, client, {QStringLiteral("--password"), QStringLiteral("x")}));
         QCOMPARE(abnormalCode(client.request(readFrame(Command::Login))), 2);
-        QVERIFY(isNormal(client.request(writeFrame(0x20, QByteArray("\x0d", 1)))));
+        const auto [cmd, initial] = settingOf(QStringLiteral("HR17"));
+        QVERIFY(isNormal(client.request(writeFrame(cmd, otherValue(initial)))));
     }
 
     void unsupportedCommands_data()
@@ -430,7 +461,7 @@ private slots:
             const int rssi = qint8(r.frame.data.at(4));
             QVERIFY(rssi < 0 && rssi >= -100);
             channels.insert(channel);
-            ownSeen = ownSeen || r.frame.data.left(2) == ownNetwork;
+            ownSeen = ownSeen || r.frame.data.left(2) == ownNetwork.left(2);
         }
         QVERIFY(channels.size() >= 2);
         QVERIFY(ownSeen);
@@ -438,7 +469,7 @@ private slots:
         // Only the channels asked for: the one channel of the module's own network.
         const int ownChannel = [&] {
             for (const SimClient::Received &r : all) {
-                if (r.frame.data.left(2) == ownNetwork)
+                if (r.frame.data.left(2) == ownNetwork.left(2))
                     return int(quint8(r.frame.data.at(2)));
             }
             return 0;

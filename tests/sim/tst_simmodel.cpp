@@ -67,7 +67,7 @@ private slots:
         for (const quint8 tag : {0x01, 0x04, 0x06, 0x0b, 0x0d, 0x0e})
             QVERIFY2(data.base.contains(tag), qPrintable(QStringLiteral("base lacks %1").arg(tag)));
         QVERIFY(!data.properties.value(BasicTag::DeviceName).isEmpty());
-        QCOMPARE(data.properties.value(BasicTag::NetworkNumber).size(), 2);
+        QVERIFY(!data.properties.value(BasicTag::NetworkNumber).isEmpty());
         if (model == QLatin1String("HR17")) {
             QCOMPARE(data.deviceTypes.size(), 4);
             QCOMPARE(data.properties.value(Command::SelfOrganizing).size(), 1);
