@@ -1,0 +1,61 @@
+#include "PtyPair.h"
+
+#include <QFile>
+#include <QObject>
+#include <QTest>
+
+PtyPair::~PtyPair()
+{
+    closePeer();
+    stop();
+}
+
+bool PtyPair::start()
+{
+    linkA = dir.path() + QStringLiteral("/a");
+    linkB = dir.path() + QStringLiteral("/b");
+    socat.start(QStringLiteral("/usr/bin/socat"),
+                {QStringLiteral("pty,raw,echo=0,link=") + linkA,
+                 QStringLiteral("pty,raw,echo=0,link=") + linkB});
+    if (!socat.waitForStarted(5000))
+        return false;
+    return QTest::qWaitFor([this] { return QFile::exists(linkA) && QFile::exists(linkB); }, 5000);
+}
+
+bool PtyPair::openPeer()
+{
+    peerPort.setPortName(linkB);
+    peerPort.setBaudRate(115200);
+    if (!peerPort.open(QIODevice::ReadWrite))
+        return false;
+    QObject::connect(&peerPort, &QSerialPort::readyRead, &peerPort,
+                     [this] { peerReceived += peerPort.readAll(); });
+    return true;
+}
+
+void PtyPair::closePeer()
+{
+    if (!peerPort.isOpen())
+        return;
+    peerPort.disconnect();
+    peerPort.close();
+}
+
+void PtyPair::stop()
+{
+    if (socat.state() == QProcess::NotRunning)
+        return;
+    socat.kill();
+    socat.waitForFinished(5000);
+}
+
+bool PtyPair::waitReceived(int size, int timeoutMs)
+{
+    return QTest::qWaitFor([this, size] { return peerReceived.size() >= size; }, timeoutMs);
+}
+
+void PtyPair::send(const QByteArray &bytes)
+{
+    peerPort.write(bytes);
+    peerPort.flush();
+}

@@ -1,0 +1,405 @@
+// Exchanges, reading and raw writing of the serial worker, over a real pseudo-terminal pair.
+#include "ByteHelpers.h"
+#include "SerialFixture.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(QList<FrameProtocal>)
+
+namespace {
+const QByteArray ShortAddress = QByteArray::fromHex("1234");
+const QByteArray OtherAddress = QByteArray::fromHex("5678");
+
+QByteArray encoded(const QList<FrameProtocal> &frames)
+{
+    QByteArray bytes;
+    for (const FrameProtocal &fp : frames)
+        bytes += fp.toByteArray();
+    return bytes;
+}
+}
+
+class tst_SerialExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void replyMatching_data();
+    void replyMatching();
+    void timeoutReportedOnce_data();
+    void timeoutReportedOnce();
+    void twoFramesInOneBurst();
+    void frameSplitByGap_data();
+    void frameSplitByGap();
+    void rawWriteReportsItsFrames();
+    void queuedRawWritesMerged();
+    void continuousStreamDoesNotStarve_data();
+    void continuousStreamDoesNotStarve();
+
+private:
+    // Queues a short request behind the current exchange and waits until it reaches the peer,
+    // which proves the current exchange has ended.
+    bool nextRequestGoesOut();
+
+    std::unique_ptr<SerialFixture> f;
+};
+
+void tst_SerialExchange::initTestCase()
+{
+    SerialFixture::registerTypes();
+}
+
+void tst_SerialExchange::init()
+{
+    f.reset(new SerialFixture);
+    QVERIFY(f->openLine());
+}
+
+void tst_SerialExchange::cleanup()
+{
+    f.reset();
+}
+
+bool tst_SerialExchange::nextRequestGoesOut()
+{
+    const QByteArray probe = FrameProtocal::readRequest(0x2A).toByteArray();
+    const int before = f->pair.received().size();
+    f->serial->write(FrameProtocal::readRequest(0x2A), 100);
+    return f->pair.waitReceived(before + probe.size()) && f->pair.received().endsWith(probe);
+}
+
+void tst_SerialExchange::replyMatching_data()
+{
+    QTest::addColumn<QByteArray>("requestAddress");
+    QTest::addColumn<QList<FrameProtocal>>("replies");
+    QTest::addColumn<bool>("ends");
+
+    QTest::newRow("local reply") << QByteArray()
+        << QList<FrameProtocal>{moduleFrame(0x0F, QByteArray())} << true;
+    QTest::newRow("remote reply") << ShortAddress
+        << QList<FrameProtocal>{moduleFrame(0x0F, ShortAddress)} << true;
+    QTest::newRow("abnormal reply still matches") << ShortAddress
+        << QList<FrameProtocal>{moduleFrame(0x0F, ShortAddress, FrameProtocal::KindAbnormalResponse,
+                                            QByteArray::fromHex("05"))} << true;
+    FrameProtocal relayed = moduleFrame(0x0F, ShortAddress);
+    relayed.addresses << OtherAddress;
+    QTest::newRow("further addresses ignored") << ShortAddress << QList<FrameProtocal>{relayed} << true;
+    QTest::newRow("reply behind an active report") << ShortAddress
+        << QList<FrameProtocal>{moduleFrame(0x06, OtherAddress, FrameProtocal::KindActiveReport),
+                                moduleFrame(0x0F, ShortAddress)} << true;
+    QTest::newRow("other address") << ShortAddress
+        << QList<FrameProtocal>{moduleFrame(0x0F, OtherAddress)} << false;
+    QTest::newRow("local reply to a remote request") << ShortAddress
+        << QList<FrameProtocal>{moduleFrame(0x0F, QByteArray())} << false;
+    QTest::newRow("remote reply to a local request") << QByteArray()
+        << QList<FrameProtocal>{moduleFrame(0x0F, ShortAddress)} << false;
+    QTest::newRow("other command") << QByteArray()
+        << QList<FrameProtocal>{moduleFrame(0x10, QByteArray())} << false;
+}
+
+void tst_SerialExchange::replyMatching()
+{
+    QFETCH(QByteArray, requestAddress);
+    QFETCH(QList<FrameProtocal>, replies);
+    QFETCH(bool, ends);
+
+    const FrameProtocal request = FrameProtocal::readRequest(0x0F, requestAddress);
+    const QByteArray requestBytes = request.toByteArray();
+    f->serial->write(request, 1200);
+    QVERIFY(f->pair.waitReceived(requestBytes.size()));
+    QCOMPARE(f->pair.received(), requestBytes);
+
+    // The request is reported as sent traffic and as a sent frame, not through serialFrame.
+    QTRY_COMPARE(SerialFixture::joined(SerialFixture::chunks(*f->rawSpy, SerialData::Sent)), requestBytes);
+    QCOMPARE(SerialFixture::chunks(*f->frameDataSpy, SerialData::Sent).size(), 1);
+    QCOMPARE(SerialFixture::chunks(*f->frameDataSpy, SerialData::Sent).first().data, requestBytes);
+
+    f->pair.send(encoded(replies));
+    QTRY_COMPARE(f->frameSpy->count(), replies.size());
+    QCOMPARE(f->frames(), replies);
+    const QList<SerialData> received = SerialFixture::chunks(*f->frameDataSpy, SerialData::Received);
+    QCOMPARE(received.size(), replies.size());
+    for (int i = 0; i < replies.size(); ++i)
+        QCOMPARE(received.at(i).data, replies.at(i).toByteArray());
+
+    if (ends) {
+        QVERIFY(nextRequestGoesOut());
+        QVERIFY(!f->timeouts().contains(0x0F));
+    } else {
+        // Every frame is reported, yet the exchange keeps waiting until its time-out.
+        QTRY_COMPARE_WITH_TIMEOUT(f->timeouts(), QList<int>{0x0F}, 5000);
+        QCOMPARE(f->frameSpy->count(), replies.size());
+    }
+    QCOMPARE(f->errorSpy->count(), 0);
+}
+
+void tst_SerialExchange::timeoutReportedOnce_data()
+{
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<int>("portTimeout");
+    QTest::addColumn<int>("atLeast");
+
+    QTest::newRow("given time-out") << 500 << 4000 << 500;
+    QTest::newRow("-1 takes the port's") << -1 << 400 << 400;
+}
+
+void tst_SerialExchange::timeoutReportedOnce()
+{
+    QFETCH(int, timeout);
+    QFETCH(int, portTimeout);
+    QFETCH(int, atLeast);
+
+    // Reopen with the port time-out of this row.
+    f->serial->close();
+    QTRY_VERIFY(!f->serial->isOpen());
+    f->serial->open(f->settings(portTimeout));
+    QVERIFY(f->openSpy->wait(5000));
+
+    QElapsedTimer clock;
+    clock.start();
+    f->serial->write(FrameProtocal::readRequest(0x0F, ShortAddress), timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(f->timeoutSpy->count(), 1, 10000);
+    QVERIFY2(clock.elapsed() >= atLeast, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(f->timeouts(), QList<int>{0x0F});
+    QVERIFY(!f->timeoutSpy->wait(800));
+    QCOMPARE(f->timeoutSpy->count(), 1);
+    QCOMPARE(f->errorSpy->count(), 0);
+}
+
+void tst_SerialExchange::twoFramesInOneBurst()
+{
+    const QList<FrameProtocal> sent{moduleFrame(0x06, ShortAddress, FrameProtocal::KindActiveReport,
+                                                QByteArray::fromHex("01")),
+                                    moduleFrame(0x83, QByteArray(), FrameProtocal::KindActiveReport,
+                                                QByteArray::fromHex("0b1234c8ff"))};
+    // Garbage around the frames is dropped without a report.
+    f->pair.send(QByteArray::fromHex("0011") + encoded(sent) + QByteArray::fromHex("22"));
+    QTRY_COMPARE(f->frameSpy->count(), 2);
+    QCOMPARE(f->frames(), sent);
+    const QList<SerialData> frameData = SerialFixture::chunks(*f->frameDataSpy, SerialData::Received);
+    QCOMPARE(frameData.size(), 2);
+    QCOMPARE(frameData.at(0).data, sent.at(0).toByteArray());
+    QCOMPARE(frameData.at(1).data, sent.at(1).toByteArray());
+    QVERIFY(frameData.at(0).time.isValid());
+    QCOMPARE(SerialFixture::joined(SerialFixture::chunks(*f->rawSpy, SerialData::Received)),
+             QByteArray::fromHex("0011") + encoded(sent) + QByteArray::fromHex("22"));
+}
+
+void tst_SerialExchange::frameSplitByGap_data()
+{
+    QTest::addColumn<bool>("inExchange");
+    QTest::newRow("outside an exchange: lost") << false;
+    QTest::newRow("inside an exchange: completed") << true;
+}
+
+void tst_SerialExchange::frameSplitByGap()
+{
+    QFETCH(bool, inExchange);
+
+    const FrameProtocal reply = moduleFrame(0x0F, QByteArray(), FrameProtocal::KindNormalResponse,
+                                            QByteArray::fromHex("0d000241421122334455"));
+    const QByteArray bytes = reply.toByteArray();
+    const QByteArray firstHalf = bytes.left(bytes.size() / 2);
+    const QByteArray secondHalf = bytes.mid(bytes.size() / 2);
+    QVERIFY(!secondHalf.contains('\x7e'));
+
+    if (inExchange) {
+        f->serial->write(FrameProtocal::readRequest(0x0F), 5000);
+        QVERIFY(f->pair.waitReceived(1));
+    }
+    f->pair.send(firstHalf);
+    // The worker reports a chunk only once its burst has ended at a gap.
+    QTRY_COMPARE(SerialFixture::joined(SerialFixture::chunks(*f->rawSpy, SerialData::Received)), firstHalf);
+    f->pair.send(secondHalf);
+    QTRY_COMPARE(SerialFixture::joined(SerialFixture::chunks(*f->rawSpy, SerialData::Received)), bytes);
+
+    if (inExchange) {
+        QTRY_COMPARE(f->frameSpy->count(), 1);
+        QCOMPARE(f->frames().first(), reply);
+        QVERIFY(nextRequestGoesOut());
+        QCOMPARE(f->timeoutSpy->count(), 0);
+    } else {
+        // The halves are dropped; the next whole frame is read normally.
+        const FrameProtocal report = moduleFrame(0x06, ShortAddress, FrameProtocal::KindActiveReport);
+        f->pair.send(report.toByteArray());
+        QTRY_COMPARE(f->frameSpy->count(), 1);
+        QCOMPARE(f->frames().first(), report);
+    }
+}
+
+void tst_SerialExchange::rawWriteReportsItsFrames()
+{
+    const FrameProtocal first = FrameProtocal::readRequest(0x0F);
+    FrameProtocal second = FrameProtocal::writeRequest(0x11, ShortAddress);
+    second.data = QByteArray::fromHex("01");
+    // Bytes around and between the frames are ignored.
+    const QByteArray bytes = QByteArray::fromHex("aabb") + first.toByteArray() + QByteArray::fromHex("cc")
+        + second.toByteArray();
+    f->serial->write(bytes);
+    QVERIFY(f->pair.waitReceived(bytes.size()));
+    QCOMPARE(f->pair.received(), bytes);
+
+    QTRY_COMPARE(f->frameSpy->count(), 2);
+    QCOMPARE(f->frames(), (QList<FrameProtocal>{first, second}));
+    const QList<SerialData> sentFrames = SerialFixture::chunks(*f->frameDataSpy, SerialData::Sent);
+    QCOMPARE(sentFrames.size(), 2);
+    QCOMPARE(sentFrames.at(0).data, first.toByteArray());
+    QCOMPARE(sentFrames.at(1).data, second.toByteArray());
+    const QList<SerialData> sentRaw = SerialFixture::chunks(*f->rawSpy, SerialData::Sent);
+    QCOMPARE(sentRaw.size(), 1);
+    QCOMPARE(sentRaw.at(0).data, bytes);
+    QCOMPARE(f->asyncSpy->count(), 0);
+}
+
+void tst_SerialExchange::queuedRawWritesMerged()
+{
+    // Hold the worker in an exchange so that all 60 entries are queued before it writes any.
+    const QByteArray request = FrameProtocal::readRequest(0x0F).toByteArray();
+    f->serial->write(FrameProtocal::readRequest(0x0F), 5000);
+    QVERIFY(f->pair.waitReceived(request.size()));
+
+    QByteArray all;
+    for (int i = 0; i < 60; ++i) {
+        QByteArray entry(10, char(i + 1));
+        entry[0] = char(0x80 + i);
+        all += entry;
+        f->serial->write(entry);
+    }
+    f->pair.send(moduleFrame(0x0F, QByteArray()).toByteArray());
+
+    QVERIFY(f->pair.waitReceived(request.size() + all.size()));
+    QCOMPARE(f->pair.received(), request + all);
+
+    QList<SerialData> raw = SerialFixture::chunks(*f->rawSpy, SerialData::Sent);
+    QTRY_COMPARE((raw = SerialFixture::chunks(*f->rawSpy, SerialData::Sent)).size(), 1 + 41);
+    raw.removeFirst(); // the request
+    QList<int> sizes;
+    for (const SerialData &d : raw)
+        sizes << d.data.size();
+    QList<int> expected{200};
+    for (int i = 0; i < 40; ++i)
+        expected << 10;
+    QCOMPARE(sizes, expected);
+    QCOMPARE(SerialFixture::joined(raw), all);
+}
+
+void tst_SerialExchange::continuousStreamDoesNotStarve_data()
+{
+    QTest::addColumn<int>("pieceSize");
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<int>("extraFrames");
+    // Pieces that do not line up with the frames, so bursts are cut inside them; fast enough
+    // to fill a burst by size, or slow enough that bursts end by time.
+    QTest::newRow("fast stream") << 97 << 1 << 6000;
+    QTest::newRow("slow stream") << 7 << 1 << 500;
+}
+
+void tst_SerialExchange::continuousStreamDoesNotStarve()
+{
+    QFETCH(int, pieceSize);
+    QFETCH(int, pauseMs);
+    QFETCH(int, extraFrames);
+
+    // A module that never pauses as long as the gap that ends a burst: a thread writes numbered
+    // reports to the far end, piece by piece.
+    f->pair.closePeer();
+    const int fd = ::open(QFile::encodeName(f->pair.portB()).constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+
+    std::atomic<bool> stop{false};
+    std::atomic<quint32> written{0};
+    auto writeAll = [fd](const char *bytes, int size) {
+        for (int done = 0; done < size;) {
+            const ssize_t w = ::write(fd, bytes + done, size_t(size - done));
+            if (w <= 0)
+                return false;
+            done += int(w);
+        }
+        return true;
+    };
+    std::thread streamer([&] {
+        QElapsedTimer limit;
+        limit.start();
+        quint32 n = 0;
+        QByteArray pending;
+        while (!stop && limit.elapsed() < 20000) {
+            while (pending.size() < pieceSize) {
+                const QByteArray counter = toBigEndian32(int(n++));
+                pending += moduleFrame(0x06, QByteArray(), FrameProtocal::KindActiveReport, counter).toByteArray();
+            }
+            if (!writeAll(pending.constData(), pieceSize))
+                return;
+            pending.remove(0, pieceSize);
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+        // End on a whole frame, so the last report written is complete.
+        if (writeAll(pending.constData(), pending.size()))
+            written = n;
+    });
+    auto finish = [&] {
+        stop = true;
+        streamer.join();
+        ::close(fd);
+    };
+
+    // Frames reach the windows while the stream goes on...
+    const bool framesArrive = QTest::qWaitFor([&] { return f->frameSpy->count() >= 20; }, 5000);
+    // ...a queued raw write goes out...
+    const QByteArray raw = QByteArray::fromHex("0102030405");
+    f->serial->write(raw);
+    const bool rawWritten = QTest::qWaitFor([&] {
+        return SerialFixture::joined(SerialFixture::chunks(*f->rawSpy, SerialData::Sent)) == raw;
+    }, 5000);
+    // ...and an exchange runs to its time-out.
+    f->serial->write(FrameProtocal::readRequest(0x0F), 300);
+    const bool timedOut = QTest::qWaitFor([&] { return f->timeoutSpy->count() == 1; }, 5000);
+    // Let it stream a while longer, so that many bursts are cut short.
+    const int sofar = f->frameSpy->count();
+    const bool streamedOn = QTest::qWaitFor([&] { return f->frameSpy->count() >= sofar + extraFrames; }, 5000);
+    finish();
+    QVERIFY(framesArrive);
+    QVERIFY(rawWritten);
+    QVERIFY(timedOut);
+    QVERIFY(streamedOn);
+
+    // Every report arrives whole and in order, none lost where a burst was cut short.
+    const quint32 total = written;
+    QVERIFY(QTest::qWaitFor([&] {
+        const QList<FrameProtocal> list = f->frames();
+        return !list.isEmpty() && fromBigEndian32(list.last().data) == int(total - 1);
+    }, 10000));
+    const QList<FrameProtocal> list = f->frames();
+    int missing = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        QCOMPARE(list.at(i).cmd, quint8(0x06));
+        const int value = fromBigEndian32(list.at(i).data);
+        if (i > 0) {
+            const int previous = fromBigEndian32(list.at(i - 1).data);
+            QVERIFY2(value > previous, qPrintable(QStringLiteral("%1 after %2").arg(value).arg(previous)));
+            missing += value - previous - 1;
+        } else {
+            missing += value;
+        }
+    }
+    // A scheduling pause of the writer or of socat longer than the gap may end a burst inside
+    // a frame, which then is lost as it should be; cut bursts alone must lose nothing.
+    QVERIFY2(missing <= 2, qPrintable(QStringLiteral("%1 of %2 reports lost").arg(missing).arg(total)));
+}
+
+QTEST_GUILESS_MAIN(tst_SerialExchange)
+#include "tst_SerialExchange.moc"

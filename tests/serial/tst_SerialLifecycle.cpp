@@ -1,0 +1,274 @@
+// Opening, closing, destruction and loss of the line, through the serial facade.
+#include "SerialFixture.h"
+#include "SimProcess.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace {
+const QString NotOpen = QStringLiteral("串口没打开!");
+}
+
+class tst_SerialLifecycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void writesWhileClosed_data();
+    void writesWhileClosed();
+    void openFailure_data();
+    void openFailure();
+    void closeAndReopen();
+    void openWhileOpen();
+    void closeRunsQueuedRequests();
+    void destroyWaitsForExchange();
+    void lineVanishes_data();
+    void lineVanishes();
+    void simulatorDisconnects();
+
+private:
+    std::unique_ptr<SerialFixture> f;
+};
+
+void tst_SerialLifecycle::initTestCase()
+{
+    SerialFixture::registerTypes();
+}
+
+void tst_SerialLifecycle::init()
+{
+    f.reset(new SerialFixture);
+    QVERIFY(f->prepare());
+}
+
+void tst_SerialLifecycle::cleanup()
+{
+    f.reset();
+}
+
+void tst_SerialLifecycle::writesWhileClosed_data()
+{
+    QTest::addColumn<bool>("openedBefore");
+    QTest::newRow("never opened") << false;
+    QTest::newRow("after close") << true;
+}
+
+void tst_SerialLifecycle::writesWhileClosed()
+{
+    QFETCH(bool, openedBefore);
+    if (openedBefore) {
+        f->serial->open(f->settings());
+        QVERIFY(f->openSpy->wait(5000));
+        f->serial->close();
+        QTRY_VERIFY(!f->serial->isOpen());
+    }
+
+    // Both reports arrive before write returns, once each, and nothing is queued.
+    f->serial->write(FrameProtocal::readRequest(0x0F), 500);
+    QCOMPARE(f->errorSpy->count(), 1);
+    QCOMPARE(f->errorSpy->first(), QList<QVariant>{NotOpen});
+    f->serial->write(QByteArray::fromHex("0102"));
+    QCOMPARE(f->asyncSpy->count(), 1);
+    QCOMPARE(f->asyncSpy->first(), (QList<QVariant>{int(QSerialPort::NotOpenError), NotOpen}));
+
+    if (openedBefore) {
+        // Opening again sends nothing that was written while closed.
+        f->serial->open(f->settings());
+        QVERIFY(f->openSpy->wait(5000));
+        QVERIFY(!f->pair.waitReceived(1, 300));
+    }
+    QCOMPARE(f->errorSpy->count(), 1);
+    QCOMPARE(f->asyncSpy->count(), 1);
+    QCOMPARE(f->rawSpy->count(), 0);
+    QCOMPARE(f->timeoutSpy->count(), 0);
+}
+
+void tst_SerialLifecycle::openFailure_data()
+{
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<int>("code");
+    QTest::newRow("no such port") << true << int(QSerialPort::DeviceNotFoundError);
+    QTest::newRow("port in use") << false << int(QSerialPort::PermissionError);
+}
+
+void tst_SerialLifecycle::openFailure()
+{
+    QFETCH(bool, missing);
+    QFETCH(int, code);
+
+    QSerialPort holder(f->pair.portA());
+    SerialSettings settings = f->settings();
+    if (missing)
+        settings.portName = f->pair.portA() + QStringLiteral("-gone");
+    else
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+
+    QCOMPARE(f->serial->open(settings), 0);
+    QVERIFY(f->asyncSpy->wait(5000));
+    QCOMPARE(f->asyncSpy->count(), 1);
+    QCOMPARE(f->asyncSpy->first().at(0).toInt(), code);
+    QVERIFY(!f->asyncSpy->first().at(1).toString().isEmpty());
+    QVERIFY(!f->serial->isOpen());
+    QVERIFY(!f->openSpy->wait(300));
+    QCOMPARE(f->errorSpy->count(), 0);
+}
+
+void tst_SerialLifecycle::closeAndReopen()
+{
+    f->serial->open(f->settings());
+    QVERIFY(f->openSpy->wait(5000));
+    QCOMPARE(f->openSpy->first(), QList<QVariant>{f->pair.portA()});
+    QVERIFY(f->serial->isOpen());
+
+    f->serial->close();
+    QTRY_VERIFY(!f->serial->isOpen());
+    QVERIFY(!f->asyncSpy->wait(300));
+
+    // A closed port can be opened again and works as before.
+    f->serial->open(f->settings());
+    QVERIFY(f->openSpy->wait(5000));
+    QVERIFY(f->serial->isOpen());
+    const FrameProtocal request = FrameProtocal::readRequest(0x0F);
+    f->serial->write(request, 2000);
+    QVERIFY(f->pair.waitReceived(request.toByteArray().size()));
+    QCOMPARE(f->pair.received(), request.toByteArray());
+    f->pair.send(moduleFrame(0x0F, QByteArray()).toByteArray());
+    QTRY_COMPARE(f->frameSpy->count(), 1);
+    QCOMPARE(f->asyncSpy->count(), 0);
+}
+
+void tst_SerialLifecycle::openWhileOpen()
+{
+    f->serial->open(f->settings());
+    QVERIFY(f->openSpy->wait(5000));
+
+    // A second open is refused with a report; the open port goes on working.
+    QCOMPARE(f->serial->open(f->settings()), 0);
+    QCOMPARE(f->asyncSpy->count(), 1);
+    QCOMPARE(f->asyncSpy->first().at(0).toInt(), int(QSerialPort::OpenError));
+    QVERIFY(f->serial->isOpen());
+    f->serial->write(QByteArray::fromHex("55"));
+    QVERIFY(f->pair.waitReceived(1));
+    QCOMPARE(f->openSpy->count(), 1);
+}
+
+void tst_SerialLifecycle::closeRunsQueuedRequests()
+{
+    f->serial->open(f->settings());
+    QVERIFY(f->openSpy->wait(5000));
+
+    const QList<FrameProtocal> requests{FrameProtocal::readRequest(0x01), FrameProtocal::readRequest(0x02),
+                                        FrameProtocal::readRequest(0x03)};
+    for (const FrameProtocal &request : requests)
+        f->serial->write(request, 400);
+    f->serial->close();
+
+    // Every queued exchange runs to its end before the port closes: the second is answered,
+    // the others time out.
+    const QByteArray firstTwo = requests.at(0).toByteArray() + requests.at(1).toByteArray();
+    QVERIFY(f->pair.waitReceived(firstTwo.size()));
+    QCOMPARE(f->pair.received(), firstTwo);
+    QVERIFY(f->serial->isOpen());
+    f->pair.send(moduleFrame(0x02, QByteArray()).toByteArray());
+
+    QTRY_COMPARE(f->timeouts(), (QList<int>{0x01, 0x03}));
+    QTRY_VERIFY(!f->serial->isOpen());
+    QCOMPARE(f->pair.received(), firstTwo + requests.at(2).toByteArray());
+    QCOMPARE(f->frames(), QList<FrameProtocal>{moduleFrame(0x02, QByteArray())});
+    QVERIFY(!f->asyncSpy->wait(300));
+    QCOMPARE(f->errorSpy->count(), 0);
+}
+
+void tst_SerialLifecycle::destroyWaitsForExchange()
+{
+    f->serial->open(f->settings());
+    QVERIFY(f->openSpy->wait(5000));
+
+    const FrameProtocal request = FrameProtocal::readRequest(0x0F);
+    f->serial->write(request, 1000);
+    QVERIFY(f->pair.waitReceived(request.toByteArray().size()));
+    QElapsedTimer clock;
+    clock.start();
+    f->serial.reset();
+    // The exchange had most of its second left; the destructor waited for it.
+    QVERIFY2(clock.elapsed() >= 600, qPrintable(QString::number(clock.elapsed())));
+
+    // And the port was closed: it opens again at once.
+    QSerialPort again(f->pair.portA());
+    QVERIFY(again.open(QIODevice::ReadWrite));
+}
+
+void tst_SerialLifecycle::lineVanishes_data()
+{
+    QTest::addColumn<bool>("duringExchange");
+    QTest::newRow("idle") << false;
+    QTest::newRow("during an exchange") << true;
+}
+
+void tst_SerialLifecycle::lineVanishes()
+{
+    QFETCH(bool, duringExchange);
+
+    QStringList order;
+    connect(f->serial.get(), &MSerial::serialTimeout, this, [&order](int cmd) { order << QStringLiteral("timeout %1").arg(cmd); });
+    connect(f->serial.get(), &MSerial::serialError, this, [&order] { order << QStringLiteral("error"); });
+    connect(f->serial.get(), &MSerial::serialAsyncError, this, [&order, this](int code) {
+        order << QStringLiteral("lost %1, open %2").arg(code).arg(f->serial->isOpen());
+    });
+
+    f->serial->open(f->settings());
+    QVERIFY(f->openSpy->wait(5000));
+    if (duringExchange) {
+        // The first exchange waits for its time-out; the one queued behind it can no longer be
+        // written once the line is gone.
+        f->serial->write(FrameProtocal::readRequest(0x0F), 800);
+        f->serial->write(FrameProtocal::readRequest(0x10), 800);
+        QVERIFY(f->pair.waitReceived(FrameProtocal::readRequest(0x0F).toByteArray().size()));
+    }
+
+    // socat gone hangs up both lines, as a pulled adapter does.
+    f->pair.stop();
+
+    QTRY_COMPARE_WITH_TIMEOUT(f->asyncSpy->count(), 1, 10000);
+    QCOMPARE(f->asyncSpy->first().at(0).toInt(), int(QSerialPort::ResourceError));
+    QVERIFY(!f->asyncSpy->first().at(1).toString().isEmpty());
+    QVERIFY(!f->serial->isOpen());
+    // Reported once, although the port keeps complaining about a hung-up line.
+    QVERIFY(!f->asyncSpy->wait(500));
+
+    if (duringExchange)
+        QCOMPARE(order, (QStringList{QStringLiteral("timeout 15"), QStringLiteral("error"),
+                                     QStringLiteral("lost 9, open 0")}));
+    else
+        QCOMPARE(order, QStringList{QStringLiteral("lost 9, open 0")});
+}
+
+void tst_SerialLifecycle::simulatorDisconnects()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--disconnect-after"), QStringLiteral("1")}), qPrintable(sim.errorText()));
+    SerialSettings settings;
+    settings.portName = sim.portPath();
+    MSerial serial;
+    QSignalSpy openSpy(&serial, &MSerial::serialOpen);
+    QSignalSpy frameSpy(&serial, &MSerial::serialFrame);
+    QSignalSpy asyncSpy(&serial, &MSerial::serialAsyncError);
+    serial.open(settings);
+    QVERIFY(openSpy.wait(5000));
+
+    // The module answers the basic-property read, then drops the line.
+    serial.write(FrameProtocal::readRequest(0x0F), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(asyncSpy.count(), 1, 10000);
+    QCOMPARE(asyncSpy.first().at(0).toInt(), int(QSerialPort::ResourceError));
+    QVERIFY(!serial.isOpen());
+    QCOMPARE(frameSpy.count(), 1);
+    QCOMPARE(frameSpy.first().at(0).value<FrameProtocal>().cmd, quint8(0x0F));
+    QVERIFY(!asyncSpy.wait(500));
+}
+
+QTEST_GUILESS_MAIN(tst_SerialLifecycle)
+#include "tst_SerialLifecycle.moc"
