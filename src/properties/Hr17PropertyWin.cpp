@@ -1,0 +1,40 @@
+#include "Hr17PropertyWin.h"
+
+#include "DlgMessageBox.h"
+#include "DlgNetwork.h"
+
+#include <QToolButton>
+
+Hr17PropertyWin::Hr17PropertyWin(MSerial *serialPort, const QVariant &productValue, QWidget *parent)
+    : AbstractPropertyWin(serialPort, productValue, parent)
+{
+    connect(addCornerButton(QStringLiteral("network"), QStringLiteral("自组网")),
+            &QToolButton::clicked, this, &Hr17PropertyWin::network);
+    connect(addCornerButton(QStringLiteral("secretKeySetting"), QStringLiteral("配置密钥")),
+            &QToolButton::clicked, this, &Hr17PropertyWin::secretKeySetting);
+    connect(addCornerButton(QStringLiteral("whiteList"), QStringLiteral("白名单")),
+            &QToolButton::clicked, this, &Hr17PropertyWin::whiteList);
+    connect(addCornerButton(QStringLiteral("blackList"), QStringLiteral("黑名单")),
+            &QToolButton::clicked, this, &Hr17PropertyWin::blackList);
+}
+
+void Hr17PropertyWin::network()
+{
+    DlgNetwork dialog(this, parentWidget());
+    dialog.exec();
+}
+
+void Hr17PropertyWin::secretKeySetting()
+{
+    whiteList();
+}
+
+void Hr17PropertyWin::whiteList()
+{
+    DlgMessageBox::error(parentWidget(), QStringLiteral("暂时不支持！"));
+}
+
+void Hr17PropertyWin::blackList()
+{
+    whiteList();
+}

@@ -1,0 +1,36 @@
+#include "Tqv30sPropertyWin.h"
+
+#include "CommandCodes.h"
+#include "DlgCheckPassword.h"
+#include "DlgLoginPassword.h"
+#include "DlgSingleCmd.h"
+
+#include <QToolButton>
+
+Tqv30sPropertyWin::Tqv30sPropertyWin(MSerial *serialPort, const QVariant &productValue, QWidget *parent)
+    : AbstractPropertyWin(serialPort, productValue, parent)
+{
+    connect(addCornerButton(QStringLiteral("password"), QStringLiteral("登陆密码")),
+            &QToolButton::clicked, this, &Tqv30sPropertyWin::setPassword);
+}
+
+bool Tqv30sPropertyWin::authorize()
+{
+    DlgCheckPassword dialog(serialPort(), this, parentWidget());
+    dialog.exec();
+    return dialog.passed();
+}
+
+void Tqv30sPropertyWin::setPassword()
+{
+    DlgLoginPassword entry(parentWidget());
+    entry.setPrompt(QStringLiteral("配置密码0x5:密码为空即是清掉密码！"));
+    if (entry.exec() != QDialog::Accepted)
+        return;
+    if (!authorize())
+        return;
+    DlgSingleCmd dialog(serialPort(), parentWidget());
+    dialog.setTitle(QStringLiteral("设置密码"));
+    dialog.setFrame(makeWriteFrame(Command::Password, {entry.password()}));
+    dialog.exec();
+}
