@@ -1,0 +1,69 @@
+#include "SimSession.h"
+
+#include "MSerial.h"
+#include "SerialData.h"
+#include "SerialSettings.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+SimSession::SimSession(MSerial *serial)
+    : facade(serial)
+{
+    // The worker hands these over in queued signals; the application registers them too.
+    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<SerialData>("SerialData");
+}
+
+bool SimSession::open(const QStringList &simArgs)
+{
+    close();
+    if (!sim.start(simArgs)) {
+        lastError = QStringLiteral("simulator: ") + sim.errorText();
+        return false;
+    }
+    SerialSettings settings;
+    settings.portName = sim.portPath();
+    settings.timeout = ReplyTimeoutMs;
+    QSignalSpy opened(facade, &MSerial::serialOpen);
+    QSignalSpy failed(facade, &MSerial::serialAsyncError);
+    facade->open(settings);
+    if (!QTest::qWaitFor([&] { return !opened.isEmpty() || !failed.isEmpty(); }, 5000) || opened.isEmpty()) {
+        lastError = failed.isEmpty() ? QStringLiteral("the port did not open")
+                                     : failed.first().at(1).toString();
+        return false;
+    }
+    return true;
+}
+
+void SimSession::close()
+{
+    if (facade->isOpen()) {
+        facade->close();
+        if (!QTest::qWaitFor([this] { return !facade->isOpen(); }, 5000))
+            qWarning("the serial worker kept the port open");
+    }
+    sim.stop();
+}
+
+FrameProtocal SimSession::exchange(const FrameProtocal &request)
+{
+    FrameProtocal reply;
+    bool done = false;
+    const auto frames = QObject::connect(facade, &MSerial::serialFrame, [&](const FrameProtocal &frame) {
+        if (!done && frame.cmd == request.cmd && frame.firstAddress() == request.firstAddress()
+            && frame.kind() != FrameProtocal::KindCommand) {
+            reply = frame;
+            done = true;
+        }
+    });
+    const auto timeouts = QObject::connect(facade, &MSerial::serialTimeout, [&](int) { done = true; });
+    const auto errors = QObject::connect(facade, &MSerial::serialError, [&](const QString &) { done = true; });
+    facade->write(request, -1);
+    if (!QTest::qWaitFor([&] { return done; }, 5000))
+        qWarning("no reply and no time-out for command 0x%02x", request.cmd);
+    QObject::disconnect(frames);
+    QObject::disconnect(timeouts);
+    QObject::disconnect(errors);
+    return reply;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "FrameProtocal.h"
+#include "SimProcess.h"
+
+#include <QString>
+#include <QStringList>
+
+class MSerial;
+
+// A serial facade connected to a simulator started for one test. Tests keep the reply
+// time-out short so that the time-out cases stay quick.
+class SimSession
+{
+public:
+    static constexpr int ReplyTimeoutMs = 400;
+
+    explicit SimSession(MSerial *serial);
+    ~SimSession() { close(); }
+    SimSession(const SimSession &) = delete;
+    SimSession &operator=(const SimSession &) = delete;
+
+    // Starts the simulator with simArgs and opens the facade on it; false with error() set.
+    bool open(const QStringList &simArgs);
+    // Closes the facade, waits until its worker has let go of the line, stops the simulator.
+    void close();
+
+    // One request/reply exchange outside any dialog: the reply (same command code and first
+    // address, not a command frame) or, after a time-out, a default frame.
+    FrameProtocal exchange(const FrameProtocal &request);
+
+    MSerial *serial() const { return facade; }
+    QString error() const { return lastError; }
+
+private:
+    MSerial *facade;
+    SimProcess sim;
+    QString lastError;
+};
