@@ -11,12 +11,12 @@ PropertySetWidget::PropertySetWidget(MSerial *serialPort, const QVariant &produc
     : QWidget(parent)
     , serial(serialPort)
     , product(productValue)
-    , layout(new QHBoxLayout(this))
+    , hostLayout(new QHBoxLayout(this))
 {
-    layout->setContentsMargins(0, 2, 0, 0);
+    hostLayout->setContentsMargins(0, 2, 0, 0);
     // Until the first device is listed: an empty window, so the panel keeps its look.
     window = new AbstractPropertyWin(serial, product);
-    layout->addWidget(window);
+    hostLayout->addWidget(window);
     window->setEnabled(false);
 }
 
@@ -48,7 +48,7 @@ int PropertySetWidget::changeDevice(const QVariant &productValue, const FramePro
         }
         delete window;
         window = created;
-        layout->addWidget(window);
+        hostLayout->addWidget(window);
         connect(window, &AbstractPropertyWin::propertyChanged, this, &PropertySetWidget::propertyChanged);
     }
     window->applyAllProperties(fp);

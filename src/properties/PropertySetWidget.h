@@ -39,6 +39,6 @@ private:
 
     MSerial *serial = nullptr;
     QVariant product;
-    QHBoxLayout *layout = nullptr;
+    QHBoxLayout *hostLayout = nullptr;
     AbstractPropertyWin *window = nullptr;
 };
