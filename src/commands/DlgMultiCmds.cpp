@@ -1,0 +1,57 @@
+#include "DlgMultiCmds.h"
+
+#include "DeviceErrors.h"
+
+#include <algorithm>
+
+DlgMultiCmds::DlgMultiCmds(MSerial *serialPort, QWidget *parent)
+    : DlgProgress(serialPort, parent)
+{
+}
+
+void DlgMultiCmds::setFrames(const QList<FrameProtocal> &frames)
+{
+    requests = frames;
+}
+
+int DlgMultiCmds::exec()
+{
+    if (requests.isEmpty()) {
+        succeed(SuccessCloseDelay);
+    } else {
+        position = 0;
+        setMaximum(requests.size());
+        sendNext();
+    }
+    return DlgProgress::exec();
+}
+
+void DlgMultiCmds::sendNext()
+{
+    if (position < requests.size()) {
+        current = requests.at(position++);
+        awaitingReply = true;
+        sendFrame(current);
+        return;
+    }
+    const bool anyAbnormal = std::any_of(replyFrames.cbegin(), replyFrames.cend(), [](const FrameProtocal &reply) {
+        return reply.kind() == FrameProtocal::KindAbnormalResponse;
+    });
+    // With an abnormal reply among them the messages stay up until the user closes them.
+    if (anyAbnormal)
+        finish(QStringLiteral("完成！"));
+    else
+        succeed(SuccessCloseDelay);
+}
+
+void DlgMultiCmds::serialFrame(const FrameProtocal &frame)
+{
+    if (!awaitingReply || !isReplyTo(current, frame))
+        return;
+    awaitingReply = false;
+    replyFrames.append(frame);
+    setValue(replyFrames.size());
+    if (frame.kind() == FrameProtocal::KindAbnormalResponse)
+        appendText(abnormalResponseText(frame));
+    sendNext();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "DlgProgress.h"
+
+#include <QList>
+
+// Sends a list of requests one at a time, each after the reply to the one before, and keeps
+// the replies. An abnormal reply is reported and the list goes on; a time-out or a serial
+// error stops it.
+class DlgMultiCmds : public DlgProgress
+{
+    Q_OBJECT
+public:
+    explicit DlgMultiCmds(MSerial *serial, QWidget *parent = nullptr);
+
+    void setFrames(const QList<FrameProtocal> &frames);
+    int exec() override;
+    // Every frame taken as a reply, in order of arrival.
+    QList<FrameProtocal> replies() const { return replyFrames; }
+
+    void serialFrame(const FrameProtocal &frame) override;
+
+private:
+    void sendNext();
+
+    QList<FrameProtocal> requests;
+    QList<FrameProtocal> replyFrames;
+    int position = 0;
+    FrameProtocal current;
+    // True from sending a request until its reply; a reply that comes late after a
+    // time-out still resumes the list, a second copy of a reply does not.
+    bool awaitingReply = false;
+};
