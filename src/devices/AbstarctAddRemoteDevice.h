@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DlgSerial.h"
+#include "FrameProtocal.h"
+
+#include <QMap>
+#include <QVariant>
+
+class QListWidgetItem;
+class QTimer;
+
+namespace Ui {
+class AbstarctAddRemoteDevice;
+}
+
+// Finds the remote modules the local module can reach: asks the local module for its short
+// address (0x06), then broadcasts a search (0x18) and lists every module that reports back
+// within the search time. "添加全部" hands them to the device list panel (the parent).
+class AbstarctAddRemoteDevice : public DlgSerial
+{
+    Q_OBJECT
+public:
+    AbstarctAddRemoteDevice(MSerial *serial, const QVariant &product, QWidget *parent = nullptr);
+    ~AbstarctAddRemoteDevice() override;
+
+    virtual QString deviceTypeName(int index) const = 0;
+    virtual QString deviceHtml(const FrameProtocal &report) const = 0;
+
+    // A search report as the 0x0F reply the device list reads (address block, type, model).
+    FrameProtocal toBaseReply(const FrameProtocal &report) const;
+
+    // The found devices in list order.
+    QList<FrameProtocal> foundReports() const;
+    bool isSearching() const;
+
+public slots:
+    void slotTimeout();
+    void slotSearchClicked();
+    void slotAddAllClicked();
+
+protected:
+    void serialError(const QString &error) override;
+    void serialFrame(const FrameProtocal &frame) override;
+    void serialTimeout(int cmd) override;
+
+    // "<table…>" with the device type row and one row per address title (entries in order).
+    QString reportHtml(const FrameProtocal &report, const QStringList &addressTitles) const;
+    // The name at index, or "未知" outside names.
+    static QString typeName(const QStringList &names, int index);
+
+private:
+    void startSearch();
+    void stopSearch();
+    void takeLocalAddress(const FrameProtocal &reply);
+    void sendSearch();
+    bool addFound(const FrameProtocal &report);
+    void showCount();
+
+    Ui::AbstarctAddRemoteDevice *ui;
+    QVariant product;
+    QTimer *timer;
+    const int tickInterval = 100;
+    int duration = 0;
+    QByteArray localShortAddress;
+    QMap<QListWidgetItem *, FrameProtocal> foundDevices;
+};

@@ -1,0 +1,376 @@
+#include "DeviceListWidget.h"
+#include "ui_DeviceListWidget.h"
+
+#include "AbstarctAddRemoteDevice.h"
+#include "AbstractDeviceList.h"
+#include "Application.h"
+#include "CommandCodes.h"
+#include "DeviceFormat.h"
+#include "DeviceRecord.h"
+#include "DialogSetting.h"
+#include "DlgMessageBox.h"
+#include "DlgSingleCmd.h"
+#include "ListItemWidget.h"
+#include "MSerial.h"
+#include "ModelRegistry.h"
+#include "SerialSettings.h"
+
+#include <QCursor>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPersistentModelIndex>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTimer>
+
+namespace {
+const char DisconnectLook[] =
+    "QToolButton{image: url(:/toolButton/disconnectSerial.png);}"
+    "QToolButton:disabled {image: url(:/toolButton/disconnectSerial_disabled.png);}"
+    "QToolButton:pressed {image: url(:/toolButton/disconnectSerial_pressed.png);}";
+}
+
+DeviceListWidget::DeviceListWidget(MSerial *port, QWidget *parent)
+    : QWidget(parent), ui(new Ui::DeviceListWidget), serial(port), proxy(new QSortFilterProxyModel(this))
+{
+    ui->setupUi(this);
+    ui->fiter->lineEdit()->setPlaceholderText(QStringLiteral("search"));
+    proxy->setFilterRole(AbstractDeviceList::FilterRole);
+    ui->deviceList->setModel(proxy);
+
+    updateCount();
+    setPortLook(false);
+    setAddMode(true);
+
+    connect(ui->fiter, &QComboBox::currentTextChanged, this, &DeviceListWidget::slotFilterTextChanged);
+    connect(ui->deviceList, &QListView::doubleClicked, this, &DeviceListWidget::slotDoubleClicked);
+    connect(ui->deviceList, &QListView::customContextMenuRequested, this,
+            &DeviceListWidget::slotCustomContextMenuRequested);
+    connect(serial, &MSerial::serialOpen, this, &DeviceListWidget::slotSerialOpen);
+    connect(serial, &MSerial::serialAsyncError, this, &DeviceListWidget::slotSerialAsyncError);
+}
+
+DeviceListWidget::~DeviceListWidget()
+{
+    proxy->setSourceModel(nullptr);
+    delete deviceList;
+    delete ui;
+}
+
+void DeviceListWidget::updateCount()
+{
+    ui->label->setText(QStringLiteral("设备列表（%1）").arg(proxy->rowCount()));
+}
+
+void DeviceListWidget::setPortLook(bool open)
+{
+    ui->connectSerial->setStyleSheet(open ? QString::fromLatin1(DisconnectLook) : QString());
+    ui->connectSerial->setToolTip(open ? QStringLiteral("断开串口") : QStringLiteral("连接串口"));
+}
+
+void DeviceListWidget::setAddMode(bool local)
+{
+    addMode = local;
+    ui->deviceListAdd->setToolTip(local ? QStringLiteral("添加本地设备") : QStringLiteral("添加远程设备"));
+}
+
+void DeviceListWidget::clearDevices()
+{
+    if (!deviceList)
+        return;
+    deviceList->model()->clear();
+    proxy->setSourceModel(nullptr);
+    delete deviceList;
+    deviceList = nullptr;
+    setAddMode(true);
+    emit deviceClear();
+}
+
+void DeviceListWidget::on_connectSerial_clicked()
+{
+    if (serial->isOpen()) {
+        if (DlgMessageBox::warning(this, QStringLiteral("确定断开串口？")) == 1)
+            closePort();
+        return;
+    }
+    openPort();
+}
+
+void DeviceListWidget::openPort()
+{
+    const QVariant stored = Application::instance()->value(Application::SerialSettingsKey);
+    SerialSettings settings;
+    if (stored.userType() == qMetaTypeId<SerialSettings>())
+        settings = stored.value<SerialSettings>();
+
+    DialogSetting dialog(this);
+    dialog.setSettings(settings);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    settings = dialog.settings();
+    Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(settings));
+    serial->open(settings);
+}
+
+void DeviceListWidget::closePort()
+{
+    serial->close();
+    emit portNameChanged(QString());
+    clearDevices();
+    updateCount();
+    Application::setCurrentProduct(QByteArray());
+    setPortLook(false);
+}
+
+void DeviceListWidget::slotSerialOpen(QString com)
+{
+    setPortLook(true);
+    emit portNameChanged(com);
+    readLocalDevice();
+}
+
+void DeviceListWidget::slotSerialAsyncError(int code, QString error)
+{
+    DlgMessageBox::error(this, QStringLiteral("串口错误:") + error);
+    // The adapter is gone: close as the operator would, once this report is handled.
+    if (code == QSerialPort::ResourceError)
+        QTimer::singleShot(0, this, [this] { closePort(); });
+}
+
+void DeviceListWidget::on_deviceListAdd_clicked()
+{
+    if (addMode)
+        readLocalDevice();
+    else
+        openRemoteSearch();
+}
+
+void DeviceListWidget::readLocalDevice()
+{
+    DlgSingleCmd dialog(serial, this);
+    dialog.setTitle(QStringLiteral("添加本地设备"));
+    dialog.setFrame(FrameProtocal(Command::BasicProperties, false, QByteArray()));
+    dialog.exec();
+    const FrameProtocal reply = dialog.reply();
+    // A port lost while the dialog was still showing its result lists nothing.
+    if (reply.kind() != FrameProtocal::KindNormalResponse || !serial->isOpen())
+        return;
+    const bool added = addLocal(reply);
+    updateCount();
+    if (added)
+        setAddMode(false);
+}
+
+bool DeviceListWidget::addLocal(const FrameProtocal &reply)
+{
+    const QByteArray name = basicPropertyMap(reply).value(BasicTag::ModelName);
+    product = Application::setCurrentProduct(name);
+    if (!product.isValid()) {
+        DlgMessageBox::error(this, QStringLiteral("没有\"%1\"配置！").arg(DeviceFormat::text(name)));
+        return false;
+    }
+
+    AbstractDeviceList *list = ModelRegistry::createDeviceList(product, this);
+    if (!list) {
+        DlgMessageBox::error(this, QStringLiteral("创建deviceList失败！"));
+        QCoreApplication::exit(-1);
+        return false;
+    }
+    proxy->setSourceModel(list->model());
+    delete deviceList;
+    deviceList = list;
+
+    ui->fiter->clear();
+    ui->fiter->addItems(deviceList->deviceTypes());
+    ui->fiter->setCurrentText(QString());
+
+    const QModelIndex row = proxy->mapFromSource(deviceList->addLocalDevice(reply));
+    createItemWidget(row);
+    selectDevice(row);
+    emit deviceChanged(product, reply);
+    return true;
+}
+
+void DeviceListWidget::openRemoteSearch()
+{
+    AbstarctAddRemoteDevice *dialog = ModelRegistry::createAddRemoteDevice(serial, product, this);
+    if (!dialog) {
+        DlgMessageBox::error(this, QStringLiteral("创建addRemoteDevice失败！"));
+        QCoreApplication::exit(-1);
+        return;
+    }
+    dialog->exec();
+    delete dialog;
+}
+
+bool DeviceListWidget::addRemote(const FrameProtocal &reply)
+{
+    if (!deviceList)
+        return false;
+    if (!isNewRemote(basicPropertyMap(reply).value(BasicTag::AddressBlock)))
+        return false;
+    const QModelIndex row = proxy->mapFromSource(deviceList->addRemoteDevice(reply));
+    if (row.isValid())
+        createItemWidget(row);
+    updateCount();
+    return true;
+}
+
+bool DeviceListWidget::isNewRemote(const QByteArray &addressBlock) const
+{
+    if (addressBlock.isEmpty())
+        return false;
+    const QStandardItemModel *model = deviceList->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (recordValue(model->index(row, 0), BasicTag::AddressBlock) == addressBlock)
+            return false;
+    }
+    return true;
+}
+
+QList<QByteArray> DeviceListWidget::remoteShortAddresses() const
+{
+    QList<QByteArray> addresses;
+    if (!deviceList)
+        return addresses;
+    const QStandardItemModel *model = deviceList->model();
+    for (int row = 1; row < model->rowCount(); ++row)
+        addresses.append(recordValue(model->index(row, 0), BasicTag::AddressBlock).mid(1, 2));
+    return addresses;
+}
+
+bool DeviceListWidget::hasLocalDevice() const
+{
+    if (!deviceList)
+        return false;
+    const QStandardItemModel *model = deviceList->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QByteArray flag = recordValue(model->index(row, 0), DeviceRecord::LocationKey);
+        if (flag.startsWith(char(DeviceRecord::Local)))
+            return true;
+    }
+    return false;
+}
+
+QByteArray DeviceListWidget::recordValue(const QModelIndex &sourceIndex, int key) const
+{
+    return sourceIndex.data(AbstractDeviceList::RecordRole).value<DeviceRecord>().value(key);
+}
+
+void DeviceListWidget::selectDevice(const QModelIndex &viewIndex)
+{
+    const QModelIndex source = proxy->mapToSource(viewIndex);
+    if (!source.isValid() || !deviceList)
+        return;
+    deviceList->setCurrentIndex(source);
+    const DeviceRecord record = source.data(AbstractDeviceList::RecordRole).value<DeviceRecord>();
+    // The local module is addressed without an address list.
+    Application::currentAddress = record.isRemote() ? record.shortAddress() : QByteArray();
+}
+
+void DeviceListWidget::createItemWidget(const QModelIndex &viewIndex)
+{
+    const QModelIndex source = proxy->mapToSource(viewIndex);
+    if (!source.isValid())
+        return;
+    auto *widget = new ListItemWidget(product, recordValue(source, BasicTag::DeviceType),
+                                      source.data(AbstractDeviceList::HtmlRole).toString());
+    ui->deviceList->setIndexWidget(viewIndex, widget);
+}
+
+void DeviceListWidget::refreshItemWidgets()
+{
+    for (int row = 0; row < proxy->rowCount(); ++row)
+        createItemWidget(proxy->index(row, 0));
+}
+
+void DeviceListWidget::slotFilterTextChanged(QString text)
+{
+    proxy->setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
+    refreshItemWidgets();
+    updateCount();
+}
+
+void DeviceListWidget::slotPropertyChanged(FrameProtocal fp)
+{
+    if (!deviceList)
+        return;
+    if (fp.cmd != Command::BasicProperties && !deviceList->columnKeys().contains(fp.cmd))
+        return;
+    deviceList->applyReply(fp);
+    const QModelIndex row = proxy->mapFromSource(deviceList->currentIndex());
+    if (row.isValid())
+        createItemWidget(row);
+}
+
+void DeviceListWidget::on_deviceListDelete_clicked()
+{
+    if (!deviceList)
+        return;
+    const QModelIndexList selected = ui->deviceList->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+
+    // Persistent indexes follow the rows that earlier removals shift.
+    QList<QPersistentModelIndex> rows;
+    bool includesLocal = false;
+    for (const QModelIndex &index : selected) {
+        const QModelIndex source = proxy->mapToSource(index);
+        rows.append(source);
+        includesLocal = includesLocal
+                        || recordValue(source, DeviceRecord::LocationKey).startsWith(char(DeviceRecord::Local));
+    }
+
+    if (includesLocal) {
+        if (DlgMessageBox::warning(this, QStringLiteral("删除本地会清掉所有设备！")) == 1)
+            clearDevices();
+    } else {
+        bool selectedDeviceDeleted = false;
+        for (const QPersistentModelIndex &row : qAsConst(rows)) {
+            if (!row.isValid())
+                continue;
+            selectedDeviceDeleted = selectedDeviceDeleted || row == deviceList->currentIndex();
+            deviceList->model()->removeRow(row.row());
+        }
+        if (selectedDeviceDeleted)
+            emit openDeviceDelete();
+    }
+    updateCount();
+}
+
+void DeviceListWidget::slotDoubleClicked(QModelIndex index)
+{
+    selectDevice(index);
+    emit doubleClicked();
+}
+
+void DeviceListWidget::slotCustomContextMenuRequested(QPoint pos)
+{
+    const QModelIndex index = ui->deviceList->indexAt(pos);
+    if (!index.isValid())
+        return;
+    QMenu menu(this);
+    connect(menu.addAction(QStringLiteral("删除")), &QAction::triggered, this,
+            &DeviceListWidget::on_deviceListDelete_clicked);
+    connect(menu.addAction(QStringLiteral("获取基本属性")), &QAction::triggered, this, [this, index] {
+        selectDevice(index);
+        emit getBaseProperty();
+    });
+    connect(menu.addAction(QStringLiteral("获取其他属性")), &QAction::triggered, this, [this, index] {
+        selectDevice(index);
+        emit getOtherProperty();
+    });
+    menu.exec(QCursor::pos());
+}
+
+void DeviceListWidget::on_deviceListSetting_clicked()
+{
+    if (!deviceList)
+        return;
+    QMenu menu(this);
+    menu.addActions(deviceList->columnActions());
+    menu.exec(ui->deviceListSetting->mapToGlobal(ui->deviceListSetting->rect().bottomLeft()));
+    refreshItemWidgets();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "FrameProtocal.h"
+
+#include <QList>
+#include <QModelIndex>
+#include <QVariant>
+#include <QWidget>
+
+class AbstractDeviceList;
+class MSerial;
+class QSortFilterProxyModel;
+
+namespace Ui {
+class DeviceListWidget;
+}
+
+// The left panel: connects the port, identifies the local module, lists it with the remote
+// modules found through it, and tells the window which device is selected.
+class DeviceListWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DeviceListWidget(MSerial *serial, QWidget *parent = nullptr);
+    ~DeviceListWidget() override;
+
+    // Called by the remote search for every device found; false when it is not new.
+    Q_INVOKABLE bool addRemote(const FrameProtocal &reply);
+    // Short addresses of every row after the first (the local device).
+    QList<QByteArray> remoteShortAddresses() const;
+    bool hasLocalDevice() const;
+
+    // The device list object of the listed local model; null while none is listed.
+    AbstractDeviceList *deviceListObject() const { return deviceList; }
+
+signals:
+    void portNameChanged(QString name);
+    void deviceChanged(QVariant product, FrameProtocal fp);
+    void deviceClear();
+    void openDeviceDelete();
+    void doubleClicked();
+    void getBaseProperty();
+    void getOtherProperty();
+
+public slots:
+    void slotPropertyChanged(FrameProtocal fp);
+    void on_connectSerial_clicked();
+    void on_deviceListAdd_clicked();
+    void on_deviceListDelete_clicked();
+    void on_deviceListSetting_clicked();
+    void slotFilterTextChanged(QString text);
+    void slotSerialOpen(QString com);
+    void slotSerialAsyncError(int code, QString error);
+    void slotDoubleClicked(QModelIndex index);
+    void slotCustomContextMenuRequested(QPoint pos);
+
+private:
+    void updateCount();
+    void setPortLook(bool open);
+    void setAddMode(bool local);
+    void clearDevices();
+    void openPort();
+    void closePort();
+    void readLocalDevice();
+    void openRemoteSearch();
+    bool addLocal(const FrameProtocal &reply);
+    bool isNewRemote(const QByteArray &addressBlock) const;
+    void selectDevice(const QModelIndex &viewIndex);
+    void createItemWidget(const QModelIndex &viewIndex);
+    void refreshItemWidgets();
+    QByteArray recordValue(const QModelIndex &sourceIndex, int key) const;
+
+    Ui::DeviceListWidget *ui;
+    MSerial *serial;
+    bool addMode = true;
+    QSortFilterProxyModel *proxy;
+    QVariant product;
+    AbstractDeviceList *deviceList = nullptr;
+};

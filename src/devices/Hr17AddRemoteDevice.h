@@ -1,0 +1,14 @@
+#pragma once
+
+#include "AbstarctAddRemoteDevice.h"
+
+// Remote search of the HR17 model: reports carry the short and the long address.
+class Hr17AddRemoteDevice : public AbstarctAddRemoteDevice
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE Hr17AddRemoteDevice(MSerial *serial, const QVariant &product, QWidget *parent = nullptr);
+
+    QString deviceTypeName(int index) const override;
+    QString deviceHtml(const FrameProtocal &report) const override;
+};

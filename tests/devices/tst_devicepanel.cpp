@@ -1,0 +1,380 @@
+// The device list panel against the simulator: connecting lists the local module, unknown
+// models are refused, filter, count, delete, close and unplug.
+#include "AbstractDeviceList.h"
+#include "Application.h"
+#include "DeviceListWidget.h"
+#include "DeviceRecord.h"
+#include "ListItemWidget.h"
+#include "MSerial.h"
+#include "ModalDriver.h"
+#include "PanelHarness.h"
+#include "TestEnv.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using ModalDriver::MessageBoxSeen;
+
+namespace {
+
+QString countText(DeviceListWidget *panel)
+{
+    return panel->findChild<QLabel *>(QStringLiteral("label"))->text();
+}
+
+QString toolTipOf(DeviceListWidget *panel, const char *button)
+{
+    return panel->findChild<QToolButton *>(QLatin1String(button))->toolTip();
+}
+
+void setFilter(DeviceListWidget *panel, const QString &text)
+{
+    panel->findChild<QComboBox *>(QStringLiteral("fiter"))->setEditText(text);
+}
+
+void selectRows(PanelHarness &h, const QList<int> &rows)
+{
+    QItemSelectionModel *selection = h.view()->selectionModel();
+    selection->clear();
+    for (int row : rows)
+        selection->select(h.rows()->index(row, 0), QItemSelectionModel::Select);
+}
+
+ListItemWidget *itemWidget(PanelHarness &h, int row)
+{
+    return qobject_cast<ListItemWidget *>(h.view()->indexWidget(h.rows()->index(row, 0)));
+}
+
+}
+
+class TestDevicePanel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void connectListsLocalDevice_data();
+    void connectListsLocalDevice();
+    void unknownModelIsRefused();
+    void remotesAreAddedOnce();
+    void filterAndCount();
+    void deleteRows();
+    void closingThePortEmptiesTheList();
+    void unplugShowsThePortErrorAndCloses();
+    void markupInDeviceNameIsShownLiterally();
+
+private:
+    bool connectHr17WithRemotes(PanelHarness &h);
+};
+
+void TestDevicePanel::cleanup()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+}
+
+void TestDevicePanel::connectListsLocalDevice_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("listClass");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("HR17") << "HR17" << "Hr17DeviceList" << true;
+    QTest::newRow("TQV30S") << "TQV30S" << "Tqv30sDeviceList" << true;
+    QTest::newRow("TQV700") << "TQV700" << "Tqv700DeviceList" << true;
+    QTest::newRow("TQV701") << "TQV701" << "Tqv701DeviceList" << true;
+    QTest::newRow("TQV300") << "TQV300" << "Tqv300DeviceList" << false;
+    QTest::newRow("TQV301") << "TQV301" << "Tqv301DeviceList" << false;
+}
+
+void TestDevicePanel::connectListsLocalDevice()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, listClass);
+    QFETCH(bool, picture);
+
+    PanelHarness h;
+    QVERIFY(h.start({"--model", model, "--remotes", "0"}));
+    QSignalSpy ports(h.panel(), &DeviceListWidget::portNameChanged);
+    QSignalSpy changed(h.panel(), &DeviceListWidget::deviceChanged);
+    QCOMPARE(toolTipOf(h.panel(), "connectSerial"), QString("连接串口"));
+    QCOMPARE(toolTipOf(h.panel(), "deviceListAdd"), QString("添加本地设备"));
+    Application::currentAddress = "stale";
+
+    QVERIFY(h.connectPort());
+
+    QCOMPARE(ports.count(), 1);
+    QCOMPARE(ports.first().first().toString(), h.sim.portPath());
+    QCOMPARE(h.rows()->rowCount(), 1);
+    AbstractDeviceList *list = h.panel()->deviceListObject();
+    QVERIFY(list);
+    QCOMPARE(QString(list->metaObject()->className()), listClass);
+
+    // The local device is the selected one: the current product is its model, no address.
+    QCOMPARE(Application::currentProduct.toString(), model);
+    QVERIFY(Application::currentAddress.isEmpty());
+    QCOMPARE(list->currentIndex().row(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0), Application::currentProduct);
+    const FrameProtocal reply = changed.first().at(1).value<FrameProtocal>();
+    QCOMPARE(int(reply.cmd), 0x0F);
+    QCOMPARE(int(reply.kind()), int(FrameProtocal::KindNormalResponse));
+
+    const DeviceRecord record = h.rows()->index(0, 0).data(AbstractDeviceList::RecordRole).value<DeviceRecord>();
+    QVERIFY(record.isLocal());
+    QCOMPARE(record.value(13), model.toLatin1());
+    QVERIFY(h.filterTexts().first().startsWith("本地"));
+    QVERIFY(h.panel()->hasLocalDevice());
+    QVERIFY(h.panel()->remoteShortAddresses().isEmpty());
+
+    ListItemWidget *row = itemWidget(h, 0);
+    QVERIFY(row);
+    QCOMPARE(row->text(), h.rows()->index(0, 0).data(AbstractDeviceList::HtmlRole).toString());
+    QCOMPARE(row->hasImage(), picture);
+
+    QCOMPARE(countText(h.panel()), QString("设备列表（1）"));
+    QCOMPARE(toolTipOf(h.panel(), "connectSerial"), QString("断开串口"));
+    QCOMPARE(toolTipOf(h.panel(), "deviceListAdd"), QString("添加远程设备"));
+    auto *filter = h.panel()->findChild<QComboBox *>("fiter");
+    QStringList offered;
+    for (int i = 0; i < filter->count(); ++i)
+        offered << filter->itemText(i);
+    QCOMPARE(offered, list->deviceTypes());
+    QCOMPARE(filter->currentText(), QString());
+}
+
+void TestDevicePanel::unknownModelIsRefused()
+{
+    PanelHarness h;
+    const QString data = h.dataCopy("HR17", "model", "HR99<b>x</b>");
+    QVERIFY(!data.isEmpty());
+    QVERIFY(h.start({"--model", "HR17", "--remotes", "0", "--data", data}));
+    QSignalSpy changed(h.panel(), &DeviceListWidget::deviceChanged);
+
+    MessageBoxSeen message;
+    QVERIFY(h.connectPort(&message));
+    QCOMPARE(message.title, QString("错误"));
+    QCOMPARE(message.text, QString("没有\"HR99<b>x</b>\"配置！"));
+    QCOMPARE(h.rows()->rowCount(), 0);
+    QVERIFY(!h.panel()->deviceListObject());
+    QVERIFY(!Application::currentProduct.isValid());
+    QCOMPARE(changed.count(), 0);
+    // The add button keeps reading the local device.
+    QCOMPARE(toolTipOf(h.panel(), "deviceListAdd"), QString("添加本地设备"));
+}
+
+bool TestDevicePanel::connectHr17WithRemotes(PanelHarness &h)
+{
+    if (!h.start({"--model", "HR17", "--remotes", "0"}) || !h.connectPort())
+        return false;
+    for (quint16 address : {0xA001, 0xA002, 0xA003}) {
+        if (!h.panel()->addRemote(PanelHarness::remoteReply(address, 2, "HR17")))
+            return false;
+    }
+    return h.rows()->rowCount() == 4;
+}
+
+void TestDevicePanel::remotesAreAddedOnce()
+{
+    PanelHarness h;
+    QVERIFY(connectHr17WithRemotes(h));
+    QCOMPARE(countText(h.panel()), QString("设备列表（4）"));
+    QCOMPARE(h.panel()->remoteShortAddresses(),
+             (QList<QByteArray>{QByteArray::fromHex("a001"), QByteArray::fromHex("a002"),
+                                QByteArray::fromHex("a003")}));
+
+    // The same address block again, the local one, or none at all: not added.
+    QVERIFY(!h.panel()->addRemote(PanelHarness::remoteReply(0xA002, 1, "HR17")));
+    const QByteArray localBlock =
+        h.rows()->index(0, 0).data(AbstractDeviceList::RecordRole).value<DeviceRecord>().value(6);
+    FrameProtocal asLocal = PanelHarness::remoteReply(0, 1, "HR17");
+    asLocal.data = QByteArray(1, 6) + QByteArray(1, 0) + QByteArray(1, char(localBlock.size())) + localBlock;
+    QVERIFY(!h.panel()->addRemote(asLocal));
+    FrameProtocal noAddress;
+    noAddress.cmd = 0x0F;
+    noAddress.frameType = FrameProtocal::KindNormalResponse;
+    QVERIFY(!h.panel()->addRemote(noAddress));
+    QCOMPARE(h.rows()->rowCount(), 4);
+    QVERIFY(h.filterTexts().at(3).startsWith("远程"));
+    QVERIFY(itemWidget(h, 3));
+
+    // Selecting a remote device addresses it; the local one goes without an address.
+    QSignalSpy doubleClicked(h.panel(), &DeviceListWidget::doubleClicked);
+    h.panel()->slotDoubleClicked(h.rows()->index(2, 0));
+    QCOMPARE(Application::currentAddress, QByteArray::fromHex("a002"));
+    QCOMPARE(doubleClicked.count(), 1);
+    h.panel()->slotDoubleClicked(h.rows()->index(0, 0));
+    QVERIFY(Application::currentAddress.isEmpty());
+
+    // A property reply for a shown column lands in the selected device's row.
+    h.panel()->slotDoubleClicked(h.rows()->index(1, 0));
+    FrameProtocal type;
+    type.cmd = 0x0B;
+    type.frameType = FrameProtocal::KindNormalResponse;
+    type.data = QByteArray(1, 3);
+    h.panel()->slotPropertyChanged(type);
+    QVERIFY(h.filterTexts().at(1).endsWith("睡眠终端设备"));
+    QVERIFY(itemWidget(h, 1)->text().contains("睡眠终端设备"));
+}
+
+void TestDevicePanel::filterAndCount()
+{
+    PanelHarness h;
+    QVERIFY(connectHr17WithRemotes(h));
+
+    setFilter(h.panel(), "远程");
+    QCOMPARE(h.rows()->rowCount(), 3);
+    QCOMPARE(countText(h.panel()), QString("设备列表（3）"));
+    for (int row = 0; row < 3; ++row)
+        QVERIFY2(itemWidget(h, row), "every shown row keeps its picture and table");
+
+    setFilter(h.panel(), "^本地");
+    QCOMPARE(h.rows()->rowCount(), 1);
+    QVERIFY(h.filterTexts().first().startsWith("本地"));
+
+    // Case-insensitive: addresses are lower-case hex.
+    setFilter(h.panel(), "A0 02");
+    QCOMPARE(h.rows()->rowCount(), 1);
+    QCOMPARE(countText(h.panel()), QString("设备列表（1）"));
+
+    // With the column hidden the word is in no row's text.
+    setFilter(h.panel(), QString());
+    QString entries;
+    ModalDriver::chooseMenuEntry("本地/远程", &entries);
+    h.panel()->on_deviceListSetting_clicked();
+    QCOMPARE(entries, QString("本地/远程;产品型号;短地址;长地址;设备类型;设备名字;网络号;"));
+    setFilter(h.panel(), "远程");
+    QCOMPARE(h.rows()->rowCount(), 0);
+    QCOMPARE(countText(h.panel()), QString("设备列表（0）"));
+    setFilter(h.panel(), QString());
+    QCOMPARE(h.rows()->rowCount(), 4);
+    QVERIFY(!h.filterTexts().first().contains("本地"));
+}
+
+void TestDevicePanel::deleteRows()
+{
+    PanelHarness h;
+    QVERIFY(connectHr17WithRemotes(h));
+    QSignalSpy deleted(h.panel(), &DeviceListWidget::openDeviceDelete);
+    QSignalSpy cleared(h.panel(), &DeviceListWidget::deviceClear);
+
+    // Two remote devices, one of them the selected device.
+    h.panel()->slotDoubleClicked(h.rows()->index(2, 0));
+    selectRows(h, {1, 2});
+    h.panel()->on_deviceListDelete_clicked();
+    QCOMPARE(h.rows()->rowCount(), 2);
+    QCOMPARE(h.panel()->remoteShortAddresses(), QList<QByteArray>{QByteArray::fromHex("a003")});
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(countText(h.panel()), QString("设备列表（2）"));
+
+    // Two others that are not the selected device: no notice.
+    h.panel()->addRemote(PanelHarness::remoteReply(0xA004, 2, "HR17"));
+    h.panel()->addRemote(PanelHarness::remoteReply(0xA005, 2, "HR17"));
+    selectRows(h, {1, 3});
+    h.panel()->on_deviceListDelete_clicked();
+    QCOMPARE(h.panel()->remoteShortAddresses(), QList<QByteArray>{QByteArray::fromHex("a004")});
+    QCOMPARE(deleted.count(), 1);
+
+    // With the local device in the selection: asked first; not confirming keeps everything.
+    selectRows(h, {0, 1});
+    MessageBoxSeen question;
+    ModalDriver::answerMessageBox(&question, false);
+    h.panel()->on_deviceListDelete_clicked();
+    QCOMPARE(question.title, QString("警告"));
+    QCOMPARE(question.text, QString("删除本地会清掉所有设备！"));
+    QCOMPARE(h.rows()->rowCount(), 2);
+    QCOMPARE(cleared.count(), 0);
+
+    MessageBoxSeen confirmed;
+    ModalDriver::answerMessageBox(&confirmed, true);
+    h.panel()->on_deviceListDelete_clicked();
+    QVERIFY(confirmed.seen);
+    QCOMPARE(h.rows()->rowCount(), 0);
+    QVERIFY(!h.panel()->deviceListObject());
+    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(countText(h.panel()), QString("设备列表（0）"));
+    QVERIFY(!h.panel()->hasLocalDevice());
+
+    // The add button reads the local device again.
+    QCOMPARE(toolTipOf(h.panel(), "deviceListAdd"), QString("添加本地设备"));
+    h.panel()->on_deviceListAdd_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(h.rows()->rowCount(), 1, PanelHarness::WaitMs);
+    QVERIFY(h.panel()->hasLocalDevice());
+}
+
+void TestDevicePanel::closingThePortEmptiesTheList()
+{
+    PanelHarness h;
+    QVERIFY(connectHr17WithRemotes(h));
+    QSignalSpy ports(h.panel(), &DeviceListWidget::portNameChanged);
+    QSignalSpy cleared(h.panel(), &DeviceListWidget::deviceClear);
+
+    MessageBoxSeen declined;
+    ModalDriver::answerMessageBox(&declined, false);
+    h.panel()->on_connectSerial_clicked();
+    QCOMPARE(declined.text, QString("确定断开串口？"));
+    QVERIFY(h.serial()->isOpen());
+    QCOMPARE(h.rows()->rowCount(), 4);
+
+    MessageBoxSeen confirmed;
+    ModalDriver::answerMessageBox(&confirmed, true);
+    h.panel()->on_connectSerial_clicked();
+    QVERIFY(confirmed.seen);
+    QCOMPARE(h.rows()->rowCount(), 0);
+    QCOMPARE(countText(h.panel()), QString("设备列表（0）"));
+    QCOMPARE(ports.count(), 1);
+    QCOMPARE(ports.first().first().toString(), QString());
+    QCOMPARE(cleared.count(), 1);
+    QVERIFY(!Application::currentProduct.isValid());
+    QCOMPARE(toolTipOf(h.panel(), "connectSerial"), QString("连接串口"));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.serial()->isOpen(), PanelHarness::WaitMs);
+}
+
+void TestDevicePanel::unplugShowsThePortErrorAndCloses()
+{
+    PanelHarness h;
+    // The line goes away right after the reply to the local read.
+    QVERIFY(h.start({"--model", "HR17", "--remotes", "0", "--disconnect-after", "1"}));
+    QSignalSpy ports(h.panel(), &DeviceListWidget::portNameChanged);
+    MessageBoxSeen error;
+    QVERIFY(h.connectPort(&error));
+
+    QTRY_VERIFY_WITH_TIMEOUT(error.seen, PanelHarness::WaitMs);
+    QCOMPARE(error.title, QString("错误"));
+    QVERIFY2(error.text.startsWith("串口错误:"), qPrintable(error.text));
+    QTRY_COMPARE_WITH_TIMEOUT(ports.count(), 2, PanelHarness::WaitMs);
+    QCOMPARE(ports.last().first().toString(), QString());
+    QCOMPARE(h.rows()->rowCount(), 0);
+    QVERIFY(!h.serial()->isOpen());
+    QCOMPARE(toolTipOf(h.panel(), "connectSerial"), QString("连接串口"));
+}
+
+void TestDevicePanel::markupInDeviceNameIsShownLiterally()
+{
+    PanelHarness h;
+    // "<b>x</b>&amp;" as the module's device name.
+    const QString data = h.dataCopy("TQV30S", "04", "3c 62 3e 78 3c 2f 62 3e 26 61 6d 70 3b");
+    QVERIFY(h.start({"--model", "TQV30S", "--remotes", "0", "--data", data}));
+    QVERIFY(h.connectPort());
+
+    ModalDriver::chooseMenuEntry("设备名字");
+    h.panel()->on_deviceListSetting_clicked();
+    ListItemWidget *row = itemWidget(h, 0);
+    QVERIFY(row);
+    QVERIFY2(row->text().contains("<b>设备名字：</b>&lt;b&gt;x&lt;/b&gt;&amp;amp;"), qPrintable(row->text()));
+    QVERIFY(h.filterTexts().first().contains("<b>x</b>&amp;"));
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir configure;
+    TestEnv::useConfigureCopy(configure);
+    Application app(argc, argv);
+    TestDevicePanel test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_devicepanel.moc"
