@@ -1,0 +1,205 @@
+#include "MainWidget.h"
+
+#include "DlgInfo.h"
+#include "DlgMessageBox.h"
+#include "MSerial.h"
+#include "StatusBar.h"
+#include "TitleBar.h"
+#include "ToolBar.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+MainWidget::MainWidget(MSerial *serialPort, QWidget *parent)
+    : Frameless<QFrame>(parent)
+    , serial(serialPort)
+    , titleBar(new TitleBar(this))
+    , toolBar(new ToolBar(this))
+    , deviceList(createDeviceList())
+    , propertyPanel(createPropertyPanel())
+    , serialPanel(createSerialPanel())
+    , statusBar(new StatusBar(this))
+{
+    titleWidget = titleBar->titleLabel();
+    setWindowTitle(QCoreApplication::applicationName());
+
+    buildLayout();
+    connectPanels();
+    buildMenus();
+
+    // The tools below have no dialog in this build yet, so they are not offered.
+    for (const char *tool : {"frameEditor", "frameAnalyzer"})
+        toolBar->setToolVisible(QLatin1String(tool), false);
+    frameEditorAction->setVisible(false);
+    frameAnalyzerAction->setVisible(false);
+
+    installEventFilter(this);
+}
+
+QWidget *MainWidget::createDeviceList()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("DeviceListWidget"));
+    return panel;
+}
+
+QWidget *MainWidget::createPropertyPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("PropertySetWidget"));
+    return panel;
+}
+
+QWidget *MainWidget::createSerialPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("SerialWidget"));
+    return panel;
+}
+
+void MainWidget::buildLayout()
+{
+    auto *rightSplitter = new QSplitter(Qt::Vertical, this);
+    rightSplitter->setObjectName(QStringLiteral("splitterTB"));
+    rightSplitter->addWidget(propertyPanel);
+    rightSplitter->addWidget(serialPanel);
+    rightSplitter->setChildrenCollapsible(false);
+    rightSplitter->setSizes({300, 100});
+
+    auto *splitterLR = new QSplitter(Qt::Horizontal, this);
+    splitterLR->setObjectName(QStringLiteral("splitterLR"));
+    splitterLR->addWidget(deviceList);
+    splitterLR->addWidget(rightSplitter);
+    splitterLR->setChildrenCollapsible(false);
+    splitterLR->setSizes({400, 800});
+
+    auto *mainBg = new QFrame(this);
+    mainBg->setObjectName(QStringLiteral("mainBg"));
+    auto *bgLayout = new QVBoxLayout(mainBg);
+    bgLayout->setContentsMargins(0, 0, 0, 0);
+    bgLayout->setSpacing(0);
+    bgLayout->addWidget(titleBar);
+    bgLayout->addWidget(toolBar);
+    bgLayout->addWidget(splitterLR, 1);
+    bgLayout->addWidget(statusBar);
+
+    auto *windowLayout = new QVBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(mainBg);
+
+    resize(1280, 720);
+}
+
+void MainWidget::buildMenus()
+{
+    fileMenu = new QMenu(QStringLiteral("文件"), this);
+    exitAction = fileMenu->addAction(QStringLiteral("退出"));
+    connect(exitAction, &QAction::triggered, this, &QWidget::close);
+
+    toolsMenu = new QMenu(QStringLiteral("工具"), this);
+    testAction = toolsMenu->addAction(QStringLiteral("测试"));
+    frameEditorAction = toolsMenu->addAction(QStringLiteral("帧编辑器"));
+    frameAnalyzerAction = toolsMenu->addAction(QStringLiteral("帧解析器"));
+    networkAnalysisAction = toolsMenu->addAction(QStringLiteral("网络分析"));
+    connect(testAction, &QAction::triggered, this, &MainWidget::slotTestClicked);
+    connect(frameEditorAction, &QAction::triggered, this, &MainWidget::slotFrameEditorClicked);
+    connect(frameAnalyzerAction, &QAction::triggered, this, &MainWidget::slotFrameAnalyzerClicked);
+    connect(networkAnalysisAction, &QAction::triggered, this, &MainWidget::slotNetworkAnalysisClicked);
+
+    helpMenu = new QMenu(QStringLiteral("帮助"), this);
+    aboutAction = helpMenu->addAction(QStringLiteral("关于"));
+    connect(aboutAction, &QAction::triggered, this, &MainWidget::slotInfoClicked);
+
+    titleBar->addMenu(fileMenu);
+    titleBar->addMenu(toolsMenu);
+    titleBar->addMenu(helpMenu);
+}
+
+void MainWidget::connectPanels()
+{
+    connect(titleBar, &TitleBar::minClicked, this, &QWidget::showMinimized);
+    connect(titleBar, &TitleBar::restoreClicked, this, &QWidget::showNormal);
+    connect(titleBar, &TitleBar::maxClicked, this, &QWidget::showMaximized);
+    connect(titleBar, &TitleBar::closeClicked, this, &QWidget::close);
+    connect(this, &QWidget::windowTitleChanged, titleBar, &TitleBar::setTitle);
+
+    connect(toolBar, &ToolBar::testClicked, this, &MainWidget::slotTestClicked);
+    connect(toolBar, &ToolBar::frameEditorClicked, this, &MainWidget::slotFrameEditorClicked);
+    connect(toolBar, &ToolBar::frameAnalyzerClicked, this, &MainWidget::slotFrameAnalyzerClicked);
+    connect(toolBar, &ToolBar::networkAnalysisClicked, this, &MainWidget::slotNetworkAnalysisClicked);
+    connect(toolBar, &ToolBar::infoClicked, this, &MainWidget::slotInfoClicked);
+
+    if (serial)
+        connect(serial, &MSerial::serialRawData, statusBar, &StatusBar::slotSerialRawData);
+}
+
+QList<QByteArray> MainWidget::remoteShortAddresses() const
+{
+    return {};
+}
+
+bool MainWidget::hasLocalDevice() const
+{
+    return false;
+}
+
+void MainWidget::slotTestClicked()
+{
+    const QList<QByteArray> remotes = remoteShortAddresses();
+    if (remotes.isEmpty()) {
+        DlgMessageBox::error(this, QStringLiteral("还没有远程设备,先去添加远程设备！"));
+        return;
+    }
+    // The link test dialog opens here with the addresses once it is part of the program.
+}
+
+// The frame editor and frame parser are not offered yet (their button and menu entry are
+// hidden); these slots open them once they are part of the program.
+void MainWidget::slotFrameEditorClicked()
+{
+}
+
+void MainWidget::slotFrameAnalyzerClicked()
+{
+}
+
+void MainWidget::slotNetworkAnalysisClicked()
+{
+    if (!hasLocalDevice()) {
+        DlgMessageBox::error(this, QStringLiteral("先获取本地设备！"));
+        return;
+    }
+    // The network analyzer opens here once it is part of the program.
+}
+
+void MainWidget::slotInfoClicked()
+{
+    DlgInfo info(this);
+    info.exec();
+}
+
+void MainWidget::slotPortNameChanged(const QString &name)
+{
+    const QString application = QCoreApplication::applicationName();
+    setWindowTitle(name.isEmpty() ? application : QStringLiteral("%1 - %2").arg(application, name));
+}
+
+bool MainWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::WindowStateChange)
+        titleBar->slotWindowStateChanged(windowState());
+    return Frameless<QFrame>::eventFilter(watched, event);
+}
+
+void MainWidget::closeEvent(QCloseEvent *event)
+{
+    if (DlgMessageBox::warning(this, QStringLiteral("确定关闭?")) == 1)
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Frameless.h"
+
+#include <QByteArray>
+#include <QFrame>
+#include <QList>
+
+class MSerial;
+class QAction;
+class QMenu;
+class StatusBar;
+class TitleBar;
+class ToolBar;
+
+// The program's one top-level window: title bar with menus, tool bar, the device list at the
+// left, the property panel above the serial console at the right, and the status bar. It
+// wires the panels to each other and to the serial facade and opens the tool dialogs.
+class MainWidget : public Frameless<QFrame>
+{
+    Q_OBJECT
+public:
+    explicit MainWidget(MSerial *serial, QWidget *parent = nullptr);
+
+public slots:
+    void slotTestClicked();
+    void slotFrameEditorClicked();
+    void slotFrameAnalyzerClicked();
+    void slotNetworkAnalysisClicked();
+    void slotInfoClicked();
+    // The device list reports the open port (empty when it closed): the window title follows.
+    void slotPortNameChanged(const QString &name);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The three panels, each made in one place.
+    QWidget *createDeviceList();
+    QWidget *createPropertyPanel();
+    QWidget *createSerialPanel();
+    void buildLayout();
+    void buildMenus();
+    void connectPanels();
+    QList<QByteArray> remoteShortAddresses() const;
+    bool hasLocalDevice() const;
+
+    MSerial *serial;
+    TitleBar *titleBar;
+    ToolBar *toolBar;
+    QWidget *deviceList;
+    QWidget *propertyPanel;
+    QWidget *serialPanel;
+    StatusBar *statusBar;
+    QMenu *fileMenu = nullptr;
+    QMenu *toolsMenu = nullptr;
+    QMenu *helpMenu = nullptr;
+    QAction *exitAction = nullptr;
+    QAction *testAction = nullptr;
+    QAction *frameEditorAction = nullptr;
+    QAction *frameAnalyzerAction = nullptr;
+    QAction *networkAnalysisAction = nullptr;
+    QAction *aboutAction = nullptr;
+};

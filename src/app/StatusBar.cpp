@@ -1,0 +1,74 @@
+#include "StatusBar.h"
+
+#include "Application.h"
+#include "ui_StatusBar.h"
+
+#include <QTimer>
+
+// The totals are 32-bit counters that wrap after 4 GiB: they are added and subtracted as
+// unsigned numbers (no signed overflow) and shown unsigned, so a rate stays right across
+// the wrap.
+static qint32 addWrapping(qint32 total, int bytes)
+{
+    return qint32(quint32(total) + quint32(bytes));
+}
+
+static quint32 difference(qint32 now, qint32 before)
+{
+    return quint32(now) - quint32(before);
+}
+
+StatusBar::StatusBar(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::StatusBar)
+    , timer(new QTimer(this))
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+    ui->msg->setText(Application::legalNotice());
+    ui->buildTime->setText(QStringLiteral("%1 %2").arg(QCoreApplication::applicationVersion(),
+                                                        Application::buildDate()));
+    connect(timer, &QTimer::timeout, this, &StatusBar::slotUpdateSpeed);
+    timer->start(1000);
+}
+
+StatusBar::~StatusBar()
+{
+    delete ui;
+}
+
+void StatusBar::slotPortNameChanged(const QString &com)
+{
+    ui->portName->setText(com);
+}
+
+void StatusBar::slotSerialRawData(const SerialData &sd)
+{
+    if (sd.direction == SerialData::Received)
+        receivedTotal = addWrapping(receivedTotal, sd.data.size());
+    else if (sd.direction == SerialData::Sent)
+        sentTotal = addWrapping(sentTotal, sd.data.size());
+    showTotals();
+}
+
+void StatusBar::slotUpdateSpeed()
+{
+    ui->receiveSpeed->setText(QStringLiteral("R速度:%1B/s").arg(difference(receivedTotal, receivedAtUpdate)));
+    ui->sendSpeed->setText(QStringLiteral("S速度:%1B/s").arg(difference(sentTotal, sentAtUpdate)));
+    receivedAtUpdate = receivedTotal;
+    sentAtUpdate = sentTotal;
+}
+
+void StatusBar::slotClear()
+{
+    receivedTotal = receivedAtUpdate = sentTotal = sentAtUpdate = 0;
+    showTotals();
+    ui->receiveSpeed->setText(QStringLiteral("R速度:0B/s"));
+    ui->sendSpeed->setText(QStringLiteral("S速度:0B/s"));
+}
+
+void StatusBar::showTotals()
+{
+    ui->receive->setText(QStringLiteral("R:%1").arg(quint32(receivedTotal)));
+    ui->send->setText(QStringLiteral("S:%1").arg(quint32(sentTotal)));
+}

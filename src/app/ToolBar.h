@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class ToolBar;
+}
+
+// The main window's tool bar; it only forwards the clicks of its buttons.
+class ToolBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ToolBar(QWidget *parent = nullptr);
+    ~ToolBar() override;
+
+    // Shows or hides a tool's button with its caption ("test", "frameEditor", ...).
+    void setToolVisible(const QString &button, bool visible);
+
+signals:
+    void testClicked();
+    void frameEditorClicked();
+    void frameAnalyzerClicked();
+    void networkAnalysisClicked();
+    void infoClicked();
+
+private:
+    Ui::ToolBar *ui;
+};
