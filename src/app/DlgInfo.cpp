@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ui_DlgInfo.h"
 
+#include <QLayout>
 #include <QPixmap>
 
 static const char Telephone[] = "000-0000-0000";
@@ -14,7 +15,6 @@ DlgInfo::DlgInfo(QWidget *parent)
 {
     ui->setupUi(centerWidget());
     setTitle(QStringLiteral("关于"));
-    resize(300, 180);
 
     const QPixmap logo(QStringLiteral(":/logo_256.png"));
     if (!logo.isNull())
@@ -35,6 +35,9 @@ DlgInfo::DlgInfo(QWidget *parent)
                        "<p>%4</p>")
             .arg(QString::fromLatin1(Telephone), home.toHtmlEscaped(), home.toHtmlEscaped(),
                  Application::legalNotice().toHtmlEscaped()));
+
+    // 300 x 180, taller when the wrapped notice needs more room (it would be cut off otherwise).
+    resize(300, qMax(180, layout()->heightForWidth(300)));
 
     connect(ui->confirm, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -41,25 +41,28 @@ MainWidget::MainWidget(MSerial *serialPort, QWidget *parent)
     installEventFilter(this);
 }
 
+// An empty panel that holds the place of one not yet part of the program.
+static QWidget *placeholderPanel(const QString &name, QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setAttribute(Qt::WA_StyledBackground);
+    return panel;
+}
+
 QWidget *MainWidget::createDeviceList()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("DeviceListWidget"));
-    return panel;
+    return placeholderPanel(QStringLiteral("DeviceListWidget"), this);
 }
 
 QWidget *MainWidget::createPropertyPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("PropertySetWidget"));
-    return panel;
+    return placeholderPanel(QStringLiteral("PropertySetWidget"), this);
 }
 
 QWidget *MainWidget::createSerialPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("SerialWidget"));
-    return panel;
+    return placeholderPanel(QStringLiteral("SerialWidget"), this);
 }
 
 void MainWidget::buildLayout()
