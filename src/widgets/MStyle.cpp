@@ -6,9 +6,18 @@
 #include <QStyleFactory>
 
 // The resources live in this static library; the linker keeps them only when referenced.
-static void initResources()
+static void registerResources()
 {
     Q_INIT_RESOURCE(airlink_resources);
+}
+
+static void initResources()
+{
+    static bool registered = false;
+    if (!registered) {
+        registerResources();
+        registered = true;
+    }
 }
 
 MStyle::MStyle()

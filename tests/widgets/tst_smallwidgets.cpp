@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -90,9 +91,22 @@ private slots:
 
     void popupShowsFiveRows()
     {
+        MStyle::install(qApp);
         ExComboBox combo;
         QVERIFY(qobject_cast<QListView *>(combo.view()));
-        QCOMPARE(combo.maxVisibleItems(), 5);
+        for (int i = 0; i < 9; ++i)
+            combo.addItem(QStringLiteral("item %1").arg(i));
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        combo.showPopup();
+        QAbstractItemView *view = combo.view();
+        QTRY_VERIFY(view->isVisible());
+        const int row = view->visualRect(combo.model()->index(0, 0)).height();
+        QCOMPARE(row, 25);
+        QVERIFY2(view->viewport()->height() <= 5 * row + 2, qPrintable(QString::number(view->viewport()->height())));
+        QVERIFY(view->viewport()->height() >= 5 * row - 2);
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        combo.hidePopup();
     }
 
     void hexLineEdit_data()
