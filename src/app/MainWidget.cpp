@@ -1,8 +1,10 @@
 #include "MainWidget.h"
 
 #include "DlgInfo.h"
+#include "DeviceListWidget.h"
 #include "DlgMessageBox.h"
 #include "MSerial.h"
+#include "PropertySetWidget.h"
 #include "StatusBar.h"
 #include "TitleBar.h"
 #include "ToolBar.h"
@@ -55,9 +57,10 @@ QWidget *MainWidget::createDeviceList()
     return placeholderPanel(QStringLiteral("DeviceListWidget"), this);
 }
 
-QWidget *MainWidget::createPropertyPanel()
+PropertySetWidget *MainWidget::createPropertyPanel()
 {
-    return placeholderPanel(QStringLiteral("PropertySetWidget"), this);
+    // No product until the device list reports the first device.
+    return new PropertySetWidget(serial, QVariant(), this);
 }
 
 QWidget *MainWidget::createSerialPanel()
@@ -139,6 +142,22 @@ void MainWidget::connectPanels()
 
     if (serial)
         connect(serial, &MSerial::serialRawData, statusBar, &StatusBar::slotSerialRawData);
+    connectDeviceListToProperties();
+}
+
+// The selected device drives the property panel; what it writes goes back into the list.
+void MainWidget::connectDeviceListToProperties()
+{
+    auto *devices = qobject_cast<DeviceListWidget *>(deviceList);
+    if (!devices)
+        return;
+    connect(devices, &DeviceListWidget::deviceChanged, propertyPanel, &PropertySetWidget::slotDeviceChanged);
+    connect(devices, &DeviceListWidget::doubleClicked, propertyPanel, &PropertySetWidget::doubleClicked);
+    connect(devices, &DeviceListWidget::getBaseProperty, propertyPanel, &PropertySetWidget::getBaseProperty);
+    connect(devices, &DeviceListWidget::getOtherProperty, propertyPanel, &PropertySetWidget::getOtherProperty);
+    connect(devices, &DeviceListWidget::deviceClear, propertyPanel, [this] { propertyPanel->setWindowDisabled(true); });
+    connect(devices, &DeviceListWidget::openDeviceDelete, propertyPanel, [this] { propertyPanel->setWindowDisabled(true); });
+    connect(propertyPanel, &PropertySetWidget::propertyChanged, devices, &DeviceListWidget::slotPropertyChanged);
 }
 
 QList<QByteArray> MainWidget::remoteShortAddresses() const

@@ -7,6 +7,7 @@
 #include <QList>
 
 class MSerial;
+class PropertySetWidget;
 class QAction;
 class QMenu;
 class StatusBar;
@@ -38,11 +39,12 @@ protected:
 private:
     // The three panels, each made in one place.
     QWidget *createDeviceList();
-    QWidget *createPropertyPanel();
+    PropertySetWidget *createPropertyPanel();
     QWidget *createSerialPanel();
     void buildLayout();
     void buildMenus();
     void connectPanels();
+    void connectDeviceListToProperties();
     QList<QByteArray> remoteShortAddresses() const;
     bool hasLocalDevice() const;
 
@@ -50,7 +52,7 @@ private:
     TitleBar *titleBar;
     ToolBar *toolBar;
     QWidget *deviceList;
-    QWidget *propertyPanel;
+    PropertySetWidget *propertyPanel;
     QWidget *serialPanel;
     StatusBar *statusBar;
     QMenu *fileMenu = nullptr;

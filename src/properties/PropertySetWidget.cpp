@@ -13,6 +13,9 @@ PropertySetWidget::PropertySetWidget(MSerial *serialPort, const QVariant &produc
     , product(productValue)
     , hostLayout(new QHBoxLayout(this))
 {
+    // The style sheet gives the panel its background by this name.
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("PropertySetWidget"));
     hostLayout->setContentsMargins(0, 2, 0, 0);
     // Until the first device is listed: an empty window, so the panel keeps its look.
     window = new AbstractPropertyWin(serial, product);
