@@ -111,6 +111,7 @@ private slots:
     void hexInput_data();
     void hexInput();
     void hexInputKeepsCursor();
+    void hexInputWithPattern();
 };
 
 void TestPropertyWidget::sectionNotArray_data()
@@ -608,6 +609,23 @@ void TestPropertyWidget::hexInputKeepsCursor()
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), QStringLiteral("12 34"));
     QCOMPARE(editorOf(tree, 0x1d, 0)->state(), int(AbstractEditWidget::Unchanged));
+}
+
+void TestPropertyWidget::hexInputWithPattern()
+{
+    // The validator judges each key before the pairs are regrouped, so a pattern for hex
+    // pairs must take the digits without their blanks as a possible beginning.
+    PropertyWidget tree;
+    tree.load(section({lineEdit("1e", 0, R"("hexInput":true,
+        "validator":{"type":"regular","regular":"([0-9a-fA-F]{2} ?){3}[0-9a-fA-F]{2}"})")}));
+    QLineEdit *edit = lineOf(tree, 0x1e, 0);
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("a1b2c3"));
+    QCOMPARE(edit->text(), QStringLiteral("a1 b2 c3"));
+    QCOMPARE(editorOf(tree, 0x1e, 0)->state(), int(AbstractEditWidget::Invalid));
+    QTest::keyClicks(edit, QStringLiteral("d4e5"));
+    QCOMPARE(edit->text(), QStringLiteral("a1 b2 c3 d4"));
+    QCOMPARE(editorOf(tree, 0x1e, 0)->state(), int(AbstractEditWidget::Changed));
 }
 
 QTEST_MAIN(TestPropertyWidget)
