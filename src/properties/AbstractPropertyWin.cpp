@@ -1,5 +1,6 @@
 #include "AbstractPropertyWin.h"
 
+#include "AbstractEditWidget.h"
 #include "Application.h"
 #include "CommandCodes.h"
 #include "DlgMessageBox.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 #include <QToolButton>
 
 namespace {
@@ -116,7 +116,7 @@ void AbstractPropertyWin::applyAllProperties(const FrameProtocal &fp)
         record.cmd = quint8(code);
         record.data = records.value(code);
         if (setCommandValues(code, frameManager->readNR(record)))
-            setCommandState(code, 0);
+            setCommandState(code, AbstractEditWidget::Unchanged);
     }
 }
 
@@ -126,7 +126,7 @@ void AbstractPropertyWin::applyReadReplies(const QList<FrameProtocal> &replies)
         if (!isNormalResponse(reply))
             continue;
         if (setCommandValues(reply.cmd, frameManager->readNR(reply)))
-            setCommandState(reply.cmd, 0);
+            setCommandState(reply.cmd, AbstractEditWidget::Unchanged);
     }
 }
 
@@ -285,7 +285,7 @@ void AbstractPropertyWin::saveSettings()
     for (const FrameProtocal &reply : replies) {
         if (!isNormalResponse(reply))
             continue;
-        setCommandState(reply.cmd, 0);
+        setCommandState(reply.cmd, AbstractEditWidget::Unchanged);
         if (sent.contains(reply.cmd))
             emit propertyChanged(sent.value(reply.cmd));
     }
