@@ -1,0 +1,245 @@
+#include "DlgCmdHelp.h"
+#include "ui_DlgCmdHelp.h"
+
+#include "Application.h"
+#include "ByteHelpers.h"
+#include "DlgMessageBox.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPersistentModelIndex>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+enum Column { NameColumn = 0, DataColumn = 1, SendColumn = 2 };
+
+QString openFailedText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("打开%1失败：\n").arg(path) + reason;
+}
+}
+
+DlgCmdHelp::DlgCmdHelp(QWidget *parent)
+    : DlgFrameless(parent), ui(new Ui::DlgCmdHelp)
+{
+    ui->setupUi(centerWidget());
+    setTitle(QStringLiteral("命令"));
+    resize(650, 550);
+
+    rows = new QStandardItemModel(0, 3, this);
+    rows->setHorizontalHeaderLabels(
+        {QStringLiteral("命令"), QStringLiteral("数据"), QStringLiteral("操作")});
+    proxy = new QSortFilterProxyModel(this);
+    proxy->setSourceModel(rows);
+    proxy->setFilterKeyColumn(-1);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+
+    ui->tableView->setModel(proxy);
+    QHeaderView *header = ui->tableView->horizontalHeader();
+    header->setSectionResizeMode(NameColumn, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(DataColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(SendColumn, QHeaderView::Fixed);
+    ui->tableView->setColumnWidth(SendColumn, 78);
+
+    // Rows that enter the view (loading, adding, an edit that now matches the filter) get
+    // their send button; the view drops the buttons of rows that leave it.
+    connect(proxy, &QAbstractItemModel::rowsInserted, this, &DlgCmdHelp::placeSendButtons);
+    connect(proxy, &QAbstractItemModel::modelReset, this, &DlgCmdHelp::placeSendButtons);
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, &DlgCmdHelp::placeSendButtons);
+
+    connect(ui->filter, &QLineEdit::textChanged, this, &DlgCmdHelp::slotFilterTextChanged);
+    connect(ui->addRow, &QPushButton::clicked, this, &DlgCmdHelp::slotAddRowClicked);
+    connect(ui->deleteRow, &QPushButton::clicked, this, &DlgCmdHelp::slotDeleteRowClicked);
+    connect(ui->importCfg, &QPushButton::clicked, this, &DlgCmdHelp::slotImportCfgClicked);
+    connect(ui->reset, &QPushButton::clicked, this, &DlgCmdHelp::slotResetClicked);
+
+    QTimer::singleShot(0, this, [this] {
+        loadFile(QFile::exists(userFile()) ? userFile() : defaultFile());
+    });
+}
+
+DlgCmdHelp::~DlgCmdHelp()
+{
+    // The program may end while the dialog is open: keep the operator's changes anyway.
+    if (changed) {
+        QString error;
+        saveUserFile(error);
+    }
+    delete ui;
+}
+
+QString DlgCmdHelp::defaultFile()
+{
+    return Application::configureDir() + QStringLiteral("/cmdHelp.txt");
+}
+
+QString DlgCmdHelp::userFile()
+{
+    return Application::configureDir() + QStringLiteral("/usrcmdHelp.txt");
+}
+
+QList<DlgCmdHelp::Command> DlgCmdHelp::parseCommands(const QString &text)
+{
+    QList<Command> commands;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QStringList parts = line.trimmed().split(QLatin1Char(','));
+        if (parts.size() == 2)
+            commands.append({parts.at(0), parts.at(1)});
+    }
+    return commands;
+}
+
+int DlgCmdHelp::readCommandFile(const QString &path, QList<Command> &commands, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = openFailedText(path, file.errorString());
+        return -1;
+    }
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    commands = parseCommands(in.readAll());
+    return 0;
+}
+
+int DlgCmdHelp::loadFile(const QString &path)
+{
+    if (path.isEmpty())
+        return -1;
+    QList<Command> commands;
+    QString error;
+    if (readCommandFile(path, commands, error) != 0) {
+        DlgMessageBox::error(this, error);
+        return -1;
+    }
+    for (const Command &command : qAsConst(commands))
+        appendRow(command.first, command.second);
+    return 0;
+}
+
+int DlgCmdHelp::saveUserFile(QString &error)
+{
+    // Written to a temporary file and renamed, so a failed write never leaves half a table.
+    QSaveFile file(userFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        error = openFailedText(userFile(), file.errorString());
+        return -1;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    for (int row = 0; row < rows->rowCount(); ++row)
+        out << rows->item(row, NameColumn)->text() << ',' << rows->item(row, DataColumn)->text()
+            << '\n';
+    out.flush();
+    if (!file.commit()) {
+        error = openFailedText(userFile(), file.errorString());
+        return -1;
+    }
+    return 0;
+}
+
+void DlgCmdHelp::appendRow(const QString &name, const QString &hexText)
+{
+    rows->appendRow({new QStandardItem(name), new QStandardItem(hexText),
+                     new QStandardItem(QStringLiteral("删除"))});
+}
+
+void DlgCmdHelp::placeSendButtons()
+{
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex cell = proxy->index(row, SendColumn);
+        if (ui->tableView->indexWidget(cell))
+            continue;
+        auto *holder = new QWidget;
+        auto *layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(2, 2, 2, 2);
+        auto *button = new QPushButton(QStringLiteral("发送"), holder);
+        layout->addWidget(button);
+        // The persistent index follows the row through filtering, inserts and deletes.
+        const QPersistentModelIndex dataIndex(
+            rows->index(proxy->mapToSource(cell).row(), DataColumn));
+        connect(button, &QPushButton::clicked, this, [this, dataIndex] { sendRow(dataIndex); });
+        ui->tableView->setIndexWidget(cell, holder);
+    }
+}
+
+void DlgCmdHelp::sendRow(const QModelIndex &dataIndex)
+{
+    if (!dataIndex.isValid())
+        return;
+    QByteArray bytes = hexTextToBytes(dataIndex.data().toString());
+    if (ui->checkBox->isChecked())
+        bytes.append(char(byteSum(bytes) & 0xFF));
+    emit sendCmd(bytes);
+}
+
+void DlgCmdHelp::slotFilterTextChanged(const QString &arg1)
+{
+    proxy->setFilterRegularExpression(
+        QRegularExpression(arg1, QRegularExpression::CaseInsensitiveOption));
+    placeSendButtons();
+}
+
+void DlgCmdHelp::slotAddRowClicked()
+{
+    appendRow(QString(), QString());
+    placeSendButtons();
+    ui->tableView->scrollToBottom();
+    changed = true;
+}
+
+void DlgCmdHelp::slotDeleteRowClicked()
+{
+    const QModelIndexList selected = ui->tableView->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    rows->removeRow(proxy->mapToSource(selected.first()).row());
+    changed = true;
+}
+
+void DlgCmdHelp::slotImportCfgClicked()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("选择文件"), QDir::currentPath(), QStringLiteral("文本(*.txt)"));
+    // Imported rows count as a change, so they are kept like added ones.
+    if (loadFile(path) == 0)
+        changed = true;
+}
+
+void DlgCmdHelp::slotResetClicked()
+{
+    // Read the defaults first: if they cannot be read the table keeps its rows.
+    QList<Command> commands;
+    QString error;
+    if (readCommandFile(defaultFile(), commands, error) != 0) {
+        DlgMessageBox::error(this, error);
+        return;
+    }
+    rows->removeRows(0, rows->rowCount());
+    for (const Command &command : qAsConst(commands))
+        appendRow(command.first, command.second);
+    changed = true;
+}
+
+void DlgCmdHelp::closeEvent(QCloseEvent *event)
+{
+    if (changed) {
+        QString error;
+        if (saveUserFile(error) == 0)
+            changed = false;
+        else
+            DlgMessageBox::error(this, error);
+    }
+    DlgFrameless::closeEvent(event);
+}

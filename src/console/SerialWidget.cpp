@@ -1,0 +1,281 @@
+#include "SerialWidget.h"
+#include "ui_SerialWidget.h"
+
+#include "ByteHelpers.h"
+#include "DlgCmdHelp.h"
+#include "DlgMessageBox.h"
+#include "HexLineEdit.h"
+#include "MSerial.h"
+#include "SerialSaveLog.h"
+
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+namespace {
+constexpr int MaxParagraphs = 1000;
+
+// The traffic log is one writer for the whole process; the console that opened it owns it.
+SerialSaveLog *logWriter = nullptr;
+const SerialWidget *logOwner = nullptr;
+
+void destroyLogWriter()
+{
+    delete logWriter;
+    logWriter = nullptr;
+    logOwner = nullptr;
+}
+
+QTextBrowser *makeView(QWidget *parent)
+{
+    auto *view = new QTextBrowser(parent);
+    view->setReadOnly(true);
+    view->document()->setMaximumBlockCount(MaxParagraphs);
+    return view;
+}
+}
+
+SerialWidget::SerialWidget(MSerial *serialPort, QWidget *parent)
+    : QWidget(parent), ui(new Ui::SerialWidget), serial(serialPort)
+{
+    ui->setupUi(this);
+
+    tabWidget = new QTabWidget(this);
+    rawView = makeView(tabWidget);
+    frameView = makeView(tabWidget);
+    frameView->setOpenLinks(false);
+    tabWidget->addTab(rawView, QStringLiteral("原始数据"));
+    tabWidget->addTab(frameView, QStringLiteral("帧数据"));
+    tabWidget->setCurrentIndex(0);
+    ui->verticalLayout->addWidget(tabWidget);
+
+    history = new QStandardItemModel(0, 1, this);
+    ui->serialComboxEdit->setModel(history);
+    // The history is kept by send(); the combo box must not add entries of its own.
+    ui->serialComboxEdit->setInsertPolicy(QComboBox::NoInsert);
+    auto *completer = new QCompleter(history, this);
+    completer->setFilterMode(Qt::MatchContains);
+    ui->serialComboxEdit->setCompleter(completer);
+    ui->serialComboxEdit->setEditText(QString());
+
+    sendTimer.setSingleShot(false);
+    connect(&sendTimer, &QTimer::timeout, this, &SerialWidget::slotSerialTimeout);
+    connect(frameView, &QTextBrowser::anchorClicked, this, &SerialWidget::slotAnchorClicked);
+
+    connect(serial, &MSerial::serialRawData, this, &SerialWidget::appendRawData);
+    connect(serial, &MSerial::serialFrameData, this, &SerialWidget::appendFrameData);
+    connect(serial, &MSerial::serialAsyncError, this, [this] {
+        if (ui->serialTimerSend->isChecked())
+            ui->serialTimerSend->setChecked(false);
+    });
+    connect(ui->serialComboxEdit, &QComboBox::editTextChanged, this, &SerialWidget::formatSendText);
+    // The return key is taken before the line edit sees it: an editable combo box hands a
+    // return it gets back to its line edit, which would report it twice.
+    ui->serialComboxEdit->lineEdit()->installEventFilter(this);
+}
+
+bool SerialWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->serialComboxEdit->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            send();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+SerialWidget::~SerialWidget()
+{
+    if (logOwner == this)
+        destroyLogWriter();
+    delete ui;
+}
+
+QString SerialWidget::displayLine(const SerialData &record, bool hex, bool link)
+{
+    QString tag;
+    if (record.direction == 1)
+        tag = QStringLiteral("[发送]：");
+    else if (record.direction == 0)
+        tag = QStringLiteral("[接收]：");
+
+    QString body;
+    if (hex) {
+        const QString hexText = bytesToHexText(record.data);
+        body = link ? QStringLiteral("<a href='%1'style='color:#709918;text-decoration:none;"
+                                     "font-weight:600;'>%2</a>")
+                          .arg(hexText, hexText)
+                    : hexText;
+    } else {
+        // Text from the module is data, never markup; its spaces and line breaks stay.
+        body = QStringLiteral("<span style='white-space:pre-wrap'>")
+            + QString::fromLocal8Bit(record.data).toHtmlEscaped() + QStringLiteral("</span>");
+    }
+    // The leading span makes the view take the paragraph as rich text in every case.
+    return QStringLiteral("<span>") + record.time.toString(QStringLiteral("hh:mm:ss.zzz")) + tag
+        + QStringLiteral("</span>") + body;
+}
+
+void SerialWidget::appendRawData(const SerialData &record)
+{
+    rawView->append(displayLine(record, ui->serialHexShow->isChecked(), false));
+}
+
+void SerialWidget::appendFrameData(const SerialData &record)
+{
+    frameView->append(displayLine(record, ui->serialHexShow->isChecked(), true));
+}
+
+void SerialWidget::slotAnchorClicked(const QUrl &url)
+{
+    emit frameParse(url.toString());
+}
+
+void SerialWidget::formatSendText(const QString &text)
+{
+    if (ui->serialHexSend->isChecked())
+        formatHexLineEdit(ui->serialComboxEdit->lineEdit(), text);
+}
+
+int SerialWidget::send()
+{
+    const QString text = ui->serialComboxEdit->currentText();
+    if (text.isEmpty()) {
+        DlgMessageBox::error(this, QStringLiteral("发送数据为空！"));
+        return -1;
+    }
+
+    QByteArray bytes;
+    if (ui->serialHexSend->isChecked()) {
+        bytes = hexTextToBytes(text);
+        if (bytes.isEmpty()) {
+            DlgMessageBox::error(this, QStringLiteral("Hex数据无效！"));
+            return -1;
+        }
+        if (ui->serialAddChecksum->isChecked())
+            bytes.append(char(byteSum(bytes) & 0xFF));
+    } else {
+        bytes = text.toLocal8Bit();
+    }
+    if (bytes.isEmpty()) {
+        DlgMessageBox::error(this, QStringLiteral("发送数据为空！"));
+        return -1;
+    }
+
+    // The facade reports the bytes back as sent traffic once they are written.
+    serial->write(bytes);
+    addToHistory(text);
+    return 0;
+}
+
+void SerialWidget::addToHistory(const QString &text)
+{
+    const QList<QStandardItem *> found = history->findItems(text, Qt::MatchExactly);
+    if (found.isEmpty()) {
+        history->insertRow(0, new QStandardItem(text));
+    } else {
+        const int row = found.first()->row();
+        if (row != 0)
+            history->insertRow(0, history->takeRow(row));
+    }
+    // Moving rows may change the combo box's current item; keep showing what was sent.
+    ui->serialComboxEdit->setCurrentIndex(0);
+}
+
+void SerialWidget::on_serialSend_clicked()
+{
+    send();
+}
+
+void SerialWidget::on_serialHexSend_clicked(bool checked)
+{
+    ui->serialAddChecksum->setEnabled(checked);
+}
+
+void SerialWidget::on_serialTimerSend_clicked(bool checked)
+{
+    if (!checked) {
+        sendTimer.stop();
+        return;
+    }
+    QTimer::singleShot(0, this, &SerialWidget::startTimedSending);
+}
+
+void SerialWidget::startTimedSending()
+{
+    if (send() != 0) {
+        ui->serialTimerSend->setChecked(false);
+        return;
+    }
+    sendTimer.start(ui->serialTimerInterval->value());
+}
+
+void SerialWidget::slotSerialTimeout()
+{
+    if (!ui->serialTimerSend->isChecked())
+        return;
+    QCoreApplication::processEvents();
+    if (send() != 0)
+        ui->serialTimerSend->setChecked(false);
+}
+
+void SerialWidget::on_serialClear_clicked()
+{
+    rawView->clear();
+    frameView->clear();
+    emit clearButtonClicked();
+}
+
+void SerialWidget::on_serialCmdHelp_clicked()
+{
+    if (!cmdHelp) {
+        cmdHelp = new DlgCmdHelp(this);
+        connect(cmdHelp, &DlgCmdHelp::sendCmd, serial,
+                [this](const QByteArray &bytes) { serial->write(bytes); });
+    }
+    cmdHelp->show();
+    cmdHelp->raise();
+    cmdHelp->activateWindow();
+}
+
+void SerialWidget::on_saveLog_clicked(bool checked)
+{
+    QTimer::singleShot(0, this, [this, checked] { switchLog(checked); });
+}
+
+void SerialWidget::switchLog(bool on)
+{
+    if (!on) {
+        destroyLogWriter();
+        return;
+    }
+
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存文件"),
+                                                      QDir::currentPath(),
+                                                      QStringLiteral("文本(*.txt)"));
+    if (path.isEmpty()) {
+        ui->saveLog->setChecked(false);
+        return;
+    }
+
+    destroyLogWriter();
+    logWriter = new SerialSaveLog(path);
+    logOwner = this;
+    if (logWriter->open() != 0) {
+        const QString reason = logWriter->errorString();
+        destroyLogWriter();
+        DlgMessageBox::error(this, QStringLiteral("打开文件错误：") + reason);
+        ui->saveLog->setChecked(false);
+        return;
+    }
+    connect(serial, &MSerial::serialRawData, logWriter, &SerialSaveLog::write);
+    ui->saveLog->setChecked(true);
+}
