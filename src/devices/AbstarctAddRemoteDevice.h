@@ -33,16 +33,16 @@ public:
     QList<FrameProtocal> foundReports() const;
     bool isSearching() const;
 
+    void serialError(const QString &error) override;
+    void serialFrame(const FrameProtocal &frame) override;
+    void serialTimeout(int cmd) override;
+
 public slots:
     void slotTimeout();
     void slotSearchClicked();
     void slotAddAllClicked();
 
 protected:
-    void serialError(const QString &error) override;
-    void serialFrame(const FrameProtocal &frame) override;
-    void serialTimeout(int cmd) override;
-
     // "<table…>" with the device type row and one row per address title (entries in order).
     QString reportHtml(const FrameProtocal &report, const QStringList &addressTitles) const;
     // The name at index, or "未知" outside names.

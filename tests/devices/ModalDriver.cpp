@@ -3,11 +3,47 @@
 #include "DlgMessageBox.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QList>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace ModalDriver {
+
+namespace {
+QList<QPointer<QTimer>> pending;
+}
+
+void poll(std::function<bool()> attempt)
+{
+    auto *timer = new QTimer;
+    pending.append(timer);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, attempt] {
+        // Stop first: the attempt may run a nested event loop of its own.
+        timer->stop();
+        if (attempt() || clock->elapsed() > GiveUpMs) {
+            timer->deleteLater();
+            return;
+        }
+        timer->start(PollMs);
+    });
+    timer->start(PollMs);
+}
+
+void cancelPending()
+{
+    for (const QPointer<QTimer> &timer : qAsConst(pending)) {
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    }
+    pending.clear();
+}
 
 void answerMessageBox(MessageBoxSeen *seen, bool confirm)
 {
@@ -25,18 +61,10 @@ void answerMessageBox(MessageBoxSeen *seen, bool confirm)
 
 void chooseMenuEntry(const QString &entry, QString *entries)
 {
-    auto *timer = new QTimer;
-    auto *elapsed = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, entry, entries] {
-        *elapsed += PollMs;
+    poll([entry, entries] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu && *elapsed < GiveUpMs)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete elapsed;
         if (!menu)
-            return;
+            return false;
         QAction *chosen = nullptr;
         for (QAction *action : menu->actions()) {
             if (entries)
@@ -47,8 +75,8 @@ void chooseMenuEntry(const QString &entry, QString *entries)
         menu->close();
         if (chosen)
             chosen->trigger();
+        return true;
     });
-    timer->start(PollMs);
 }
 
 }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -17,29 +16,25 @@ namespace ModalDriver {
 constexpr int PollMs = 10;
 constexpr int GiveUpMs = 15000;
 
-// Runs action once on the first visible active modal widget that is a T (and not skip).
+// Polls attempt every PollMs until it returns true or GiveUpMs have passed.
+void poll(std::function<bool()> attempt);
+// Stops every wait still pending (call when a test ends, so no answer outlives its test).
+void cancelPending();
+
+// Runs action once on the first visible active modal widget that is a T.
 template <class T>
-void onModal(std::function<void(T *)> action, QWidget *skip = nullptr)
+void onModal(std::function<void(T *)> action)
 {
-    auto *timer = new QTimer;
-    auto *elapsed = new int(0);
-    QPointer<QWidget> skipped(skip);
-    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, action, skipped] {
-        *elapsed += PollMs;
-        QWidget *modal = QApplication::activeModalWidget();
-        T *target = qobject_cast<T *>(modal);
-        if ((!target || !modal->isVisible() || modal == skipped) && *elapsed < GiveUpMs)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete elapsed;
-        if (target && modal->isVisible() && modal != skipped)
-            action(target);
+    poll([action] {
+        T *target = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!target || !target->isVisible())
+            return false;
+        action(target);
+        return true;
     });
-    timer->start(PollMs);
 }
 
-// What a message box said and how it was answered.
+// What a message box said.
 struct MessageBoxSeen
 {
     QString title;
@@ -50,7 +45,7 @@ struct MessageBoxSeen
 // Answers the next message box: "确定" when confirm, else closes it with the title bar.
 void answerMessageBox(MessageBoxSeen *seen, bool confirm = true);
 
-// Triggers the entry of the next popup menu whose text is entry.
+// Triggers the entry of the next popup menu whose text is entry; entries collects the texts.
 void chooseMenuEntry(const QString &entry, QString *entries = nullptr);
 
 }

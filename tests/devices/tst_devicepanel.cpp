@@ -74,6 +74,7 @@ private:
 
 void TestDevicePanel::cleanup()
 {
+    ModalDriver::cancelPending();
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
 }
 

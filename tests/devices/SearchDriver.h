@@ -1,0 +1,60 @@
+#pragma once
+
+// Drives the remote search dialog of the device list panel from a test.
+#include "AbstarctAddRemoteDevice.h"
+#include "DeviceListWidget.h"
+#include "FrameProtocalParser.h"
+#include "ModalDriver.h"
+#include "PanelHarness.h"
+#include "SerialData.h"
+
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSignalSpy>
+
+#include <functional>
+
+namespace SearchDriver {
+
+constexpr int SearchWaitMs = 8000;
+
+template <class T>
+T *child(QWidget *dialog, const char *name)
+{
+    return dialog->findChild<T *>(QLatin1String(name));
+}
+
+inline QString countText(QWidget *dialog)
+{
+    return child<QLabel>(dialog, "deviceCount")->text();
+}
+
+// Opens the panel's remote search and runs script on it; the dialog is closed afterwards.
+inline bool withSearchDialog(PanelHarness &h, std::function<void(AbstarctAddRemoteDevice *)> script)
+{
+    bool ran = false;
+    ModalDriver::onModal<AbstarctAddRemoteDevice>([&ran, script](AbstarctAddRemoteDevice *dialog) {
+        ran = true;
+        auto closeIt = qScopeGuard([dialog] { dialog->close(); });
+        script(dialog);
+    });
+    h.panel()->on_deviceListAdd_clicked();
+    return ran;
+}
+
+// The requests the program sent, decoded from the traffic reports.
+inline QList<FrameProtocal> sentFrames(const QSignalSpy &traffic)
+{
+    QList<FrameProtocal> frames;
+    for (const QList<QVariant> &arguments : traffic) {
+        const SerialData chunk = arguments.first().value<SerialData>();
+        if (chunk.direction != SerialData::Sent)
+            continue;
+        FrameProtocalParser parser(chunk.data);
+        if (parser.error() == FrameProtocalParser::NoError)
+            frames << parser.frame();
+    }
+    return frames;
+}
+
+}

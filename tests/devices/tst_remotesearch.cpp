@@ -1,0 +1,177 @@
+// The remote search against the simulator: the 0x06 then 0x18 sequence, progress ticks, the
+// found list, "添加全部" and the failure messages, run through the device list panel.
+#include "AbstarctAddRemoteDevice.h"
+#include "AbstractDeviceList.h"
+#include "Application.h"
+#include "DeviceListWidget.h"
+#include "DeviceRecord.h"
+#include "ListItemWidget.h"
+#include "MSerial.h"
+#include "ModalDriver.h"
+#include "PanelHarness.h"
+#include "ProgressBar.h"
+#include "SearchDriver.h"
+#include "TestEnv.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using ModalDriver::MessageBoxSeen;
+
+using namespace SearchDriver;
+
+class TestRemoteSearch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void searchListsEachRemoteOnce_data();
+    void searchListsEachRemoteOnce();
+    void emptySearch();
+};
+
+void TestRemoteSearch::cleanup()
+{
+    ModalDriver::cancelPending();
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+}
+
+void TestRemoteSearch::searchListsEachRemoteOnce_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("dialogClass");
+    QTest::addColumn<QStringList>("addressTitles");
+    QTest::newRow("HR17") << "HR17" << "Hr17AddRemoteDevice" << QStringList{"短地址", "长地址"};
+    QTest::newRow("TQV700") << "TQV700" << "Tqv700AddRemoteDevice" << QStringList{"短地址"};
+}
+
+void TestRemoteSearch::searchListsEachRemoteOnce()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, dialogClass);
+    QFETCH(QStringList, addressTitles);
+
+    PanelHarness h;
+    QVERIFY(h.start({"--model", model, "--remotes", "3"}));
+    QVERIFY(h.connectPort());
+    const QByteArray localShort =
+        h.rows()->index(0, 0).data(AbstractDeviceList::RecordRole).value<DeviceRecord>().shortAddress();
+    QSignalSpy traffic(h.serial(), &MSerial::serialFrameData);
+
+    MessageBoxSeen added;
+    MessageBoxSeen addedAgain;
+    QList<FrameProtocal> found;
+    QStringList html;
+    const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
+        QCOMPARE(QString(dialog->metaObject()->className()), dialogClass);
+        QCOMPARE(dialog->title(), QString("添加远程"));
+        QCOMPARE(countText(dialog), QString("设备：0"));
+        child<QSpinBox>(dialog, "timeout")->setValue(5050);
+        child<QPushButton>(dialog, "search")->click();
+        QCOMPARE(child<QPushButton>(dialog, "search")->text(), QString("停止"));
+        QVERIFY(!child<QPushButton>(dialog, "addAll")->isEnabled());
+        QCOMPARE(child<ProgressBar>(dialog, "progressBar")->maximum(), 50);
+
+        QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：3"), SearchWaitMs);
+        // A second report of a listed module and a report carrying the local address: not listed.
+        dialog->serialFrame(dialog->foundReports().first());
+        FrameProtocal own = dialog->foundReports().first();
+        own.addresses[0] = localShort;
+        dialog->serialFrame(own);
+        QCOMPARE(countText(dialog), QString("设备：3"));
+
+        // The progress runs its 50 ticks, then the search is over.
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isSearching(), SearchWaitMs);
+        QCOMPARE(child<ProgressBar>(dialog, "progressBar")->value(), 50);
+        QCOMPARE(child<QPushButton>(dialog, "search")->text(), QString("搜索"));
+        QVERIFY(child<QPushButton>(dialog, "addAll")->isEnabled());
+
+        auto *list = child<QListWidget>(dialog, "listWidget");
+        QCOMPARE(list->count(), 3);
+        found = dialog->foundReports();
+        for (int row = 0; row < list->count(); ++row)
+            html << qobject_cast<ListItemWidget *>(list->itemWidget(list->item(row)))->text();
+
+        ModalDriver::answerMessageBox(&added);
+        child<QPushButton>(dialog, "addAll")->click();
+        ModalDriver::answerMessageBox(&addedAgain);
+        child<QPushButton>(dialog, "addAll")->click();
+    });
+    QVERIFY(ran);
+    QVERIFY(!QTest::currentTestFailed());
+
+    // The local address first, then one broadcast search of 5050 ms.
+    const QList<FrameProtocal> sent = sentFrames(traffic);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(int(sent.at(0).cmd), 0x06);
+    QCOMPARE(int(sent.at(0).frameType & 1), 0);
+    QVERIFY(sent.at(0).addresses.isEmpty());
+    QCOMPARE(int(sent.at(1).cmd), 0x18);
+    QCOMPARE(int(sent.at(1).frameType & 1), 1);
+    QCOMPARE(int(sent.at(1).commType), 2);
+    QCOMPARE(sent.at(1).addresses, QList<QByteArray>{QByteArray::fromHex("ffff")});
+    QCOMPARE(sent.at(1).data, QByteArray::fromHex("000013ba"));
+
+    for (int i = 0; i < found.size(); ++i) {
+        QCOMPARE(found.at(i).addresses.size(), addressTitles.size());
+        for (const QString &title : addressTitles)
+            QVERIFY2(html.at(i).contains("<b>" + title + "："), qPrintable(html.at(i)));
+    }
+
+    QCOMPARE(added.text, QString("增加3个设备。"));
+    QCOMPARE(added.title, QString("提示"));
+    QCOMPARE(addedAgain.text, QString("增加0个设备。"));
+    QCOMPARE(h.rows()->rowCount(), 4);
+    const QList<QByteArray> remotes = h.panel()->remoteShortAddresses();
+    QCOMPARE(remotes.size(), 3);
+    QCOMPARE(QSet<QByteArray>(remotes.begin(), remotes.end()).size(), 3);
+    QVERIFY(!remotes.contains(localShort));
+    for (int row = 1; row < 4; ++row) {
+        const DeviceRecord record = h.rows()->index(row, 0).data(AbstractDeviceList::RecordRole).value<DeviceRecord>();
+        QVERIFY(record.isRemote());
+        QCOMPARE(record.value(13), model.toLatin1());
+        QCOMPARE(record.value(11), found.at(row - 1).data.left(1));
+    }
+}
+
+void TestRemoteSearch::emptySearch()
+{
+    PanelHarness h;
+    QVERIFY(h.start({"--model", "TQV30S", "--remotes", "0"}));
+    QVERIFY(h.connectPort());
+
+    MessageBoxSeen nothing;
+    MessageBoxSeen addedNone;
+    const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
+        ModalDriver::answerMessageBox(&nothing);
+        child<QPushButton>(dialog, "search")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(nothing.seen, SearchWaitMs);
+        // Nothing found: "添加全部" has nothing to hand over and says nothing.
+        ModalDriver::answerMessageBox(&addedNone);
+        child<QPushButton>(dialog, "addAll")->click();
+        QTest::qWait(100);
+    });
+    QVERIFY(ran);
+    QCOMPARE(nothing.title, QString("提示"));
+    QCOMPARE(nothing.text, QString("没有搜索到设备！"));
+    QVERIFY(!addedNone.seen);
+    QCOMPARE(h.rows()->rowCount(), 1);
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir configure;
+    TestEnv::useConfigureCopy(configure);
+    Application app(argc, argv);
+    TestRemoteSearch test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_remotesearch.moc"

@@ -1,0 +1,138 @@
+// The remote search's failure messages: each stops the search, and a stopped search sends no
+// broadcast. Frames and reports are handed to the dialog as the serial facade delivers them.
+#include "AbstarctAddRemoteDevice.h"
+#include "Application.h"
+#include "DeviceErrors.h"
+#include "DlgSerial.h"
+#include "ModalDriver.h"
+#include "PanelHarness.h"
+#include "SearchDriver.h"
+#include "TestEnv.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using ModalDriver::MessageBoxSeen;
+using namespace SearchDriver;
+
+namespace {
+
+FrameProtocal frame(quint8 cmd, quint8 kind, const QByteArray &data)
+{
+    FrameProtocal fp;
+    fp.cmd = cmd;
+    fp.frameType = kind;
+    fp.data = data;
+    return fp;
+}
+
+}
+
+class TestSearchFailures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void cleanupTestCase();
+    void failuresStopTheSearch_data();
+    void failuresStopTheSearch();
+
+private:
+    std::unique_ptr<PanelHarness> shared;
+};
+
+void TestSearchFailures::cleanup()
+{
+    ModalDriver::cancelPending();
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+}
+
+void TestSearchFailures::cleanupTestCase()
+{
+    shared.reset();
+}
+
+void TestSearchFailures::failuresStopTheSearch_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<FrameProtocal>("injected");
+    QTest::addColumn<QString>("message");
+
+    const FrameProtocal abnormal = frame(0x06, FrameProtocal::KindAbnormalResponse, QByteArray(1, 1));
+    QTest::newRow("abnormal reply to 0x06") << "frame" << abnormal << "abnormal";
+    QTest::newRow("0x06 data of 2 bytes")
+        << "frame" << frame(0x06, FrameProtocal::KindNormalResponse, QByteArray::fromHex("0212"))
+        << "commandData大小错误";
+    QTest::newRow("0x06 data not starting with 2")
+        << "frame" << frame(0x06, FrameProtocal::KindNormalResponse, QByteArray::fromHex("031234"))
+        << "commandData数据错误";
+    QTest::newRow("no reply to 0x06") << "timeout6" << FrameProtocal() << "";
+    QTest::newRow("serial error") << "error" << FrameProtocal() << "串口没打开!";
+    QTest::newRow("no reply to 0x18 is expected") << "timeout18" << FrameProtocal() << "";
+}
+
+void TestSearchFailures::failuresStopTheSearch()
+{
+    QFETCH(QString, event);
+    QFETCH(FrameProtocal, injected);
+    QFETCH(QString, message);
+
+    // One connection serves every case: each search starts afresh.
+    if (!shared) {
+        shared = std::make_unique<PanelHarness>();
+        QVERIFY(shared->start({"--model", "HR17", "--remotes", "3"}));
+        QVERIFY(shared->connectPort());
+    }
+    PanelHarness &h = *shared;
+    // Texts naming a command use the model's name for it.
+    if (event == "timeout6")
+        message = DlgSerial::timeoutText(0x06);
+    else if (message == "abnormal")
+        message = abnormalResponseText(injected);
+
+    MessageBoxSeen shown;
+    const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
+        ModalDriver::answerMessageBox(&shown);
+        child<QPushButton>(dialog, "search")->click();
+        // Handled before the simulator's own reply to 0x06 is delivered.
+        if (event == "frame")
+            dialog->serialFrame(injected);
+        else if (event == "timeout6")
+            dialog->serialTimeout(0x06);
+        else if (event == "timeout18")
+            dialog->serialTimeout(0x18);
+        else
+            dialog->serialError("串口没打开!");
+
+        if (message.isEmpty()) {
+            QVERIFY(dialog->isSearching());
+            QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：1"), SearchWaitMs);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(shown.seen, SearchWaitMs);
+        QVERIFY(!dialog->isSearching());
+        QCOMPARE(child<QPushButton>(dialog, "search")->text(), QString("搜索"));
+        QVERIFY(child<QPushButton>(dialog, "addAll")->isEnabled());
+        // The stopped search sends no broadcast: no module reports.
+        QTest::qWait(1000);
+        QCOMPARE(countText(dialog), QString("设备：0"));
+    });
+    QVERIFY(ran);
+    QCOMPARE(shown.text, message);
+    if (!message.isEmpty())
+        QCOMPARE(shown.title, QString("错误"));
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir configure;
+    TestEnv::useConfigureCopy(configure);
+    Application app(argc, argv);
+    TestSearchFailures test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_searchfailures.moc"
