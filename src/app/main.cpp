@@ -1,9 +1,28 @@
 #include "Application.h"
+#include "DialogSetting.h"
 #include "MainWidget.h"
+
+#include <QFileInfo>
+
+// Ports the platform does not enumerate (a simulator's pseudo-terminal, say) are named on the
+// command line with --port PATH, as often as needed, and offered in the port settings.
+static QStringList portArguments(const QStringList &arguments)
+{
+    QStringList ports;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--port") && i + 1 < arguments.size())
+            ports << QFileInfo(arguments.at(++i)).absoluteFilePath();
+        else if (argument.startsWith(QLatin1String("--port=")))
+            ports << QFileInfo(argument.mid(7)).absoluteFilePath();
+    }
+    return ports;
+}
 
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
+    DialogSetting::setExtraPorts(portArguments(app.arguments()));
     MainWidget window(app.serialPort(), nullptr);
     window.show();
     return app.exec();
