@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "FrameManager.h"
 
 #include <QDir>
@@ -219,6 +220,16 @@ private slots:
         FrameManager bridge(QStringLiteral("HR17"));
         QVERIFY2(bridge.errorString().isEmpty(), qPrintable(bridge.errorString()));
         QCOMPARE(bridge.writeData(4, {}), QByteArray::fromHex("00010401"));
+    }
+
+    // The property windows hand over the product value itself; its key names folder and object.
+    void productValueNamesTheModel()
+    {
+        writeScript("var TQV700 = { write_21: function () { return [0, 3, 0x21, 22]; } };\n", QStringLiteral("TQV700"));
+        FrameManager bridge(QVariant::fromValue(Application::TQV700));
+        QCOMPARE(bridge.modelName(), QStringLiteral("TQV700"));
+        QVERIFY2(bridge.errorString().isEmpty(), qPrintable(bridge.errorString()));
+        QCOMPARE(bridge.writeData(0x21, {}), QByteArray::fromHex("00032116"));
     }
 
     void readFrameKeepsDefaultsWithoutScript()
