@@ -66,6 +66,9 @@ endforeach()
 foreach(name arrowDown arrowUp checkBoxOff checkBoxOn radioOff radioOn)
   airlink_icon(style ${name} 16)
 endforeach()
+foreach(name spinUp spinDown)
+  airlink_icon(style ${name} 10)
+endforeach()
 
 airlink_picture(logo_256.png 256 logo.svg)
 
