@@ -165,6 +165,8 @@ void DlgCmdHelp::placeSendButtons()
         auto *layout = new QHBoxLayout(holder);
         layout->setContentsMargins(2, 2, 2, 2);
         auto *button = new QPushButton(QStringLiteral("发送"), holder);
+        // The program's buttons are wider than this column; this one fits its cell.
+        button->setStyleSheet(QStringLiteral("QPushButton { min-width: 0px; padding: 0px 4px; }"));
         layout->addWidget(button);
         // The persistent index follows the row through filtering, inserts and deletes.
         const QPersistentModelIndex dataIndex(

@@ -54,6 +54,11 @@ SerialWidget::SerialWidget(MSerial *serialPort, QWidget *parent)
     tabWidget->addTab(frameView, QStringLiteral("帧数据"));
     tabWidget->setCurrentIndex(0);
     ui->verticalLayout->addWidget(tabWidget);
+    // The main window starts the console at a quarter of its height and two thirds of its
+    // width; let its splitters squeeze the views and the options row below their natural
+    // size rather than push the panes off those proportions.
+    ui->widget->setMinimumWidth(ui->widget_2->minimumSizeHint().width());
+    tabWidget->setMinimumHeight(1);
 
     history = new QStandardItemModel(0, 1, this);
     ui->serialComboxEdit->setModel(history);
