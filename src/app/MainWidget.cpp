@@ -5,6 +5,7 @@
 #include "DlgMessageBox.h"
 #include "MSerial.h"
 #include "PropertySetWidget.h"
+#include "SerialWidget.h"
 #include "StatusBar.h"
 #include "TitleBar.h"
 #include "ToolBar.h"
@@ -63,9 +64,9 @@ PropertySetWidget *MainWidget::createPropertyPanel()
     return new PropertySetWidget(serial, QVariant(), this);
 }
 
-QWidget *MainWidget::createSerialPanel()
+SerialWidget *MainWidget::createSerialPanel()
 {
-    return placeholderPanel(QStringLiteral("SerialWidget"), this);
+    return new SerialWidget(serial, this);
 }
 
 void MainWidget::buildLayout()
@@ -142,6 +143,7 @@ void MainWidget::connectPanels()
 
     if (serial)
         connect(serial, &MSerial::serialRawData, statusBar, &StatusBar::slotSerialRawData);
+    connect(serialPanel, &SerialWidget::clearButtonClicked, statusBar, &StatusBar::slotClear);
     connectDeviceListToProperties();
 }
 

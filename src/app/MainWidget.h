@@ -10,6 +10,7 @@ class MSerial;
 class PropertySetWidget;
 class QAction;
 class QMenu;
+class SerialWidget;
 class StatusBar;
 class TitleBar;
 class ToolBar;
@@ -40,7 +41,7 @@ private:
     // The three panels, each made in one place.
     QWidget *createDeviceList();
     PropertySetWidget *createPropertyPanel();
-    QWidget *createSerialPanel();
+    SerialWidget *createSerialPanel();
     void buildLayout();
     void buildMenus();
     void connectPanels();
@@ -53,7 +54,7 @@ private:
     ToolBar *toolBar;
     QWidget *deviceList;
     PropertySetWidget *propertyPanel;
-    QWidget *serialPanel;
+    SerialWidget *serialPanel;
     StatusBar *statusBar;
     QMenu *fileMenu = nullptr;
     QMenu *toolsMenu = nullptr;
