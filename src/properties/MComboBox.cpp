@@ -91,6 +91,10 @@ void MComboBox::setState(int state)
         combo->setStyleSheet(QString());
         break;
     }
+    // Clearing the sheet does not take back the bold font it handed to the line edit of an
+    // editable box, which would keep showing a device value as changed.
+    if (combo->lineEdit())
+        combo->lineEdit()->setFont(combo->font());
 }
 
 void MComboBox::slotTextChanged(const QString &text)

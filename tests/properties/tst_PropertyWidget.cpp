@@ -414,9 +414,12 @@ void TestPropertyWidget::editableCombo()
     retype(box->lineEdit(), QStringLiteral("200"));
     QCOMPARE(editorOf(tree, 0x12, 0)->state(), int(AbstractEditWidget::Changed));
     QCOMPARE(box->styleSheet(), QStringLiteral("QComboBox{font:bold;}"));
+    QVERIFY(box->lineEdit()->font().bold());
     retype(box->lineEdit(), QStringLiteral("350"));
     QCOMPARE(editorOf(tree, 0x12, 0)->state(), int(AbstractEditWidget::Unchanged));
     QVERIFY(box->styleSheet().isEmpty());
+    // The text the box shows is plain again, not only the box.
+    QVERIFY(!box->lineEdit()->font().bold());
 
     // Not editable: tool tip, placeholder and validator are not read.
     ExComboBox *plain = comboOf(tree, 0x13, 0);
