@@ -44,18 +44,9 @@ MainWidget::MainWidget(MSerial *serialPort, QWidget *parent)
     installEventFilter(this);
 }
 
-// An empty panel that holds the place of one not yet part of the program.
-static QWidget *placeholderPanel(const QString &name, QWidget *parent)
+DeviceListWidget *MainWidget::createDeviceList()
 {
-    auto *panel = new QWidget(parent);
-    panel->setObjectName(name);
-    panel->setAttribute(Qt::WA_StyledBackground);
-    return panel;
-}
-
-QWidget *MainWidget::createDeviceList()
-{
-    return placeholderPanel(QStringLiteral("DeviceListWidget"), this);
+    return new DeviceListWidget(serial, this);
 }
 
 PropertySetWidget *MainWidget::createPropertyPanel()
@@ -145,6 +136,8 @@ void MainWidget::connectPanels()
         connect(serial, &MSerial::serialRawData, statusBar, &StatusBar::slotSerialRawData);
     connect(serialPanel, &SerialWidget::clearButtonClicked, statusBar, &StatusBar::slotClear);
     connectDeviceListToProperties();
+    connect(deviceList, &DeviceListWidget::portNameChanged, this, &MainWidget::slotPortNameChanged);
+    connect(deviceList, &DeviceListWidget::portNameChanged, statusBar, &StatusBar::slotPortNameChanged);
 }
 
 // The selected device drives the property panel; what it writes goes back into the list.
@@ -164,12 +157,12 @@ void MainWidget::connectDeviceListToProperties()
 
 QList<QByteArray> MainWidget::remoteShortAddresses() const
 {
-    return {};
+    return deviceList->remoteShortAddresses();
 }
 
 bool MainWidget::hasLocalDevice() const
 {
-    return false;
+    return deviceList->hasLocalDevice();
 }
 
 void MainWidget::slotTestClicked()

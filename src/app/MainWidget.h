@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QList>
 
+class DeviceListWidget;
 class MSerial;
 class PropertySetWidget;
 class QAction;
@@ -39,7 +40,7 @@ protected:
 
 private:
     // The three panels, each made in one place.
-    QWidget *createDeviceList();
+    DeviceListWidget *createDeviceList();
     PropertySetWidget *createPropertyPanel();
     SerialWidget *createSerialPanel();
     void buildLayout();
@@ -52,7 +53,7 @@ private:
     MSerial *serial;
     TitleBar *titleBar;
     ToolBar *toolBar;
-    QWidget *deviceList;
+    DeviceListWidget *deviceList;
     PropertySetWidget *propertyPanel;
     SerialWidget *serialPanel;
     StatusBar *statusBar;

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "DlgInfo.h"
+#include "FrameProtocal.h"
 #include "MSerial.h"
 #include "MainWidget.h"
 #include "ModalAnswer.h"
@@ -272,14 +273,18 @@ private slots:
         QSignalSpy opened(&serial, &MSerial::serialOpen);
         SerialSettings settings;
         settings.portName = line.portA();
+        // The device list reads the local module as soon as the port opens; nothing answers on
+        // this line, so its dialog is closed as an operator would. That read counts as sent.
+        ModalAnswer::next([](QWidget *dialog) { dialog->close(); });
         serial.open(settings);
         QVERIFY(opened.wait(5000));
+        const int localRead = FrameProtocal(0x0F, false, QByteArray()).toByteArray().size();
 
         line.send(QByteArray::fromHex("7e0102030405"));
         QTRY_COMPARE(receive->text(), QStringLiteral("R:6"));
         serial.write(QByteArray::fromHex("aabbcc"));
-        QTRY_COMPARE(send->text(), QStringLiteral("S:3"));
-        QVERIFY(line.waitReceived(3));
+        QTRY_COMPARE(send->text(), QStringLiteral("S:%1").arg(localRead + 3));
+        QVERIFY(line.waitReceived(localRead + 3));
         QCOMPARE(receive->text(), QStringLiteral("R:6"));
         serial.close();
     }
