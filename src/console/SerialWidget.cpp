@@ -216,6 +216,9 @@ void SerialWidget::on_serialTimerSend_clicked(bool checked)
 
 void SerialWidget::startTimedSending()
 {
+    // Unchecked again before this turn came: nothing to start.
+    if (!ui->serialTimerSend->isChecked())
+        return;
     if (send() != 0) {
         ui->serialTimerSend->setChecked(false);
         return;
@@ -228,6 +231,8 @@ void SerialWidget::slotSerialTimeout()
     if (!ui->serialTimerSend->isChecked())
         return;
     QCoreApplication::processEvents();
+    if (!ui->serialTimerSend->isChecked())
+        return;
     if (send() != 0)
         ui->serialTimerSend->setChecked(false);
 }

@@ -288,7 +288,7 @@ private slots:
         // The user stops it.
         timed->click();
         QVERIFY(!timed->isChecked());
-        QTest::qWait(150); // a tick already queued may still go out
+        QTest::qWait(150); // bytes already handed to the port may still arrive
         QVERIFY(peerStaysQuiet());
 
         // Restarted, then the send box is emptied: one error box, then silence.
