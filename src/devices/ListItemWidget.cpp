@@ -33,7 +33,7 @@ ListItemWidget::ListItemWidget(const QVariant &product, const QByteArray &device
 
 void ListItemWidget::setImage(const QVariant &product, int number)
 {
-    const QPixmap picture(QStringLiteral(":/%1/%2.png").arg(product.toString()).arg(number));
+    const QPixmap picture(QStringLiteral(":%1/%2.png").arg(product.toString()).arg(number));
     if (picture.isNull())
         m_image->clear();
     else

@@ -75,6 +75,11 @@ QString PanelHarness::dataCopy(const QString &model, const QString &key, const Q
 
 bool PanelHarness::connectPort(ModalDriver::MessageBoxSeen *message)
 {
+    // The program has one port: an open one would make the button ask to disconnect.
+    if (serial()->isOpen()) {
+        qWarning("the port is already open");
+        return false;
+    }
     DialogSetting::setExtraPorts({sim.portPath()});
     SerialSettings settings;
     settings.portName = sim.portPath();

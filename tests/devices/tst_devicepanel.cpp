@@ -210,6 +210,20 @@ void TestDevicePanel::remotesAreAddedOnce()
     h.panel()->slotDoubleClicked(h.rows()->index(0, 0));
     QVERIFY(Application::currentAddress.isEmpty());
 
+    // The context menu over a row selects it before asking for its properties.
+    QSignalSpy base(h.panel(), &DeviceListWidget::getBaseProperty);
+    QSignalSpy other(h.panel(), &DeviceListWidget::getOtherProperty);
+    QString entries;
+    ModalDriver::chooseMenuEntry("获取基本属性", &entries);
+    h.panel()->slotCustomContextMenuRequested(h.view()->visualRect(h.rows()->index(3, 0)).center());
+    QCOMPARE(entries, QString("删除;获取基本属性;获取其他属性;"));
+    QCOMPARE(base.count(), 1);
+    QCOMPARE(Application::currentAddress, QByteArray::fromHex("a003"));
+    ModalDriver::chooseMenuEntry("获取其他属性");
+    h.panel()->slotCustomContextMenuRequested(h.view()->visualRect(h.rows()->index(1, 0)).center());
+    QCOMPARE(other.count(), 1);
+    QCOMPARE(Application::currentAddress, QByteArray::fromHex("a001"));
+
     // A property reply for a shown column lands in the selected device's row.
     h.panel()->slotDoubleClicked(h.rows()->index(1, 0));
     FrameProtocal type;

@@ -39,10 +39,21 @@ private slots:
     void cleanupTestCase();
     void failuresStopTheSearch_data();
     void failuresStopTheSearch();
+    void stoppedSearchKeepsListingLateReports();
 
 private:
+    // One connection serves every case: each search starts afresh.
+    bool connectOnce();
     std::unique_ptr<PanelHarness> shared;
 };
+
+bool TestSearchFailures::connectOnce()
+{
+    if (shared)
+        return true;
+    shared = std::make_unique<PanelHarness>();
+    return shared->start({"--model", "HR17", "--remotes", "3"}) && shared->connectPort();
+}
 
 void TestSearchFailures::cleanup()
 {
@@ -80,12 +91,7 @@ void TestSearchFailures::failuresStopTheSearch()
     QFETCH(FrameProtocal, injected);
     QFETCH(QString, message);
 
-    // One connection serves every case: each search starts afresh.
-    if (!shared) {
-        shared = std::make_unique<PanelHarness>();
-        QVERIFY(shared->start({"--model", "HR17", "--remotes", "3"}));
-        QVERIFY(shared->connectPort());
-    }
+    QVERIFY(connectOnce());
     PanelHarness &h = *shared;
     // Texts naming a command use the model's name for it.
     if (event == "timeout6")
@@ -124,6 +130,26 @@ void TestSearchFailures::failuresStopTheSearch()
     QCOMPARE(shown.text, message);
     if (!message.isEmpty())
         QCOMPARE(shown.title, QString("错误"));
+}
+
+void TestSearchFailures::stoppedSearchKeepsListingLateReports()
+{
+    QVERIFY(connectOnce());
+    PanelHarness &h = *shared;
+
+    const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
+        auto *search = child<QPushButton>(dialog, "search");
+        search->click();
+        QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：1"), SearchWaitMs);
+        search->click();
+        QCOMPARE(search->text(), QString("搜索"));
+        QVERIFY(!dialog->isSearching());
+        QVERIFY(child<QPushButton>(dialog, "addAll")->isEnabled());
+        QCOMPARE(dialog->foundReports().size(), 1);
+        // The modules still answer the search that was sent; they are listed as they come.
+        QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：3"), SearchWaitMs);
+    });
+    QVERIFY(ran);
 }
 
 int main(int argc, char **argv)
