@@ -48,11 +48,16 @@ void TestModelRegistry::familiesInModelOrder()
     QCOMPARE(classNames(ModelRegistry::AddRemoteDevices),
              (QStringList{"Hr17AddRemoteDevice", "Tqv30sAddRemoteDevice", "Tqv700AddRemoteDevice",
                           "Tqv701AddRemoteDevice", "Tqv300AddRemoteDevice", "Tqv301AddRemoteDevice"}));
+    QCOMPARE(classNames(ModelRegistry::PropertyWindows),
+             (QStringList{"Hr17PropertyWin", "Tqv30sPropertyWin", "Tqv700PropertyWin", "Tqv701PropertyWin",
+                          "Tqv300PropertyWin", "Tqv301PropertyWin"}));
     // Every class offers the constructor the registry calls, by these argument type names.
     for (const QMetaObject *meta : ModelRegistry::classes(ModelRegistry::DeviceLists))
         QVERIFY(meta->indexOfConstructor(QByteArray(meta->className()) + "(QVariant,QObject*)") >= 0);
-    for (const QMetaObject *meta : ModelRegistry::classes(ModelRegistry::AddRemoteDevices))
-        QVERIFY(meta->indexOfConstructor(QByteArray(meta->className()) + "(MSerial*,QVariant,QWidget*)") >= 0);
+    for (auto family : {ModelRegistry::AddRemoteDevices, ModelRegistry::PropertyWindows}) {
+        for (const QMetaObject *meta : ModelRegistry::classes(family))
+            QVERIFY(meta->indexOfConstructor(QByteArray(meta->className()) + "(MSerial*,QVariant,QWidget*)") >= 0);
+    }
 }
 
 void TestModelRegistry::lookup_data()
@@ -118,12 +123,9 @@ void TestModelRegistry::createsEveryModel()
     QCOMPARE(QString(dialog->metaObject()->className()), prefix + "AddRemoteDevice");
     QCOMPARE(dialog->parentWidget(), &parent);
 
-    // The property windows of the model, when the registry lists them.
-    if (!ModelRegistry::classes(ModelRegistry::PropertyWindows).isEmpty()) {
-        std::unique_ptr<QObject> window(ModelRegistry::createWidget(ModelRegistry::PropertyWindows, serial, product));
-        QVERIFY(window);
-        QCOMPARE(QString(window->metaObject()->className()), prefix + "PropertyWin");
-    }
+    std::unique_ptr<QObject> window(ModelRegistry::createWidget(ModelRegistry::PropertyWindows, serial, product));
+    QVERIFY(window);
+    QCOMPARE(QString(window->metaObject()->className()), prefix + "PropertyWin");
 }
 
 int main(int argc, char **argv)
