@@ -1,24 +1,16 @@
 #include "ListItemWidget.h"
 
+#include "MStyle.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-
-static void initDeviceImages()
-{
-    // The pictures live in this static library; keep the linker from dropping them.
-    static const bool done = [] {
-        Q_INIT_RESOURCE(devices);
-        return true;
-    }();
-    Q_UNUSED(done)
-}
 
 ListItemWidget::ListItemWidget(const QVariant &product, const QByteArray &deviceType,
                                const QString &text, QWidget *parent)
     : QWidget(parent), m_image(new QLabel(this)), m_text(new QLabel(this))
 {
-    initDeviceImages();
+    MStyle::initResources();
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(5, 3, 3, 3);
     layout->setSpacing(5);

@@ -11,7 +11,7 @@ static void registerResources()
     Q_INIT_RESOURCE(airlink_resources);
 }
 
-static void initResources()
+void MStyle::initResources()
 {
     static bool registered = false;
     if (!registered) {

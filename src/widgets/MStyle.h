@@ -16,6 +16,10 @@ public:
     // application palette to the style's palette.
     static void install(QApplication *app);
 
+    // Registers the program's images and style sheet (kept in this static library), for
+    // widgets that show them before or without the style being installed.
+    static void initResources();
+
     void polish(QApplication *app) override;
     void polish(QPalette &palette) override;
     using QProxyStyle::polish;
