@@ -173,6 +173,7 @@ void MainWidget::slotTestClicked()
         return;
     }
     // The link test dialog opens here with the addresses once it is part of the program.
+    DlgMessageBox::information(this, QStringLiteral("暂时不支持！"));
 }
 
 // The frame editor and frame parser are not offered yet (their button and menu entry are
@@ -192,6 +193,7 @@ void MainWidget::slotNetworkAnalysisClicked()
         return;
     }
     // The network analyzer opens here once it is part of the program.
+    DlgMessageBox::information(this, QStringLiteral("暂时不支持！"));
 }
 
 void MainWidget::slotInfoClicked()

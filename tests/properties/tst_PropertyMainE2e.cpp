@@ -35,6 +35,7 @@ private slots:
     void doubleClickRefreshes();
     void savedValueReachesDeviceList();
     void closingPortDisablesWindow();
+    void toolWithoutDialogSaysSo();
 
 private:
     MSerial *serial() const { return Application::instance()->serialPort(); }
@@ -128,6 +129,16 @@ void TestPropertyMainE2e::closingPortDisablesWindow()
     QCOMPARE(answerer->messages(), QStringList{QStringLiteral("确定断开串口？")});
     QVERIFY(!win()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!serial()->isOpen(), ExchangeWaitMs);
+}
+
+void TestPropertyMainE2e::toolWithoutDialogSaysSo()
+{
+    // With the local device listed the network analyzer passes its check; its dialog is not
+    // part of this build, and the operator is told so rather than left with a dead button.
+    mainWidget->findChild<QWidget *>(QStringLiteral("ToolBar"))
+        ->findChild<QToolButton *>(QStringLiteral("networkAnalysis"))
+        ->click();
+    QCOMPARE(answerer->messages(), QStringList{QStringLiteral("暂时不支持！")});
 }
 
 int main(int argc, char **argv)
