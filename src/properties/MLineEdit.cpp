@@ -1,9 +1,10 @@
 #include "MLineEdit.h"
 
+#include "HexLineEdit.h"
+
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSignalBlocker>
 
 MLineEdit::MLineEdit(QWidget *parent)
     : AbstractEditWidget(parent)
@@ -70,28 +71,7 @@ void MLineEdit::slotTextChanged(const QString &text)
     setState(evaluate(edit->text(), edit->hasAcceptableInput()));
 }
 
-QString MLineEdit::hexPairs(const QString &text)
-{
-    static const QRegularExpression notHex(QStringLiteral("[^0-9a-fA-F]"));
-    QString digits = text;
-    digits.remove(notHex);
-    if (digits.size() <= 2)
-        return digits;
-    QStringList groups;
-    for (int i = 0; i < digits.size(); i += 2)
-        groups << digits.mid(i, 2);
-    return groups.join(QLatin1Char(' '));
-}
-
 void MLineEdit::slotHexEdited(const QString &text)
 {
-    const QString formatted = hexPairs(text);
-    if (formatted == text)
-        return;
-    const int cursor = edit->cursorPosition() + formatted.size() - text.size();
-    {
-        const QSignalBlocker blocker(edit);
-        edit->setText(formatted);
-    }
-    edit->setCursorPosition(qBound(0, cursor, formatted.size()));
+    formatHexLineEdit(edit, text);
 }

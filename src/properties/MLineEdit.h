@@ -19,7 +19,6 @@ public:
     QLineEdit *lineEdit() const { return edit; }
 
     // Hex digits of text regrouped as blank-separated pairs ("a1b2c" -> "a1 b2 c").
-    static QString hexPairs(const QString &text);
 
 public slots:
     void slotTextChanged(const QString &text);
