@@ -4,7 +4,6 @@
 
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 MLineEdit::MLineEdit(QWidget *parent)
     : AbstractEditWidget(parent)
