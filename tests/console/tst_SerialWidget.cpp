@@ -89,11 +89,11 @@ private slots:
     {
         dir.reset(new QTemporaryDir);
         pty.reset(new PtyPair);
-        QVERIFY(pty->start());
+        QVERIFY(pty->start() && pty->openPeer());
         serial.reset(new MSerial);
         QSignalSpy opened(serial.get(), &MSerial::serialOpen);
         SerialSettings settings;
-        settings.portName = pty->portPath();
+        settings.portName = pty->portA();
         serial->open(settings);
         QVERIFY(opened.wait(5000));
         console.reset(new SerialWidget(serial.get()));

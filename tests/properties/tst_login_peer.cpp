@@ -8,13 +8,13 @@
 #include "DlgLoginPassword.h"
 #include "FrameProtocalParser.h"
 #include "MSerial.h"
+#include "PtyPair.h"
 #include "SerialSettings.h"
 #include "TestEnv.h"
 #include "tst_login_support.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSignalSpy>
@@ -23,7 +23,6 @@
 #include <QTextBrowser>
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
 
 namespace {
@@ -39,12 +38,7 @@ public:
 
     bool start()
     {
-        socat.start(QStringLiteral("socat"),
-                    {QStringLiteral("pty,raw,echo=0,link=%1").arg(programSide()),
-                     QStringLiteral("pty,raw,echo=0,link=%1").arg(moduleSide())});
-        if (!socat.waitForStarted(5000))
-            return false;
-        if (!QTest::qWaitFor([this] { return QFile::exists(programSide()) && QFile::exists(moduleSide()); }, 5000))
+        if (!line.start())
             return false;
         port.setPortName(moduleSide());
         port.setBaudRate(115200);
@@ -57,17 +51,11 @@ public:
     void stop()
     {
         port.close();
-        if (socat.state() != QProcess::NotRunning) {
-            ::kill(pid_t(socat.processId()), SIGTERM);
-            if (!socat.waitForFinished(3000)) {
-                socat.kill();
-                socat.waitForFinished(3000);
-            }
-        }
+        line.stop();
     }
 
-    QString programSide() const { return dir.path() + QStringLiteral("/program"); }
-    QString moduleSide() const { return dir.path() + QStringLiteral("/module"); }
+    QString programSide() const { return line.portA(); }
+    QString moduleSide() const { return line.portB(); }
 
     std::function<QList<FrameProtocal>(const FrameProtocal &)> reply;
     QList<FrameProtocal> requests;
@@ -93,8 +81,7 @@ private:
         }
     }
 
-    QTemporaryDir dir;
-    QProcess socat;
+    PtyPair line;
     QSerialPort port;
     QByteArray buffer;
 };

@@ -20,7 +20,7 @@ public:
     // Opens the test's end of the line; what arrives there collects in received().
     bool openPeer();
     void closePeer();
-    // Kills socat (by its process id), which hangs up both lines.
+    // Ends socat (its own process), which hangs up both lines.
     void stop();
 
     QString portA() const { return linkA; }

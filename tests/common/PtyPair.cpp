@@ -19,7 +19,8 @@ bool PtyPair::start()
                  QStringLiteral("pty,raw,echo=0,link=") + linkB});
     if (!socat.waitForStarted(5000))
         return false;
-    return QTest::qWaitFor([this] { return QFile::exists(linkA) && QFile::exists(linkB); }, 5000);
+    return QTest::qWaitFor([this] { return QFile::exists(linkA) && QFile::exists(linkB); }, 5000)
+        && socat.state() == QProcess::Running;
 }
 
 bool PtyPair::openPeer()
@@ -45,8 +46,11 @@ void PtyPair::stop()
 {
     if (socat.state() == QProcess::NotRunning)
         return;
-    socat.kill();
-    socat.waitForFinished(5000);
+    socat.terminate();
+    if (!socat.waitForFinished(3000)) {
+        socat.kill();
+        socat.waitForFinished(3000);
+    }
 }
 
 bool PtyPair::waitReceived(int size, int timeoutMs)
@@ -57,5 +61,5 @@ bool PtyPair::waitReceived(int size, int timeoutMs)
 void PtyPair::send(const QByteArray &bytes)
 {
     peerPort.write(bytes);
-    peerPort.flush();
+    peerPort.waitForBytesWritten(1000);
 }
