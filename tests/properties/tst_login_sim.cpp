@@ -4,6 +4,7 @@
 #include "AbstractPropertyWin.h"
 #include "Application.h"
 #include "DlgCheckPassword.h"
+#include "SimSession.h"
 #include "TestEnv.h"
 #include "tst_login_support.h"
 
@@ -25,13 +26,13 @@ private:
     MSerial *serial() const { return Application::instance()->serialPort(); }
     bool runCheck(QString *text = nullptr);
 
-    SimLine *line = nullptr;
+    SimSession *line = nullptr;
 };
 
 void TestLoginSim::init()
 {
     Application::currentAddress.clear();
-    line = new SimLine(serial());
+    line = new SimSession(serial(), LineReplyTimeoutMs);
 }
 
 void TestLoginSim::cleanup()

@@ -1,14 +1,10 @@
 #include "tst_login_support.h"
 
-#include "MSerial.h"
-#include "SerialSettings.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -114,62 +110,4 @@ void OperatorScript::answer(QDialog *dialog)
         seen << s;
         dialog->findChild<QToolButton *>(QStringLiteral("close"))->click();
     }
-}
-
-bool SimLine::open(const QStringList &simArgs)
-{
-    close();
-    if (!sim.start(simArgs)) {
-        lastError = QStringLiteral("simulator: ") + sim.errorText();
-        return false;
-    }
-    SerialSettings settings;
-    settings.portName = sim.portPath();
-    settings.timeout = ReplyTimeoutMs;
-    QSignalSpy opened(facade, &MSerial::serialOpen);
-    QSignalSpy failed(facade, &MSerial::serialAsyncError);
-    facade->open(settings);
-    if (!QTest::qWaitFor([&] { return !opened.isEmpty() || !failed.isEmpty(); }, 5000) || opened.isEmpty()) {
-        lastError = failed.isEmpty() ? QStringLiteral("the port did not open") : failed.first().at(1).toString();
-        return false;
-    }
-    return true;
-}
-
-void SimLine::close()
-{
-    if (facade->isOpen()) {
-        facade->close();
-        if (!QTest::qWaitFor([this] { return !facade->isOpen(); }, 5000))
-            qWarning("the serial worker kept the line open");
-    }
-    sim.stop();
-}
-
-FrameProtocal SimLine::exchange(const FrameProtocal &request)
-{
-    FrameProtocal reply;
-    bool done = false;
-    const auto frames = QObject::connect(facade, &MSerial::serialFrame, [&](const FrameProtocal &frame) {
-        if (!done && frame.cmd == request.cmd && frame.firstAddress() == request.firstAddress()
-            && frame.kind() != FrameProtocal::KindCommand) {
-            reply = frame;
-            done = true;
-        }
-    });
-    const auto timeouts = QObject::connect(facade, &MSerial::serialTimeout, [&](int) { done = true; });
-    const auto errors = QObject::connect(facade, &MSerial::serialError, [&](const QString &) { done = true; });
-    facade->write(request, -1);
-    if (!QTest::qWaitFor([&] { return done; }, 5000))
-        qWarning("no reply and no time-out");
-    QObject::disconnect(frames);
-    QObject::disconnect(timeouts);
-    QObject::disconnect(errors);
-    return reply;
-}
-
-QByteArray SimLine::read(quint8 cmd)
-{
-    const FrameProtocal reply = exchange(FrameProtocal::readRequest(cmd));
-    return reply.kind() == FrameProtocal::KindNormalResponse ? reply.data : QByteArray();
 }

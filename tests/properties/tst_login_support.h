@@ -1,16 +1,15 @@
 #pragma once
 
-#include "FrameProtocal.h"
-#include "SimProcess.h"
-
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
-class MSerial;
 class QDialog;
+
+// Reply time-out of the facade the product window tests open on the simulator (SimSession).
+constexpr int LineReplyTimeoutMs = 500;
 
 // Plays the operator for the login and product window tests: types the queued passwords
 // into each password prompt (cancelling once the queue is empty), confirms message boxes and
@@ -45,28 +44,4 @@ private:
     void answer(QDialog *dialog);
 
     QTimer timer;
-};
-
-// The application's serial facade on a simulator started for one test.
-class SimLine
-{
-public:
-    static constexpr int ReplyTimeoutMs = 500;
-
-    explicit SimLine(MSerial *serial) : facade(serial) {}
-    ~SimLine() { close(); }
-    SimLine(const SimLine &) = delete;
-    SimLine &operator=(const SimLine &) = delete;
-
-    bool open(const QStringList &simArgs);
-    void close();
-    // One exchange outside any dialog: the reply, or a default frame after a time-out.
-    FrameProtocal exchange(const FrameProtocal &request);
-    QByteArray read(quint8 cmd);
-    QString error() const { return lastError; }
-
-private:
-    MSerial *facade;
-    SimProcess sim;
-    QString lastError;
 };

@@ -4,6 +4,7 @@
 #include "AbstractPropertyWin.h"
 #include "Application.h"
 #include "ModelRegistry.h"
+#include "SimSession.h"
 #include "TestEnv.h"
 #include "tst_login_support.h"
 
@@ -85,7 +86,7 @@ private:
     // closes it through its title bar. Returns the fields as they were after the first read.
     Fields withDialog(const std::function<void(const NetworkForm &)> &action);
 
-    SimLine *line = nullptr;
+    SimSession *line = nullptr;
     std::unique_ptr<AbstractPropertyWin> win;
     OperatorScript *op = nullptr;
 };
@@ -98,7 +99,7 @@ void TestNetworkSim::initTestCase()
 
 void TestNetworkSim::init()
 {
-    line = new SimLine(serial());
+    line = new SimSession(serial(), LineReplyTimeoutMs);
     QVERIFY2(line->open({"--model", "HR17", "--remotes", "0"}), qPrintable(line->error()));
     win.reset(qobject_cast<AbstractPropertyWin *>(
         ModelRegistry::createWidget(ModelRegistry::PropertyWindows, serial(), Application::currentProduct)));

@@ -8,6 +8,7 @@
 #include "MLineEdit.h"
 #include "ModelRegistry.h"
 #include "PropertyWidget.h"
+#include "SimSession.h"
 #include "TestEnv.h"
 #include "Tqv30sPropertyWin.h"
 #include "tst_login_support.h"
@@ -61,13 +62,13 @@ private:
     // A window of the model as the property panel makes it, with the device's base read.
     std::unique_ptr<AbstractPropertyWin> openWindow(const QByteArray &model);
 
-    SimLine *line = nullptr;
+    SimSession *line = nullptr;
 };
 
 void TestProductSim::init()
 {
     Application::currentAddress.clear();
-    line = new SimLine(serial());
+    line = new SimSession(serial(), LineReplyTimeoutMs);
 }
 
 void TestProductSim::cleanup()

@@ -15,7 +15,7 @@ class SimSession
 public:
     static constexpr int ReplyTimeoutMs = 400;
 
-    explicit SimSession(MSerial *serial);
+    explicit SimSession(MSerial *serial, int replyTimeoutMs = ReplyTimeoutMs);
     ~SimSession() { close(); }
     SimSession(const SimSession &) = delete;
     SimSession &operator=(const SimSession &) = delete;
@@ -28,12 +28,15 @@ public:
     // One request/reply exchange outside any dialog: the reply (same command code and first
     // address, not a command frame) or, after a time-out, a default frame.
     FrameProtocal exchange(const FrameProtocal &request);
+    // The data of a normal response to a read of cmd; empty for anything else.
+    QByteArray read(quint8 cmd);
 
     MSerial *serial() const { return facade; }
     QString error() const { return lastError; }
 
 private:
     MSerial *facade;
+    int replyTimeout;
     SimProcess sim;
     QString lastError;
 };

@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-SimSession::SimSession(MSerial *serial)
-    : facade(serial)
+SimSession::SimSession(MSerial *serial, int replyTimeoutMs)
+    : facade(serial), replyTimeout(replyTimeoutMs)
 {
     // The worker hands these over in queued signals; the application registers them too.
     qRegisterMetaType<FrameProtocal>("FrameProtocal");
@@ -24,7 +24,7 @@ bool SimSession::open(const QStringList &simArgs)
     }
     SerialSettings settings;
     settings.portName = sim.portPath();
-    settings.timeout = ReplyTimeoutMs;
+    settings.timeout = replyTimeout;
     QSignalSpy opened(facade, &MSerial::serialOpen);
     QSignalSpy failed(facade, &MSerial::serialAsyncError);
     facade->open(settings);
@@ -66,4 +66,10 @@ FrameProtocal SimSession::exchange(const FrameProtocal &request)
     QObject::disconnect(timeouts);
     QObject::disconnect(errors);
     return reply;
+}
+
+QByteArray SimSession::read(quint8 cmd)
+{
+    const FrameProtocal reply = exchange(FrameProtocal::readRequest(cmd));
+    return reply.kind() == FrameProtocal::KindNormalResponse ? reply.data : QByteArray();
 }
