@@ -4,6 +4,7 @@
 
 #include "AbstractPropertyWin.h"
 #include "Application.h"
+#include "DialogAnswerer.h"
 #include "DlgCheckPassword.h"
 #include "DlgLoginPassword.h"
 #include "FrameProtocalParser.h"
@@ -11,7 +12,6 @@
 #include "PtyPair.h"
 #include "SerialSettings.h"
 #include "TestEnv.h"
-#include "tst_login_support.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -259,7 +259,7 @@ void TestLoginPeer::check()
         return {answer(request, quint8(spec.at(0)), spec.mid(1))};
     };
 
-    OperatorScript op;
+    DialogAnswerer op;
     op.passwords = passwords;
     AbstractPropertyWin win(serial(), Application::currentProduct);
     DlgCheckPassword check(serial(), &win);
@@ -297,7 +297,7 @@ void TestLoginPeer::repliesOfOtherCommandsAreIgnored()
         otherDevice.setAddress(bytes({0x12, 0x34}));
         return {otherCommand, otherDevice, answer(request, FrameProtocal::KindNormalResponse, bytes({0}))};
     };
-    OperatorScript op;
+    DialogAnswerer op;
     op.passwords = QStringList{QString()};
     AbstractPropertyWin win(serial(), Application::currentProduct);
     DlgCheckPassword check(serial(), &win);
@@ -308,7 +308,7 @@ void TestLoginPeer::repliesOfOtherCommandsAreIgnored()
 
 void TestLoginPeer::timeoutEndsCheck()
 {
-    OperatorScript op;
+    DialogAnswerer op;
     AbstractPropertyWin win(serial(), Application::currentProduct);
     DlgCheckPassword check(serial(), &win);
     check.exec();
@@ -328,7 +328,7 @@ void TestLoginPeer::passwordNeverPrinted()
     };
     MessageCapture capture;
     MessageCapture::lines().clear();
-    OperatorScript op;
+    DialogAnswerer op;
     op.passwords = QStringList{secret, QString()};
     AbstractPropertyWin win(serial(), Application::currentProduct);
     DlgCheckPassword check(serial(), &win);

@@ -3,14 +3,17 @@
 
 #include "AbstractPropertyWin.h"
 #include "Application.h"
+#include "DialogAnswerer.h"
 #include "DlgCheckPassword.h"
 #include "SimSession.h"
 #include "TestEnv.h"
-#include "tst_login_support.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+
+// Reply time-out of the facade on the simulator.
+constexpr int ReplyTimeoutMs = 500;
 
 class TestLoginSim : public QObject
 {
@@ -32,7 +35,7 @@ private:
 void TestLoginSim::init()
 {
     Application::currentAddress.clear();
-    line = new SimSession(serial(), LineReplyTimeoutMs);
+    line = new SimSession(serial(), ReplyTimeoutMs);
 }
 
 void TestLoginSim::cleanup()
@@ -62,7 +65,7 @@ void TestLoginSim::check_data()
 
     const QString ask = QStringLiteral("请输入密码！");
     const QString wrong = QStringLiteral("密码错误！");
-    const QString cancel = OperatorScript::cancel();
+    const QString cancel = DialogAnswerer::cancel();
 
     QTest::newRow("no password set") << QByteArray("TQV30S") << QStringList{} << QStringList{} << true
                                      << QStringList{} << QString();
@@ -92,7 +95,7 @@ void TestLoginSim::check()
 
     Application::setCurrentProduct(model);
     QVERIFY2(line->open(QStringList{"--model", QString::fromLatin1(model)} + simArgs), qPrintable(line->error()));
-    OperatorScript op;
+    DialogAnswerer op;
     op.passwords = passwords;
     QString text;
     QCOMPARE(runCheck(&text), passed);
@@ -106,7 +109,7 @@ void TestLoginSim::loginLastsUntilReset()
 {
     Application::setCurrentProduct("TQV30S");
     QVERIFY2(line->open({"--model", "TQV30S", "--password", "1234"}), qPrintable(line->error()));
-    OperatorScript op;
+    DialogAnswerer op;
     op.passwords = QStringList{"1234"};
     QVERIFY(runCheck());
     QCOMPARE(op.prompts().size(), 1);

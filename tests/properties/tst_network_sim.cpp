@@ -3,10 +3,10 @@
 
 #include "AbstractPropertyWin.h"
 #include "Application.h"
+#include "DialogAnswerer.h"
 #include "ModelRegistry.h"
 #include "SimSession.h"
 #include "TestEnv.h"
-#include "tst_login_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +21,9 @@
 #include <memory>
 
 namespace {
+
+// Reply time-out of the facade on the simulator.
+constexpr int ReplyTimeoutMs = 500;
 
 constexpr quint8 DeviceType = 0x0b;
 constexpr quint8 Network = 0x26;
@@ -88,7 +91,7 @@ private:
 
     SimSession *line = nullptr;
     std::unique_ptr<AbstractPropertyWin> win;
-    OperatorScript *op = nullptr;
+    DialogAnswerer *op = nullptr;
 };
 
 void TestNetworkSim::initTestCase()
@@ -99,12 +102,12 @@ void TestNetworkSim::initTestCase()
 
 void TestNetworkSim::init()
 {
-    line = new SimSession(serial(), LineReplyTimeoutMs);
+    line = new SimSession(serial(), ReplyTimeoutMs);
     QVERIFY2(line->open({"--model", "HR17", "--remotes", "0"}), qPrintable(line->error()));
     win.reset(qobject_cast<AbstractPropertyWin *>(
         ModelRegistry::createWidget(ModelRegistry::PropertyWindows, serial(), Application::currentProduct)));
     QVERIFY(win);
-    op = new OperatorScript;
+    op = new DialogAnswerer;
 }
 
 void TestNetworkSim::cleanup()

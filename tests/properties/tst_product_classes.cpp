@@ -3,11 +3,11 @@
 
 #include "AbstractPropertyWin.h"
 #include "Application.h"
+#include "DialogAnswerer.h"
 #include "Hr17PropertyWin.h"
 #include "ModelRegistry.h"
 #include "TestEnv.h"
 #include "Tqv30sPropertyWin.h"
-#include "tst_login_support.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,7 +93,7 @@ void TestProductClasses::unsupportedHr17Actions()
     QFETCH(QString, button);
     Application::setCurrentProduct("HR17");
     Hr17PropertyWin win(serial(), Application::currentProduct);
-    OperatorScript op;
+    DialogAnswerer op;
     win.findChild<QToolButton *>(button)->click();
     QCOMPARE(op.seen.size(), 1);
     QCOMPARE(op.seen.first().title, QStringLiteral("错误"));

@@ -3,6 +3,7 @@
 
 #include "AbstractEditWidget.h"
 #include "Application.h"
+#include "DialogAnswerer.h"
 #include "FrameEditWidget.h"
 #include "Hr17PropertyWin.h"
 #include "MLineEdit.h"
@@ -11,7 +12,6 @@
 #include "SimSession.h"
 #include "TestEnv.h"
 #include "Tqv30sPropertyWin.h"
-#include "tst_login_support.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -21,6 +21,9 @@
 #include <memory>
 
 namespace {
+
+// Reply time-out of the facade on the simulator.
+constexpr int ReplyTimeoutMs = 500;
 
 constexpr quint8 DeviceName = 0x04;
 
@@ -68,7 +71,7 @@ private:
 void TestProductSim::init()
 {
     Application::currentAddress.clear();
-    line = new SimSession(serial(), LineReplyTimeoutMs);
+    line = new SimSession(serial(), ReplyTimeoutMs);
 }
 
 void TestProductSim::cleanup()
@@ -85,7 +88,7 @@ std::unique_ptr<AbstractPropertyWin> TestProductSim::openWindow(const QByteArray
     QString errorText;
     if (!win || win->loadProperty(errorText) != 0)
         return nullptr;
-    OperatorScript op;
+    DialogAnswerer op;
     if (win->getBaseProperty() != 0)
         return nullptr;
     return win;
@@ -104,7 +107,7 @@ void TestProductSim::writesWaitForLogin_data()
 
     const QString ask = QStringLiteral("请输入密码！");
     const QString wrong = QStringLiteral("密码错误！");
-    const QString cancel = OperatorScript::cancel();
+    const QString cancel = DialogAnswerer::cancel();
     const QString check = QStringLiteral("检查登陆密码");
 
     QTest::newRow("TQV30S save: wrong once, then right")
@@ -157,7 +160,7 @@ void TestProductSim::writesWaitForLogin()
         retype(edit, QString::fromLatin1(newName));
     }
 
-    OperatorScript op;
+    DialogAnswerer op;
     op.passwords = passwords;
     if (operation == QLatin1String("restore"))
         win->restoreFactory();
@@ -186,8 +189,8 @@ void TestProductSim::setAndClearPassword()
     };
 
     // A cancelled entry sends nothing.
-    OperatorScript op;
-    op.passwords = QStringList{OperatorScript::cancel()};
+    DialogAnswerer op;
+    op.passwords = QStringList{DialogAnswerer::cancel()};
     button->click();
     QCOMPARE(op.prompts(), QStringList{entryPrompt});
     QVERIFY(op.runners().isEmpty());

@@ -1,4 +1,4 @@
-#include "tst_login_support.h"
+#include "DialogAnswerer.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -11,35 +11,41 @@
 
 #include <algorithm>
 
-OperatorScript::OperatorScript(QObject *parent)
+DialogAnswerer::DialogAnswerer(QObject *parent)
     : QObject(parent)
 {
     timer.setInterval(20);
-    connect(&timer, &QTimer::timeout, this, &OperatorScript::poll);
+    connect(&timer, &QTimer::timeout, this, &DialogAnswerer::poll);
     timer.start();
 }
 
-QStringList OperatorScript::prompts() const
+QList<DialogAnswerer::Seen> DialogAnswerer::ofClass(const char *className) const
 {
-    QStringList result;
+    QList<Seen> result;
     for (const Seen &s : seen) {
-        if (s.className == QLatin1String("DlgLoginPassword"))
-            result << s.text;
+        if (s.className == QLatin1String(className))
+            result << s;
     }
     return result;
 }
 
-QStringList OperatorScript::messages() const
+QStringList DialogAnswerer::prompts() const
 {
     QStringList result;
-    for (const Seen &s : seen) {
-        if (s.className == QLatin1String("DlgMessageBox"))
-            result << s.text;
-    }
+    for (const Seen &s : ofClass("DlgLoginPassword"))
+        result << s.text;
     return result;
 }
 
-QList<OperatorScript::Seen> OperatorScript::runners() const
+QStringList DialogAnswerer::messages() const
+{
+    QStringList result;
+    for (const Seen &s : ofClass("DlgMessageBox"))
+        result << s.text;
+    return result;
+}
+
+QList<DialogAnswerer::Seen> DialogAnswerer::runners() const
 {
     QList<Seen> result;
     for (const Seen &s : seen) {
@@ -49,7 +55,7 @@ QList<OperatorScript::Seen> OperatorScript::runners() const
     return result;
 }
 
-QStringList OperatorScript::runnerTitles() const
+QStringList DialogAnswerer::runnerTitles() const
 {
     QStringList result;
     for (const Seen &s : runners())
@@ -57,21 +63,21 @@ QStringList OperatorScript::runnerTitles() const
     return result;
 }
 
-void OperatorScript::poll()
+void DialogAnswerer::poll()
 {
     auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
     if (dialog && dialog->isVisible())
         answer(dialog);
 }
 
-void OperatorScript::answer(QDialog *dialog)
+void DialogAnswerer::answer(QDialog *dialog)
 {
-    const QString className = QString::fromLatin1(dialog->metaObject()->className());
     auto *titleLabel = dialog->findChild<QLabel *>(QStringLiteral("labelTitle"));
     auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("confirm"));
-    Seen s{className, titleLabel ? titleLabel->text() : QString(), QString()};
+    Seen s{QString::fromLatin1(dialog->metaObject()->className()),
+           titleLabel ? titleLabel->text() : QString(), QString()};
 
-    if (className == QLatin1String("DlgLoginPassword")) {
+    if (s.className == QLatin1String("DlgLoginPassword")) {
         s.text = dialog->findChild<QLabel *>(QStringLiteral("label"))->text();
         seen << s;
         const QString answer = passwords.isEmpty() ? cancel() : passwords.takeFirst();
@@ -90,17 +96,19 @@ void OperatorScript::answer(QDialog *dialog)
         confirm->click();
         return;
     }
-    if (className == QLatin1String("DlgMessageBox")) {
-        s.text = dialog->findChild<QLabel *>(QStringLiteral("label"))->text();
+    if (s.className == QLatin1String("DlgMessageBox")) {
+        auto *label = dialog->findChild<QLabel *>(QStringLiteral("label"));
+        s.text = label ? label->text() : QString();
         seen << s;
         if (s.title == QStringLiteral("警告") && !confirmWarnings)
             dialog->reject();
-        else
+        else if (confirm)
             confirm->click();
         return;
     }
     if (!dialog->inherits("DlgProgress"))
         return;
+    // A runner: wait until it has finished, then read its messages and close it.
     auto *browser = dialog->findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
     s.text = browser ? browser->toPlainText() : QString();
     if (confirm && confirm->isEnabled()) {
