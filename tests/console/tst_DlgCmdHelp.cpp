@@ -8,7 +8,9 @@
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QTableView>
@@ -269,7 +271,7 @@ private slots:
         waitLoaded(dlg, 4);
 
         const QString missing = dir->filePath(QStringLiteral("missing.txt"));
-        confirmMessageBox(&messages);
+        ModalAnswer::confirmMessageBox(&messages);
         QCOMPARE(dlg.loadFile(missing), -1);
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().startsWith(QStringLiteral("打开%1失败：\n").arg(missing)),
@@ -277,7 +279,7 @@ private slots:
         QVERIFY(messages.first().size() > QStringLiteral("打开%1失败：\n").arg(missing).size());
 
         QFile::remove(configure + QStringLiteral("/cmdHelp.txt"));
-        confirmMessageBox(&messages);
+        ModalAnswer::confirmMessageBox(&messages);
         dlg.findChild<QPushButton *>(QStringLiteral("reset"))->click();
         QCOMPARE(messages.size(), 2);
         QVERIFY(messages.last().startsWith(QStringLiteral("打开%1/cmdHelp.txt失败：\n").arg(configure)));
@@ -290,7 +292,7 @@ private slots:
     {
         QFile::remove(configure + QStringLiteral("/cmdHelp.txt"));
         QStringList messages;
-        confirmMessageBox(&messages);
+        ModalAnswer::confirmMessageBox(&messages);
         DlgCmdHelp dlg;
         dlg.show();
         QTRY_COMPARE(messages.size(), 1);
@@ -307,7 +309,7 @@ private slots:
         dlg.show();
         waitLoaded(dlg, 4);
         QString title;
-        answerFileDialog(other, &title);
+        ModalAnswer::answerFileDialog(other, &title);
         dlg.findChild<QPushButton *>(QStringLiteral("importCfg"))->click();
         QCOMPARE(title, QStringLiteral("选择文件"));
         QCOMPARE(names(dlg).mid(4), (QStringList{"导入一", "导入三"}));
@@ -327,7 +329,7 @@ private slots:
         QVERIFY(QDir().mkdir(user)); // a directory where the file should go
         dlg.findChild<QPushButton *>(QStringLiteral("addRow"))->click();
         QStringList messages;
-        confirmMessageBox(&messages);
+        ModalAnswer::confirmMessageBox(&messages);
         dlg.close();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().startsWith(QStringLiteral("打开%1失败：\n").arg(user)),

@@ -15,6 +15,7 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -236,7 +237,7 @@ private slots:
 
         QStringList messages;
         if (!error.isEmpty())
-            confirmMessageBox(&messages);
+            ModalAnswer::confirmMessageBox(&messages);
         child<QPushButton>("serialSend")->click();
 
         if (error.isEmpty()) {
@@ -295,7 +296,7 @@ private slots:
         timed->click();
         QTRY_VERIFY(pty->received().size() >= 5);
         QStringList messages;
-        confirmMessageBox(&messages);
+        ModalAnswer::confirmMessageBox(&messages);
         sendBox()->clear();
         QTRY_COMPARE(messages.size(), 1);
         QCOMPARE(messages.first(), QStringLiteral("发送数据为空！"));
@@ -305,7 +306,7 @@ private slots:
         QCOMPARE(messages.size(), 1);
 
         // Checking it with an empty box fails at once and clears it again.
-        confirmMessageBox(&messages);
+        ModalAnswer::confirmMessageBox(&messages);
         timed->click();
         QTRY_COMPARE(messages.size(), 2);
         QVERIFY(!timed->isChecked());
@@ -365,7 +366,7 @@ private slots:
         const QString path = dir->filePath(QStringLiteral("traffic.txt"));
         auto *saveLog = child<QCheckBox>("saveLog");
         QString title;
-        answerFileDialog(path, &title);
+        ModalAnswer::answerFileDialog(path, &title);
         saveLog->click();
         QTRY_COMPARE(title, QStringLiteral("保存文件"));
         QTRY_VERIFY(QFile::exists(path));
@@ -407,10 +408,10 @@ private slots:
         QFETCH(bool, errorBox);
         const QString path = relative.isEmpty() ? QString() : dir->filePath(relative);
         auto *saveLog = child<QCheckBox>("saveLog");
-        answerFileDialog(path);
+        ModalAnswer::answerFileDialog(path);
         QStringList messages;
         if (errorBox)
-            confirmMessageBox(&messages);
+            ModalAnswer::confirmMessageBox(&messages);
         saveLog->click();
         QTRY_VERIFY(!saveLog->isChecked());
         if (errorBox) {

@@ -73,7 +73,7 @@ QString PanelHarness::dataCopy(const QString &model, const QString &key, const Q
     return dataDir.path();
 }
 
-bool PanelHarness::connectPort(ModalDriver::MessageBoxSeen *message)
+bool PanelHarness::connectPort(ModalAnswer::MessageBoxSeen *message)
 {
     // The program has one port: an open one would make the button ask to disconnect.
     if (serial()->isOpen()) {
@@ -86,12 +86,12 @@ bool PanelHarness::connectPort(ModalDriver::MessageBoxSeen *message)
     Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(settings));
 
     bool chosen = false;
-    ModalDriver::onModal<DialogSetting>([&chosen](DialogSetting *dialog) {
+    ModalAnswer::onModal<DialogSetting>([&chosen](DialogSetting *dialog) {
         chosen = dialog->settings().portName == dialog->extraPorts().value(0);
         dialog->findChild<QPushButton *>(QStringLiteral("connect"))->click();
     });
     if (message)
-        ModalDriver::answerMessageBox(message);
+        ModalAnswer::answerMessageBox(message);
     widget->findChild<QToolButton *>(QStringLiteral("connectSerial"))->click();
     if (!chosen)
         return false;

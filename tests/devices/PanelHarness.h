@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModalDriver.h"
+#include "ModalAnswer.h"
 #include "SimProcess.h"
 
 #include <QByteArray>
@@ -36,7 +36,7 @@ public:
 
     // Clicks the connect button, picks the simulator's port in the settings dialog and waits
     // until the local device is listed, or until a message box has been answered.
-    bool connectPort(ModalDriver::MessageBoxSeen *message = nullptr);
+    bool connectPort(ModalAnswer::MessageBoxSeen *message = nullptr);
     // Closes the port (without asking), drops the panel and stops the simulator.
     void finish();
 

@@ -4,7 +4,7 @@
 #include "AbstarctAddRemoteDevice.h"
 #include "DeviceListWidget.h"
 #include "FrameProtocalParser.h"
-#include "ModalDriver.h"
+#include "ModalAnswer.h"
 #include "PanelHarness.h"
 #include "SerialData.h"
 
@@ -33,7 +33,7 @@ inline QString countText(QWidget *dialog)
 inline bool withSearchDialog(PanelHarness &h, std::function<void(AbstarctAddRemoteDevice *)> script)
 {
     bool ran = false;
-    ModalDriver::onModal<AbstarctAddRemoteDevice>([&ran, script](AbstarctAddRemoteDevice *dialog) {
+    ModalAnswer::onModal<AbstarctAddRemoteDevice>([&ran, script](AbstarctAddRemoteDevice *dialog) {
         ran = true;
         auto closeIt = qScopeGuard([dialog] { dialog->close(); });
         script(dialog);

@@ -6,7 +6,7 @@
 #include "DeviceRecord.h"
 #include "ListItemWidget.h"
 #include "MSerial.h"
-#include "ModalDriver.h"
+#include "ModalAnswer.h"
 #include "PanelHarness.h"
 #include "TestEnv.h"
 
@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-using ModalDriver::MessageBoxSeen;
+using ModalAnswer::MessageBoxSeen;
 
 namespace {
 
@@ -74,7 +74,7 @@ private:
 
 void TestDevicePanel::cleanup()
 {
-    ModalDriver::cancelPending();
+    ModalAnswer::cancelPending();
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
 }
 
@@ -214,12 +214,12 @@ void TestDevicePanel::remotesAreAddedOnce()
     QSignalSpy base(h.panel(), &DeviceListWidget::getBaseProperty);
     QSignalSpy other(h.panel(), &DeviceListWidget::getOtherProperty);
     QString entries;
-    ModalDriver::chooseMenuEntry("获取基本属性", &entries);
+    ModalAnswer::chooseMenuEntry("获取基本属性", &entries);
     h.panel()->slotCustomContextMenuRequested(h.view()->visualRect(h.rows()->index(3, 0)).center());
     QCOMPARE(entries, QString("删除;获取基本属性;获取其他属性;"));
     QCOMPARE(base.count(), 1);
     QCOMPARE(Application::currentAddress, QByteArray::fromHex("a003"));
-    ModalDriver::chooseMenuEntry("获取其他属性");
+    ModalAnswer::chooseMenuEntry("获取其他属性");
     h.panel()->slotCustomContextMenuRequested(h.view()->visualRect(h.rows()->index(1, 0)).center());
     QCOMPARE(other.count(), 1);
     QCOMPARE(Application::currentAddress, QByteArray::fromHex("a001"));
@@ -258,7 +258,7 @@ void TestDevicePanel::filterAndCount()
     // With the column hidden the word is in no row's text.
     setFilter(h.panel(), QString());
     QString entries;
-    ModalDriver::chooseMenuEntry("本地/远程", &entries);
+    ModalAnswer::chooseMenuEntry("本地/远程", &entries);
     h.panel()->on_deviceListSetting_clicked();
     QCOMPARE(entries, QString("本地/远程;产品型号;短地址;长地址;设备类型;设备名字;网络号;"));
     setFilter(h.panel(), "远程");
@@ -296,7 +296,7 @@ void TestDevicePanel::deleteRows()
     // With the local device in the selection: asked first; not confirming keeps everything.
     selectRows(h, {0, 1});
     MessageBoxSeen question;
-    ModalDriver::answerMessageBox(&question, false);
+    ModalAnswer::answerMessageBox(&question, false);
     h.panel()->on_deviceListDelete_clicked();
     QCOMPARE(question.title, QString("警告"));
     QCOMPARE(question.text, QString("删除本地会清掉所有设备！"));
@@ -304,7 +304,7 @@ void TestDevicePanel::deleteRows()
     QCOMPARE(cleared.count(), 0);
 
     MessageBoxSeen confirmed;
-    ModalDriver::answerMessageBox(&confirmed, true);
+    ModalAnswer::answerMessageBox(&confirmed, true);
     h.panel()->on_deviceListDelete_clicked();
     QVERIFY(confirmed.seen);
     QCOMPARE(h.rows()->rowCount(), 0);
@@ -328,14 +328,14 @@ void TestDevicePanel::closingThePortEmptiesTheList()
     QSignalSpy cleared(h.panel(), &DeviceListWidget::deviceClear);
 
     MessageBoxSeen declined;
-    ModalDriver::answerMessageBox(&declined, false);
+    ModalAnswer::answerMessageBox(&declined, false);
     h.panel()->on_connectSerial_clicked();
     QCOMPARE(declined.text, QString("确定断开串口？"));
     QVERIFY(h.serial()->isOpen());
     QCOMPARE(h.rows()->rowCount(), 4);
 
     MessageBoxSeen confirmed;
-    ModalDriver::answerMessageBox(&confirmed, true);
+    ModalAnswer::answerMessageBox(&confirmed, true);
     h.panel()->on_connectSerial_clicked();
     QVERIFY(confirmed.seen);
     QCOMPARE(h.rows()->rowCount(), 0);
@@ -375,7 +375,7 @@ void TestDevicePanel::markupInDeviceNameIsShownLiterally()
     QVERIFY(h.start({"--model", "TQV30S", "--remotes", "0", "--data", data}));
     QVERIFY(h.connectPort());
 
-    ModalDriver::chooseMenuEntry("设备名字");
+    ModalAnswer::chooseMenuEntry("设备名字");
     h.panel()->on_deviceListSetting_clicked();
     ListItemWidget *row = itemWidget(h, 0);
     QVERIFY(row);

@@ -7,7 +7,7 @@
 #include "DeviceRecord.h"
 #include "ListItemWidget.h"
 #include "MSerial.h"
-#include "ModalDriver.h"
+#include "ModalAnswer.h"
 #include "PanelHarness.h"
 #include "ProgressBar.h"
 #include "SearchDriver.h"
@@ -23,7 +23,7 @@
 
 #include <functional>
 
-using ModalDriver::MessageBoxSeen;
+using ModalAnswer::MessageBoxSeen;
 
 using namespace SearchDriver;
 
@@ -39,7 +39,7 @@ private slots:
 
 void TestRemoteSearch::cleanup()
 {
-    ModalDriver::cancelPending();
+    ModalAnswer::cancelPending();
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
 }
 
@@ -99,9 +99,9 @@ void TestRemoteSearch::searchListsEachRemoteOnce()
         for (int row = 0; row < list->count(); ++row)
             html << qobject_cast<ListItemWidget *>(list->itemWidget(list->item(row)))->text();
 
-        ModalDriver::answerMessageBox(&added);
+        ModalAnswer::answerMessageBox(&added);
         child<QPushButton>(dialog, "addAll")->click();
-        ModalDriver::answerMessageBox(&addedAgain);
+        ModalAnswer::answerMessageBox(&addedAgain);
         child<QPushButton>(dialog, "addAll")->click();
     });
     QVERIFY(ran);
@@ -150,11 +150,11 @@ void TestRemoteSearch::emptySearch()
     MessageBoxSeen nothing;
     MessageBoxSeen addedNone;
     const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
-        ModalDriver::answerMessageBox(&nothing);
+        ModalAnswer::answerMessageBox(&nothing);
         child<QPushButton>(dialog, "search")->click();
         QTRY_VERIFY_WITH_TIMEOUT(nothing.seen, SearchWaitMs);
         // Nothing found: "添加全部" has nothing to hand over and says nothing.
-        ModalDriver::answerMessageBox(&addedNone);
+        ModalAnswer::answerMessageBox(&addedNone);
         child<QPushButton>(dialog, "addAll")->click();
         QTest::qWait(100);
     });

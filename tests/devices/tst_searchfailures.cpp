@@ -4,7 +4,7 @@
 #include "Application.h"
 #include "DeviceErrors.h"
 #include "DlgSerial.h"
-#include "ModalDriver.h"
+#include "ModalAnswer.h"
 #include "PanelHarness.h"
 #include "SearchDriver.h"
 #include "TestEnv.h"
@@ -15,7 +15,7 @@
 
 #include <memory>
 
-using ModalDriver::MessageBoxSeen;
+using ModalAnswer::MessageBoxSeen;
 using namespace SearchDriver;
 
 namespace {
@@ -57,7 +57,7 @@ bool TestSearchFailures::connectOnce()
 
 void TestSearchFailures::cleanup()
 {
-    ModalDriver::cancelPending();
+    ModalAnswer::cancelPending();
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
 }
 
@@ -101,7 +101,7 @@ void TestSearchFailures::failuresStopTheSearch()
 
     MessageBoxSeen shown;
     const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
-        ModalDriver::answerMessageBox(&shown);
+        ModalAnswer::answerMessageBox(&shown);
         child<QPushButton>(dialog, "search")->click();
         // Handled before the simulator's own reply to 0x06 is delivered.
         if (event == "frame")
