@@ -8,6 +8,7 @@
 #include "PropertyFixture.h"
 #include "PropertyWidget.h"
 #include "TestEnv.h"
+#include "Typing.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -33,16 +34,6 @@ QLineEdit *lineOf(PropertyWidget *tree, int command, int part)
 {
     auto *editor = qobject_cast<MLineEdit *>(editorOf(tree, command, part));
     return editor ? editor->lineEdit() : nullptr;
-}
-
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
 }
 
 QByteArray record(int code, const QByteArray &value)

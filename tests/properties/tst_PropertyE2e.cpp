@@ -14,6 +14,7 @@
 #include "SerialSettings.h"
 #include "SimProcess.h"
 #include "TestEnv.h"
+#include "Typing.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -26,24 +27,6 @@
 namespace {
 
 constexpr int ExchangeWaitMs = 5000;
-
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-}
-
-// A whole text put in at once, as when pasting (key clicks carry no Chinese text).
-void paste(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    edit->insert(text);
-}
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "SerialSettings.h"
 #include "SimProcess.h"
 #include "TestEnv.h"
+#include "Typing.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -111,9 +112,7 @@ void TestPropertyMainE2e::savedValueReachesDeviceList()
             edit = candidate;
     }
     QVERIFY(edit);
-    edit->setFocus();
-    edit->selectAll();
-    edit->insert(QStringLiteral("屋顶-1"));
+    paste(edit, QStringLiteral("屋顶-1"));
     win()->findChild<QToolButton *>(QStringLiteral("saveSettings"))->click();
     QCOMPARE(answerer->ofClass("DlgMultiCmds").size(), 1);
 

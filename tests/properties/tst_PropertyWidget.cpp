@@ -5,6 +5,7 @@
 #include "MComboBox.h"
 #include "MLineEdit.h"
 #include "PropertyWidget.h"
+#include "Typing.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,17 +65,6 @@ ExComboBox *comboOf(PropertyWidget &tree, int command, int part)
 {
     auto *editor = qobject_cast<MComboBox *>(editorOf(tree, command, part));
     return editor ? editor->comboBox() : nullptr;
-}
-
-// Types as a person would: the focus goes to the editor, the old text is selected away.
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ModelRegistry.h"
 #include "SimSession.h"
 #include "TestEnv.h"
+#include "Typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,13 +50,7 @@ public:
     }
     void typeJoinTime(const QString &text) const
     {
-        QLineEdit *edit = box("allowJoinNetwork")->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
+        retype(box("allowJoinNetwork")->lineEdit(), text);
     }
 
 private:

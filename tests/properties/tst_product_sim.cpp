@@ -12,6 +12,7 @@
 #include "SimSession.h"
 #include "TestEnv.h"
 #include "Tqv30sPropertyWin.h"
+#include "Typing.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -32,13 +33,6 @@ QLineEdit *nameEdit(AbstractPropertyWin *win)
     auto *binding = qobject_cast<FrameEditWidget *>(win->baseTree()->findEditor(DeviceName, 0));
     auto *editor = binding ? qobject_cast<MLineEdit *>(binding->editor()) : nullptr;
     return editor ? editor->lineEdit() : nullptr;
-}
-
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
 }
 
 FrameProtocal login(const QByteArray &password)
