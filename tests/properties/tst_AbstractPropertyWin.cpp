@@ -5,6 +5,7 @@
 #include "FrameEditWidget.h"
 #include "MComboBox.h"
 #include "MLineEdit.h"
+#include "PropertyEditors.h"
 #include "PropertyFixture.h"
 #include "PropertyWidget.h"
 #include "TestEnv.h"
@@ -22,18 +23,6 @@ namespace {
 QVariant hr17()
 {
     return QVariant::fromValue(Application::HR17);
-}
-
-AbstractEditWidget *editorOf(PropertyWidget *tree, int command, int part)
-{
-    auto *binding = qobject_cast<FrameEditWidget *>(tree->findEditor(command, part));
-    return binding ? binding->editor() : nullptr;
-}
-
-QLineEdit *lineOf(PropertyWidget *tree, int command, int part)
-{
-    auto *editor = qobject_cast<MLineEdit *>(editorOf(tree, command, part));
-    return editor ? editor->lineEdit() : nullptr;
 }
 
 QByteArray record(int code, const QByteArray &value)

@@ -9,6 +9,7 @@
 #include "MComboBox.h"
 #include "MLineEdit.h"
 #include "MSerial.h"
+#include "PropertyEditors.h"
 #include "PropertySetWidget.h"
 #include "PropertyWidget.h"
 #include "SerialSettings.h"
@@ -45,8 +46,6 @@ private slots:
 private:
     MSerial *serial() const { return Application::instance()->serialPort(); }
     AbstractPropertyWin *win() const { return panel->propertyWindow(); }
-    AbstractEditWidget *editorOf(PropertyWidget *tree, int command, int part = 0) const;
-    QLineEdit *lineOf(PropertyWidget *tree, int command, int part = 0) const;
     void listLocalDevice();
     // The module's stored bytes of a command, read over the line outside the window.
     QByteArray readBack(int cmd);
@@ -57,18 +56,6 @@ private:
     PropertySetWidget *panel = nullptr;
     DialogAnswerer *answerer = nullptr;
 };
-
-AbstractEditWidget *TestPropertyE2e::editorOf(PropertyWidget *tree, int command, int part) const
-{
-    auto *binding = qobject_cast<FrameEditWidget *>(tree->findEditor(command, part));
-    return binding ? binding->editor() : nullptr;
-}
-
-QLineEdit *TestPropertyE2e::lineOf(PropertyWidget *tree, int command, int part) const
-{
-    auto *editor = qobject_cast<MLineEdit *>(editorOf(tree, command, part));
-    return editor ? editor->lineEdit() : nullptr;
-}
 
 void TestPropertyE2e::init()
 {

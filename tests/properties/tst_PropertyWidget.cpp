@@ -4,6 +4,7 @@
 #include "FrameEditWidget.h"
 #include "MComboBox.h"
 #include "MLineEdit.h"
+#include "PropertyEditors.h"
 #include "PropertyWidget.h"
 #include "Typing.h"
 
@@ -47,24 +48,6 @@ QByteArray combo(const QByteArray &command, int part, const QByteArray &extra)
 {
     return "{\"type\":\"FrameEditMComboBox\",\"command\":\"" + command + "\",\"commandPart\":" +
            QByteArray::number(part) + "," + extra + "}";
-}
-
-AbstractEditWidget *editorOf(PropertyWidget &tree, int command, int part)
-{
-    auto *binding = qobject_cast<FrameEditWidget *>(tree.findEditor(command, part));
-    return binding ? binding->editor() : nullptr;
-}
-
-QLineEdit *lineOf(PropertyWidget &tree, int command, int part)
-{
-    auto *editor = qobject_cast<MLineEdit *>(editorOf(tree, command, part));
-    return editor ? editor->lineEdit() : nullptr;
-}
-
-ExComboBox *comboOf(PropertyWidget &tree, int command, int part)
-{
-    auto *editor = qobject_cast<MComboBox *>(editorOf(tree, command, part));
-    return editor ? editor->comboBox() : nullptr;
 }
 
 } // namespace
@@ -162,7 +145,7 @@ void TestPropertyWidget::groupRowsAndTree()
     QCOMPARE(tree.readableCommands(), QList<int>{0x0b});
     QVERIFY(tree.setValues(0x0b, {QStringLiteral("15"), QStringLiteral("2")}));
     QCOMPARE(tree.values(0x0b), (QStringList{QStringLiteral("15"), QStringLiteral("2")}));
-    QCOMPARE(comboOf(tree, 0x0b, 1)->currentText(), QStringLiteral("高"));
+    QCOMPARE(comboOf(&tree, 0x0b, 1)->currentText(), QStringLiteral("高"));
 }
 
 void TestPropertyWidget::entriesWithoutTreeItemAreSkipped()
@@ -279,9 +262,9 @@ void TestPropertyWidget::readableAndChangedCommands()
     QCOMPARE(tree.readableCommands(), (QList<int>{0x03, 0x0a}));
     QVERIFY(tree.changedCommands().isEmpty());
 
-    retype(lineOf(tree, 0x20, 1), QStringLiteral("x"));
-    retype(lineOf(tree, 0x03, 0), QStringLiteral("y"));
-    retype(lineOf(tree, 0x03, 1), QStringLiteral("z"));
+    retype(lineOf(&tree, 0x20, 1), QStringLiteral("x"));
+    retype(lineOf(&tree, 0x03, 0), QStringLiteral("y"));
+    retype(lineOf(&tree, 0x03, 1), QStringLiteral("z"));
     QList<int> changed = tree.changedCommands();
     std::sort(changed.begin(), changed.end());
     QCOMPARE(changed, (QList<int>{0x03, 0x20}));
@@ -290,7 +273,7 @@ void TestPropertyWidget::readableAndChangedCommands()
     // A successful write makes the written values the baseline.
     tree.setCommandState(0x03, AbstractEditWidget::Unchanged);
     QCOMPARE(tree.changedCommands(), QList<int>{0x20});
-    QCOMPARE(editorOf(tree, 0x03, 1)->baseline(), QStringLiteral("z"));
+    QCOMPARE(editorOf(&tree, 0x03, 1)->baseline(), QStringLiteral("z"));
 }
 
 void TestPropertyWidget::setValuesLength_data()
@@ -336,11 +319,11 @@ void TestPropertyWidget::comboIndexOutOfRange()
     QVERIFY(!tree.setValues(0x10, {QStringLiteral("y"), QStringLiteral("2")}));
     QCOMPARE(tree.values(0x10), (QStringList{QStringLiteral("y"), QStringLiteral("1")}));
     QVERIFY(!tree.setValues(0x10, {QStringLiteral("y"), QStringLiteral("-1")}));
-    QCOMPARE(comboOf(tree, 0x10, 1)->currentIndex(), 1);
+    QCOMPARE(comboOf(&tree, 0x10, 1)->currentIndex(), 1);
     // Not a number reads as index 0.
     QVERIFY(tree.setValues(0x10, {QStringLiteral("y"), QStringLiteral("first")}));
     QCOMPARE(tree.values(0x10).at(1), QStringLiteral("0"));
-    QCOMPARE(editorOf(tree, 0x10, 1)->state(), int(AbstractEditWidget::Changed));
+    QCOMPARE(editorOf(&tree, 0x10, 1)->state(), int(AbstractEditWidget::Changed));
 }
 
 void TestPropertyWidget::comboItems_data()
@@ -367,7 +350,7 @@ void TestPropertyWidget::comboItems()
     QFETCH(QStringList, expected);
     PropertyWidget tree;
     tree.load(section({combo("11", 0, "\"items\":" + items)}));
-    ExComboBox *box = comboOf(tree, 0x11, 0);
+    ExComboBox *box = comboOf(&tree, 0x11, 0);
     QVERIFY(box);
     QStringList shown;
     for (int i = 0; i < box->count(); ++i)
@@ -375,7 +358,7 @@ void TestPropertyWidget::comboItems()
     QCOMPARE(shown, expected);
     QVERIFY(!box->isEditable());
     // Filling the items selects the first without judging it as an edit.
-    QCOMPARE(editorOf(tree, 0x11, 0)->state(), int(AbstractEditWidget::Unchanged));
+    QCOMPARE(editorOf(&tree, 0x11, 0)->state(), int(AbstractEditWidget::Unchanged));
     QCOMPARE(tree.values(0x11), QStringList{QString::number(expected.isEmpty() ? -1 : 0)});
 }
 
@@ -388,7 +371,7 @@ void TestPropertyWidget::editableCombo()
         combo("13", 0, R"("items":["a"],"toolTip":"ignored","placeholder":"ignored",
                           "validator":{"type":"int","min":1,"max":5})"),
     }));
-    ExComboBox *box = comboOf(tree, 0x12, 0);
+    ExComboBox *box = comboOf(&tree, 0x12, 0);
     QVERIFY(box->isEditable());
     QCOMPARE(box->toolTip(), QStringLiteral("tip"));
     QCOMPARE(box->lineEdit()->placeholderText(), QStringLiteral("ms"));
@@ -399,20 +382,20 @@ void TestPropertyWidget::editableCombo()
     QCOMPARE(tree.values(0x12), QStringList{QStringLiteral("350")});
     tree.setCommandState(0x12, AbstractEditWidget::Unchanged);
     retype(box->lineEdit(), QStringLiteral("0"));
-    QCOMPARE(editorOf(tree, 0x12, 0)->state(), int(AbstractEditWidget::Invalid));
+    QCOMPARE(editorOf(&tree, 0x12, 0)->state(), int(AbstractEditWidget::Invalid));
     QCOMPARE(box->styleSheet(), QStringLiteral("QComboBox{border:1px solid red;}"));
     retype(box->lineEdit(), QStringLiteral("200"));
-    QCOMPARE(editorOf(tree, 0x12, 0)->state(), int(AbstractEditWidget::Changed));
+    QCOMPARE(editorOf(&tree, 0x12, 0)->state(), int(AbstractEditWidget::Changed));
     QCOMPARE(box->styleSheet(), QStringLiteral("QComboBox{font:bold;}"));
     QVERIFY(box->lineEdit()->font().bold());
     retype(box->lineEdit(), QStringLiteral("350"));
-    QCOMPARE(editorOf(tree, 0x12, 0)->state(), int(AbstractEditWidget::Unchanged));
+    QCOMPARE(editorOf(&tree, 0x12, 0)->state(), int(AbstractEditWidget::Unchanged));
     QVERIFY(box->styleSheet().isEmpty());
     // The text the box shows is plain again, not only the box.
     QVERIFY(!box->lineEdit()->font().bold());
 
     // Not editable: tool tip, placeholder and validator are not read.
-    ExComboBox *plain = comboOf(tree, 0x13, 0);
+    ExComboBox *plain = comboOf(&tree, 0x13, 0);
     QVERIFY(!plain->isEditable());
     QVERIFY(plain->toolTip().isEmpty());
     QCOMPARE(plain->validator(), nullptr);
@@ -426,20 +409,20 @@ void TestPropertyWidget::lineEditKeys()
         lineEdit("15", 0, R"("toolTip":5,"placeholder":false,"readOnly":"true","hexInput":"true")"),
         lineEdit("16", 0, R"("readOnly":false)"),
     }));
-    QLineEdit *first = lineOf(tree, 0x14, 0);
+    QLineEdit *first = lineOf(&tree, 0x14, 0);
     QCOMPARE(first->toolTip(), QStringLiteral("名字"));
     QCOMPARE(first->placeholderText(), QStringLiteral("最多16字"));
     QVERIFY(first->isReadOnly());
     QVERIFY(!first->hasFrame());
 
-    QLineEdit *wrongTypes = lineOf(tree, 0x15, 0);
+    QLineEdit *wrongTypes = lineOf(&tree, 0x15, 0);
     QVERIFY(wrongTypes->toolTip().isEmpty());
     QVERIFY(wrongTypes->placeholderText().isEmpty());
     QVERIFY(!wrongTypes->isReadOnly());
     retype(wrongTypes, QStringLiteral("abcd"));
     QCOMPARE(wrongTypes->text(), QStringLiteral("abcd")); // no hex aid from a string "true"
 
-    QLineEdit *editable = lineOf(tree, 0x16, 0);
+    QLineEdit *editable = lineOf(&tree, 0x16, 0);
     QVERIFY(!editable->isReadOnly());
     QVERIFY(editable->hasFrame());
 }
@@ -450,8 +433,8 @@ void TestPropertyWidget::intValidatorStates()
     tree.load(section({lineEdit("17", 0, R"("validator":{"type":"int","min":11,"max":26})")}));
     QVERIFY(tree.setValues(0x17, {QStringLiteral("15")}));
     tree.setCommandState(0x17, AbstractEditWidget::Unchanged);
-    AbstractEditWidget *editor = editorOf(tree, 0x17, 0);
-    QLineEdit *edit = lineOf(tree, 0x17, 0);
+    AbstractEditWidget *editor = editorOf(&tree, 0x17, 0);
+    QLineEdit *edit = lineOf(&tree, 0x17, 0);
     QCOMPARE(editor->baseline(), QStringLiteral("15"));
 
     retype(edit, QString());
@@ -499,18 +482,18 @@ void TestPropertyWidget::regularValidator()
     QFETCH(int, state);
     PropertyWidget tree;
     tree.load(section({lineEdit("18", 0, "\"validator\":" + validator)}));
-    QLineEdit *edit = lineOf(tree, 0x18, 0);
+    QLineEdit *edit = lineOf(&tree, 0x18, 0);
     edit->setFocus();
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), shown);
-    QCOMPARE(editorOf(tree, 0x18, 0)->state(), state);
+    QCOMPARE(editorOf(&tree, 0x18, 0)->state(), state);
 }
 
 void TestPropertyWidget::intBoundsOfWrongType()
 {
     PropertyWidget tree;
     tree.load(section({lineEdit("18", 0, R"("validator":{"type":"int","min":"1","max":9.5})")}));
-    auto *validator = qobject_cast<const QIntValidator *>(lineOf(tree, 0x18, 0)->validator());
+    auto *validator = qobject_cast<const QIntValidator *>(lineOf(&tree, 0x18, 0)->validator());
     QVERIFY(validator);
     QCOMPARE(validator->bottom(), 0);
     QCOMPARE(validator->top(), 0);
@@ -520,13 +503,13 @@ void TestPropertyWidget::baselineEmptyBeforeRead()
 {
     PropertyWidget tree;
     tree.load(section({lineEdit("19", 0), combo("1a", 0, R"("items":["a","b","c"])")}));
-    QVERIFY(editorOf(tree, 0x19, 0)->baseline().isEmpty());
-    QVERIFY(editorOf(tree, 0x1a, 0)->baseline().isEmpty());
-    QTest::keyClicks(lineOf(tree, 0x19, 0), QStringLiteral("x"));
-    QCOMPARE(editorOf(tree, 0x19, 0)->state(), int(AbstractEditWidget::Changed));
-    comboOf(tree, 0x1a, 0)->setCurrentIndex(2);
-    QCOMPARE(editorOf(tree, 0x1a, 0)->state(), int(AbstractEditWidget::Changed));
-    QCOMPARE(comboOf(tree, 0x1a, 0)->styleSheet(), QStringLiteral("QComboBox{font:bold;}"));
+    QVERIFY(editorOf(&tree, 0x19, 0)->baseline().isEmpty());
+    QVERIFY(editorOf(&tree, 0x1a, 0)->baseline().isEmpty());
+    QTest::keyClicks(lineOf(&tree, 0x19, 0), QStringLiteral("x"));
+    QCOMPARE(editorOf(&tree, 0x19, 0)->state(), int(AbstractEditWidget::Changed));
+    comboOf(&tree, 0x1a, 0)->setCurrentIndex(2);
+    QCOMPARE(editorOf(&tree, 0x1a, 0)->state(), int(AbstractEditWidget::Changed));
+    QCOMPARE(comboOf(&tree, 0x1a, 0)->styleSheet(), QStringLiteral("QComboBox{font:bold;}"));
     QList<int> changed = tree.changedCommands();
     std::sort(changed.begin(), changed.end());
     QCOMPARE(changed, (QList<int>{0x19, 0x1a}));
@@ -540,13 +523,13 @@ void TestPropertyWidget::editBackToBaselineIsUnchanged()
     tree.setCommandState(0x1b, AbstractEditWidget::Unchanged);
     QVERIFY(tree.changedCommands().isEmpty());
 
-    QTest::keyClick(lineOf(tree, 0x1b, 0), Qt::Key_End);
-    QTest::keyClick(lineOf(tree, 0x1b, 0), Qt::Key_Backspace);
-    comboOf(tree, 0x1b, 1)->setCurrentIndex(0);
+    QTest::keyClick(lineOf(&tree, 0x1b, 0), Qt::Key_End);
+    QTest::keyClick(lineOf(&tree, 0x1b, 0), Qt::Key_Backspace);
+    comboOf(&tree, 0x1b, 1)->setCurrentIndex(0);
     QCOMPARE(tree.changedCommands(), QList<int>{0x1b});
-    QTest::keyClicks(lineOf(tree, 0x1b, 0), QStringLiteral("c"));
+    QTest::keyClicks(lineOf(&tree, 0x1b, 0), QStringLiteral("c"));
     QCOMPARE(tree.changedCommands(), QList<int>{0x1b});
-    comboOf(tree, 0x1b, 1)->setCurrentIndex(1);
+    comboOf(&tree, 0x1b, 1)->setCurrentIndex(1);
     QVERIFY(tree.changedCommands().isEmpty());
 }
 
@@ -568,12 +551,12 @@ void TestPropertyWidget::hexInput()
     QFETCH(QString, shown);
     PropertyWidget tree;
     tree.load(section({lineEdit("1c", 0, R"("hexInput":true)")}));
-    QLineEdit *edit = lineOf(tree, 0x1c, 0);
+    QLineEdit *edit = lineOf(&tree, 0x1c, 0);
     edit->setFocus();
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), shown);
     // The state follows the regrouped text.
-    QCOMPARE(editorOf(tree, 0x1c, 0)->state(),
+    QCOMPARE(editorOf(&tree, 0x1c, 0)->state(),
              int(shown.isEmpty() ? AbstractEditWidget::Unchanged : AbstractEditWidget::Changed));
 
     // Values read from the device are shown as they come.
@@ -587,13 +570,13 @@ void TestPropertyWidget::hexInputKeepsCursor()
     tree.load(section({lineEdit("1d", 0, R"("hexInput":true)")}));
     QVERIFY(tree.setValues(0x1d, {QStringLiteral("12 34")}));
     tree.setCommandState(0x1d, AbstractEditWidget::Unchanged);
-    QLineEdit *edit = lineOf(tree, 0x1d, 0);
+    QLineEdit *edit = lineOf(&tree, 0x1d, 0);
     edit->setFocus();
     edit->setCursorPosition(1);
     QTest::keyClicks(edit, QStringLiteral("a"));
     QCOMPARE(edit->text(), QStringLiteral("1a 23 4"));
     QCOMPARE(edit->cursorPosition(), 3); // moved on by the blank inserted before it
-    QCOMPARE(editorOf(tree, 0x1d, 0)->state(), int(AbstractEditWidget::Changed));
+    QCOMPARE(editorOf(&tree, 0x1d, 0)->state(), int(AbstractEditWidget::Changed));
 
     // Removing the blank regroups to the baseline text: unchanged again.
     QVERIFY(tree.setValues(0x1d, {QStringLiteral("12 34")}));
@@ -601,7 +584,7 @@ void TestPropertyWidget::hexInputKeepsCursor()
     edit->setCursorPosition(3);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), QStringLiteral("12 34"));
-    QCOMPARE(editorOf(tree, 0x1d, 0)->state(), int(AbstractEditWidget::Unchanged));
+    QCOMPARE(editorOf(&tree, 0x1d, 0)->state(), int(AbstractEditWidget::Unchanged));
 }
 
 void TestPropertyWidget::hexInputWithPattern()
@@ -611,14 +594,14 @@ void TestPropertyWidget::hexInputWithPattern()
     PropertyWidget tree;
     tree.load(section({lineEdit("1e", 0, R"("hexInput":true,
         "validator":{"type":"regular","regular":"([0-9a-fA-F]{2} ?){3}[0-9a-fA-F]{2}"})")}));
-    QLineEdit *edit = lineOf(tree, 0x1e, 0);
+    QLineEdit *edit = lineOf(&tree, 0x1e, 0);
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("a1b2c3"));
     QCOMPARE(edit->text(), QStringLiteral("a1 b2 c3"));
-    QCOMPARE(editorOf(tree, 0x1e, 0)->state(), int(AbstractEditWidget::Invalid));
+    QCOMPARE(editorOf(&tree, 0x1e, 0)->state(), int(AbstractEditWidget::Invalid));
     QTest::keyClicks(edit, QStringLiteral("d4e5"));
     QCOMPARE(edit->text(), QStringLiteral("a1 b2 c3 d4"));
-    QCOMPARE(editorOf(tree, 0x1e, 0)->state(), int(AbstractEditWidget::Changed));
+    QCOMPARE(editorOf(&tree, 0x1e, 0)->state(), int(AbstractEditWidget::Changed));
 }
 
 QTEST_MAIN(TestPropertyWidget)

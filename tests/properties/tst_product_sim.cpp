@@ -8,6 +8,7 @@
 #include "Hr17PropertyWin.h"
 #include "MLineEdit.h"
 #include "ModelRegistry.h"
+#include "PropertyEditors.h"
 #include "PropertyWidget.h"
 #include "SimSession.h"
 #include "TestEnv.h"
@@ -30,9 +31,7 @@ constexpr quint8 DeviceName = 0x04;
 
 QLineEdit *nameEdit(AbstractPropertyWin *win)
 {
-    auto *binding = qobject_cast<FrameEditWidget *>(win->baseTree()->findEditor(DeviceName, 0));
-    auto *editor = binding ? qobject_cast<MLineEdit *>(binding->editor()) : nullptr;
-    return editor ? editor->lineEdit() : nullptr;
+    return lineOf(win->baseTree(), DeviceName, 0);
 }
 
 FrameProtocal login(const QByteArray &password)
