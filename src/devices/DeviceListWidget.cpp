@@ -237,7 +237,7 @@ QList<QByteArray> DeviceListWidget::remoteShortAddresses() const
         return addresses;
     const QStandardItemModel *model = deviceList->model();
     for (int row = 1; row < model->rowCount(); ++row)
-        addresses.append(recordValue(model->index(row, 0), BasicTag::AddressBlock).mid(1, 2));
+        addresses.append(record(model->index(row, 0)).shortAddress());
     return addresses;
 }
 
@@ -247,16 +247,20 @@ bool DeviceListWidget::hasLocalDevice() const
         return false;
     const QStandardItemModel *model = deviceList->model();
     for (int row = 0; row < model->rowCount(); ++row) {
-        const QByteArray flag = recordValue(model->index(row, 0), DeviceRecord::LocationKey);
-        if (flag.startsWith(char(DeviceRecord::Local)))
+        if (record(model->index(row, 0)).isLocal())
             return true;
     }
     return false;
 }
 
+DeviceRecord DeviceListWidget::record(const QModelIndex &sourceIndex) const
+{
+    return sourceIndex.data(AbstractDeviceList::RecordRole).value<DeviceRecord>();
+}
+
 QByteArray DeviceListWidget::recordValue(const QModelIndex &sourceIndex, int key) const
 {
-    return sourceIndex.data(AbstractDeviceList::RecordRole).value<DeviceRecord>().value(key);
+    return record(sourceIndex).value(key);
 }
 
 void DeviceListWidget::selectDevice(const QModelIndex &viewIndex)
@@ -265,9 +269,9 @@ void DeviceListWidget::selectDevice(const QModelIndex &viewIndex)
     if (!source.isValid() || !deviceList)
         return;
     deviceList->setCurrentIndex(source);
-    const DeviceRecord record = source.data(AbstractDeviceList::RecordRole).value<DeviceRecord>();
+    const DeviceRecord selected = record(source);
     // The local module is addressed without an address list.
-    Application::currentAddress = record.isRemote() ? record.shortAddress() : QByteArray();
+    Application::currentAddress = selected.isRemote() ? selected.shortAddress() : QByteArray();
 }
 
 void DeviceListWidget::createItemWidget(const QModelIndex &viewIndex)
@@ -319,8 +323,7 @@ void DeviceListWidget::on_deviceListDelete_clicked()
     for (const QModelIndex &index : selected) {
         const QModelIndex source = proxy->mapToSource(index);
         rows.append(source);
-        includesLocal = includesLocal
-                        || recordValue(source, DeviceRecord::LocationKey).startsWith(char(DeviceRecord::Local));
+        includesLocal = includesLocal || record(source).isLocal();
     }
 
     if (includesLocal) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class AbstractDeviceList;
+class DeviceRecord;
 class MSerial;
 class QSortFilterProxyModel;
 
@@ -68,6 +69,7 @@ private:
     void selectDevice(const QModelIndex &viewIndex);
     void createItemWidget(const QModelIndex &viewIndex);
     void refreshItemWidgets();
+    DeviceRecord record(const QModelIndex &sourceIndex) const;
     QByteArray recordValue(const QModelIndex &sourceIndex, int key) const;
 
     Ui::DeviceListWidget *ui;
