@@ -15,7 +15,7 @@ bool SimLinkTest::handle(SimDevice &device, const FrameProtocal &request)
         return false;
     // Both measure a radio link, so they need a remote module at the other end.
     if (device.index() == 0) {
-        module.replyAbnormal(request, SimError::Address);
+        module.replyAbnormal(request, DeviceError::Address);
         return true;
     }
     if (request.cmd == Command::SignalStrength) {
@@ -27,7 +27,7 @@ bool SimLinkTest::handle(SimDevice &device, const FrameProtocal &request)
         return true;
     }
     if (!isWrite(request)) {
-        module.replyAbnormal(request, SimError::FrameType);
+        module.replyAbnormal(request, DeviceError::FrameType);
         return true;
     }
     // The local module accepts the payload; the remote's echo comes back over the radio.

@@ -44,14 +44,14 @@ void SimModule::receive(const FrameProtocal &request)
         return;
     SimDevice *device = target(request);
     if (!device) {
-        replyAbnormal(request, SimError::NoDevice);
+        replyAbnormal(request, DeviceError::NoDevice);
         return;
     }
     for (const auto &handler : handlers) {
         if (handler->handle(*device, request))
             return;
     }
-    replyAbnormal(request, SimError::Unsupported);
+    replyAbnormal(request, DeviceError::Unsupported);
 }
 
 SimDevice *SimModule::target(const FrameProtocal &request)

@@ -10,13 +10,13 @@ bool SimPropertyCommands::handle(SimDevice &device, const FrameProtocal &request
     switch (request.cmd) {
     case Command::BasicProperties:
         if (isWrite(request))
-            module.replyAbnormal(request, SimError::FrameType);
+            module.replyAbnormal(request, DeviceError::FrameType);
         else
             module.replyNormal(request, device.basicProperties());
         return true;
     case Command::LocalAddress:
         if (isWrite(request))
-            module.replyAbnormal(request, SimError::FrameType);
+            module.replyAbnormal(request, DeviceError::FrameType);
         else
             module.replyNormal(request, device.addressBlock());
         return true;
@@ -45,18 +45,18 @@ bool SimPropertyCommands::handleLogin(SimDevice &device, const FrameProtocal &re
         if (!isWrite(request)) {
             module.replyNormal(request, QByteArray(1, device.accessGranted() ? 1 : 0));
         } else if (request.data.isEmpty() || request.data.at(0) != 1) {
-            module.replyAbnormal(request, SimError::InvalidArgument);
+            module.replyAbnormal(request, DeviceError::InvalidArgument);
         } else if (device.login(request.data.mid(1))) {
             module.replyNormal(request);
         } else {
-            module.replyAbnormal(request, SimError::WrongPassword);
+            module.replyAbnormal(request, DeviceError::WrongPassword);
         }
         return true;
     }
     if (request.cmd == Command::Password) {
         // The password is never read back.
         if (!isWrite(request)) {
-            module.replyAbnormal(request, SimError::NoAccess);
+            module.replyAbnormal(request, DeviceError::NoAccess);
         } else if (!guarded(device, request)) {
             device.setPassword(request.data);
             module.replyNormal(request);
@@ -76,18 +76,18 @@ void SimPropertyCommands::handleProperty(SimDevice &device, const FrameProtocal 
                 module.replyNormal(request);
             }
         } else if (device.isReadable(cmd)) {
-            module.replyAbnormal(request, SimError::FrameType);
+            module.replyAbnormal(request, DeviceError::FrameType);
         } else {
-            module.replyAbnormal(request, SimError::Unsupported);
+            module.replyAbnormal(request, DeviceError::Unsupported);
         }
         return;
     }
     if (device.isWriteOnly(cmd))
-        module.replyAbnormal(request, SimError::NoAccess);
+        module.replyAbnormal(request, DeviceError::NoAccess);
     else if (device.isReadable(cmd))
         module.replyNormal(request, device.value(cmd));
     else
-        module.replyAbnormal(request, SimError::Unsupported);
+        module.replyAbnormal(request, DeviceError::Unsupported);
 }
 
 // Answers with "no access" (and returns true) when the module's password locks the change.
@@ -95,6 +95,6 @@ bool SimPropertyCommands::guarded(SimDevice &device, const FrameProtocal &reques
 {
     if (!module.modelData().hasLogin() || device.accessGranted())
         return false;
-    module.replyAbnormal(request, SimError::NoAccess);
+    module.replyAbnormal(request, DeviceError::NoAccess);
     return true;
 }

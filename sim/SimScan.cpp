@@ -49,11 +49,11 @@ bool SimScan::handle(SimDevice &device, const FrameProtocal &request)
     if (request.cmd != Command::ChannelScan)
         return false;
     if (!isWrite(request))
-        module.replyAbnormal(request, SimError::FrameType);
+        module.replyAbnormal(request, DeviceError::FrameType);
     else if (device.index() != 0)
-        module.replyAbnormal(request, SimError::NoRemote);
+        module.replyAbnormal(request, DeviceError::NoRemote);
     else if (request.data.size() != 8)
-        module.replyAbnormal(request, SimError::Length);
+        module.replyAbnormal(request, DeviceError::Length);
     else
         start(device, request);
     return true;
@@ -65,7 +65,7 @@ void SimScan::start(SimDevice &device, const FrameProtocal &request)
     const qint64 scanTime = quint32(fromBigEndian32(request.data.mid(4, 4)));
     const quint32 channelBits = ((1u << (LastChannel + 1)) - 1) & ~((1u << FirstChannel) - 1);
     if ((mask & channelBits) == 0) {
-        module.replyAbnormal(request, SimError::InvalidArgument);
+        module.replyAbnormal(request, DeviceError::InvalidArgument);
         return;
     }
     module.replyNormal(request);

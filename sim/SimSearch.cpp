@@ -18,15 +18,15 @@ bool SimSearch::handle(SimDevice &device, const FrameProtocal &request)
     if (request.cmd != Command::Search)
         return false;
     if (!isWrite(request)) {
-        module.replyAbnormal(request, SimError::FrameType);
+        module.replyAbnormal(request, DeviceError::FrameType);
         return true;
     }
     if (device.index() != 0) {
-        module.replyAbnormal(request, SimError::NoRemote);
+        module.replyAbnormal(request, DeviceError::NoRemote);
         return true;
     }
     if (request.data.size() != 4) {
-        module.replyAbnormal(request, SimError::Length);
+        module.replyAbnormal(request, DeviceError::Length);
         return true;
     }
     const qint64 duration = quint32(fromBigEndian32(request.data));

@@ -45,7 +45,7 @@ bool SimUpgrade::handle(SimDevice &device, const FrameProtocal &request)
     if (cmd != Command::UpgradeStart && cmd != Command::UpgradeChunk && cmd != Command::UpgradeEnd)
         return false;
     if (!isWrite(request))
-        module.replyAbnormal(request, SimError::FrameType);
+        module.replyAbnormal(request, DeviceError::FrameType);
     else if (cmd == Command::UpgradeStart)
         start(device, request);
     else if (cmd == Command::UpgradeChunk)
@@ -59,7 +59,7 @@ void SimUpgrade::start(SimDevice &device, const FrameProtocal &request)
 {
     const QByteArray &d = request.data;
     if (d.size() != StartDataSize) {
-        module.replyAbnormal(request, SimError::Length);
+        module.replyAbnormal(request, DeviceError::Length);
         return;
     }
     Image image;
@@ -68,17 +68,17 @@ void SimUpgrade::start(SimDevice &device, const FrameProtocal &request)
     image.saveAddress = quint32(fromBigEndian32(d.mid(18, 4)));
     image.size = quint32(fromBigEndian32(d.mid(22, 4)));
     if (image.size == 0) {
-        module.replyAbnormal(request, SimError::InvalidArgument);
+        module.replyAbnormal(request, DeviceError::InvalidArgument);
         return;
     }
     if (image.size > MaxImageSize) {
-        module.replyAbnormal(request, SimError::UpgradeTooLarge);
+        module.replyAbnormal(request, DeviceError::UpgradeTooLarge);
         return;
     }
     const int chunkSize = module.config().chunkSize;
     const int chunkCount = int((image.size + quint32(chunkSize) - 1) / quint32(chunkSize));
     if (chunkCount >= Done) { // chunk indexes are 16 bits, 0xFFFF meaning done
-        module.replyAbnormal(request, SimError::UpgradeTooLarge);
+        module.replyAbnormal(request, DeviceError::UpgradeTooLarge);
         return;
     }
 
@@ -112,21 +112,21 @@ void SimUpgrade::chunk(SimDevice &device, const FrameProtocal &request)
 {
     auto it = sessions.find(device.index());
     if (it == sessions.end()) {
-        module.replyAbnormal(request, SimError::UpgradeNotStarted);
+        module.replyAbnormal(request, DeviceError::UpgradeNotStarted);
         return;
     }
     if (request.data.size() < 2) {
-        module.replyAbnormal(request, SimError::Length);
+        module.replyAbnormal(request, DeviceError::Length);
         return;
     }
     const int index = fromBigEndian16(request.data.left(2));
     const QByteArray bytes = request.data.mid(2);
     if (index >= it->chunkCount) {
-        module.replyAbnormal(request, SimError::InvalidArgument);
+        module.replyAbnormal(request, DeviceError::InvalidArgument);
         return;
     }
     if (bytes.size() != it->chunkSize) {
-        module.replyAbnormal(request, SimError::UpgradeChunkSize);
+        module.replyAbnormal(request, DeviceError::UpgradeChunkSize);
         return;
     }
     it->bytes.replace(index * it->chunkSize, it->chunkSize, bytes);
@@ -138,7 +138,7 @@ void SimUpgrade::chunk(SimDevice &device, const FrameProtocal &request)
 void SimUpgrade::end(SimDevice &device, const FrameProtocal &request)
 {
     if (request.data.size() != 1) {
-        module.replyAbnormal(request, SimError::Length);
+        module.replyAbnormal(request, DeviceError::Length);
         return;
     }
     const quint8 option = quint8(request.data.at(0));
@@ -148,28 +148,28 @@ void SimUpgrade::end(SimDevice &device, const FrameProtocal &request)
         return;
     }
     if (option != ApplyNow && option != ApplyLater) {
-        module.replyAbnormal(request, SimError::InvalidArgument);
+        module.replyAbnormal(request, DeviceError::InvalidArgument);
         return;
     }
     auto it = sessions.find(device.index());
     if (it == sessions.end()) {
-        module.replyAbnormal(request, SimError::UpgradeNotStarted);
+        module.replyAbnormal(request, DeviceError::UpgradeNotStarted);
         return;
     }
     if (it->firstMissing(0) >= 0) {
-        module.replyAbnormal(request, SimError::UpgradeAborted);
+        module.replyAbnormal(request, DeviceError::UpgradeAborted);
         return;
     }
     const QByteArray image = it->bytes.left(int(it->image.size));
     if (crc16Xmodem(image) != it->image.crc) {
         sessions.erase(it); // a damaged image is not resumed
-        module.replyAbnormal(request, SimError::UpgradeChecksum);
+        module.replyAbnormal(request, DeviceError::UpgradeChecksum);
         return;
     }
     QString error;
     if (!writeOut(image, &error)) {
         std::fprintf(stderr, "airlink-sim: %s\n", qPrintable(error));
-        module.replyAbnormal(request, SimError::Failed);
+        module.replyAbnormal(request, DeviceError::Failed);
         return;
     }
     installed.insert(device.index(), it->image);

@@ -38,7 +38,7 @@ void DlgCheckPassword::serialFrame(const FrameProtocal &fp)
         }
         break;
     case FrameProtocal::KindAbnormalResponse:
-        if (toWrite && !fp.data.isEmpty() && quint8(fp.data.at(0)) == WrongPasswordError)
+        if (toWrite && !fp.data.isEmpty() && quint8(fp.data.at(0)) == DeviceError::WrongPassword)
             askPassword(QStringLiteral("密码错误！"));
         else
             serialError(abnormalResponseText(fp));

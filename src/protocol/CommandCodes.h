@@ -33,6 +33,3 @@ constexpr int DeviceType = 11;
 constexpr int ModelName = 13;
 constexpr int NetworkNumber = 14;
 }
-
-// Error code of an abnormal reply to a login with a wrong password.
-constexpr quint8 WrongPasswordError = 0x18;

@@ -1,5 +1,6 @@
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
+#include "DeviceErrors.h"
 #include "FrameManager.h"
 #include "MSerial.h"
 #include "SimSession.h"
@@ -423,7 +424,7 @@ private slots:
 
         reply = session.exchange(bridge.writeFrame(Command::Login, {QStringLiteral("1"), QStringLiteral("wrong")}));
         QCOMPARE(reply.kind(), quint8(FrameProtocal::KindAbnormalResponse));
-        QCOMPARE(reply.data, QByteArray(1, char(WrongPasswordError)));
+        QCOMPARE(reply.data, QByteArray(1, char(DeviceError::WrongPassword)));
         QCOMPARE(session.exchange(login).kind(), quint8(FrameProtocal::KindNormalResponse));
         QCOMPARE(session.exchange(bridge.readFrame(Command::Login, {})).data, QByteArray(1, 1));
 

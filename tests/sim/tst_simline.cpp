@@ -1,6 +1,7 @@
 // The simulator as a client sees it: a process answering frames on its pseudo-terminal.
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
+#include "DeviceErrors.h"
 #include "FrameProtocalParser.h"
 #include "SimClient.h"
 #include "SimProcess.h"
@@ -300,7 +301,7 @@ private slots:
         QVERIFY(isNormal(client.request(readFrame(setting))));
 
         const FrameProtocal wrong = client.request(writeFrame(Command::Login, loginData(QStringLiteral("nope"))));
-        QCOMPARE(abnormalCode(wrong), int(WrongPasswordError));
+        QCOMPARE(abnormalCode(wrong), int(DeviceError::WrongPassword));
         QVERIFY(isNormal(client.request(writeFrame(Command::Login, loginData(QStringLiteral("密码1"))))));
         QCOMPARE(client.request(readFrame(Command::Login)).data, QByteArray(1, 1));
         QVERIFY(isNormal(client.request(writeFrame(setting, value))));
