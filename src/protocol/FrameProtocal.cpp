@@ -1,10 +1,10 @@
 #include "FrameProtocal.h"
 
 #include "ByteHelpers.h"
+#include "CommandCodes.h"
 
 namespace {
 constexpr quint8 FrameHeader = 0x7E;
-constexpr quint8 BasicPropertyCommand = 0x0F;
 }
 
 FrameProtocal::FrameProtocal(quint8 command, bool write, const QByteArray &address)
@@ -139,7 +139,7 @@ bool FrameProtocal::operator==(const FrameProtocal &other) const
 QMap<int, QByteArray> basicPropertyMap(const FrameProtocal &reply)
 {
     QMap<int, QByteArray> map;
-    if (reply.cmd != BasicPropertyCommand || reply.kind() != FrameProtocal::KindNormalResponse)
+    if (reply.cmd != Command::BasicProperties || reply.kind() != FrameProtocal::KindNormalResponse)
         return map;
     const QByteArray &d = reply.data;
     if (d.size() <= 2)
