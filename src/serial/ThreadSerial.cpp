@@ -2,13 +2,17 @@
 
 #include "FrameProtocalParser.h"
 
+#include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMutexLocker>
 #include <QTime>
+#include <QTimer>
+
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <poll.h>
 #include <sys/ioctl.h>
 #endif
@@ -19,6 +23,13 @@ const QString NotOpenText = QStringLiteral("串口没打开!");
 QTime now()
 {
     return QTime::currentTime();
+}
+
+// A line that has gone is reported with one text; the port's own text would carry whatever
+// system error happened to come last ("Resource temporarily unavailable", ...).
+QString lineLostText()
+{
+    return qt_error_string(EIO);
 }
 
 #ifdef Q_OS_UNIX
@@ -38,6 +49,65 @@ bool hungUp(int fd)
     return false;
 }
 #endif
+
+struct CutFrame
+{
+    QByteArray bytes;
+    FrameProtocal frame;
+};
+
+// Decodes at start without copying the buffer; the parser must not outlive it unchanged.
+FrameProtocalParser parseAt(const QByteArray &buffer, int start)
+{
+    return FrameProtocalParser(QByteArray::fromRawData(buffer.constData() + start, buffer.size() - start));
+}
+
+// An unfinished frame is false when a complete frame starts at a later header.
+bool falseStart(const QByteArray &buffer, int start)
+{
+    for (int at = buffer.indexOf(char(0x7E), start + 1); at >= 0; at = buffer.indexOf(char(0x7E), at + 1)) {
+        if (parseAt(buffer, at).error() == FrameProtocalParser::NoError)
+            return true;
+    }
+    return false;
+}
+
+// Cuts the frames of buffer from *offset on and moves *offset past them and any garbage.
+// After a failed frame (bad checksum, an unfinished frame shown to be false, or one that gets
+// no more bytes) decoding resumes at the next header after its start byte, so garbage never
+// costs a valid frame behind it. With keepUnfinished an unfinished frame stops the cut and
+// waits for more bytes. Stops after a frame that isLast accepts, and then returns true.
+bool cutFrames(const QByteArray &buffer, int *offset, bool keepUnfinished, QList<CutFrame> *frames,
+               const std::function<bool(const FrameProtocal &)> &isLast)
+{
+    int at = *offset;
+    while (at < buffer.size()) {
+        const int start = buffer.indexOf(char(0x7E), at);
+        if (start < 0) {
+            at = buffer.size();
+            break;
+        }
+        const FrameProtocalParser parser = parseAt(buffer, start);
+        if (parser.error() == FrameProtocalParser::NoError) {
+            const int size = parser.frameBytes().size();
+            frames->append(CutFrame{QByteArray(buffer.constData() + start, size), parser.frame()});
+            at = start + size;
+            if (isLast && isLast(frames->last().frame)) {
+                *offset = at;
+                return true;
+            }
+            continue;
+        }
+        if (parser.error() == FrameProtocalParser::IncompleteError && keepUnfinished
+            && !falseStart(buffer, start)) {
+            at = start;
+            break;
+        }
+        at = start + 1;
+    }
+    *offset = at;
+    return false;
+}
 }
 
 ThreadSerial::ThreadSerial(QObject *parent)
@@ -68,8 +138,11 @@ void ThreadSerial::enqueueRaw(const QByteArray &data)
         emit serialAsyncError(QSerialPort::NotOpenError, NotOpenText);
         return;
     }
-    QMutexLocker locker(&rawMutex);
-    rawQueue.append(data);
+    {
+        QMutexLocker locker(&rawMutex);
+        rawQueue.append(data);
+    }
+    wake();
 }
 
 void ThreadSerial::enqueueRequest(const FrameProtocal &frame, int timeout)
@@ -80,8 +153,19 @@ void ThreadSerial::enqueueRequest(const FrameProtocal &frame, int timeout)
     }
     if (timeout == -1)
         timeout = settings.timeout;
-    QMutexLocker locker(&requestMutex);
-    requestQueue.append(SerialRequest{frame, timeout});
+    {
+        QMutexLocker locker(&requestMutex);
+        requestQueue.append(SerialRequest{frame, timeout});
+    }
+    wake();
+}
+
+void ThreadSerial::wake()
+{
+    wakePending = true;
+    QMutexLocker locker(&wakeMutex);
+    if (dispatcher)
+        dispatcher->wakeUp();
 }
 
 void ThreadSerial::run()
@@ -90,7 +174,13 @@ void ThreadSerial::run()
         return;
 
     QEventLoop events;
+    {
+        QMutexLocker locker(&wakeMutex);
+        dispatcher = QAbstractEventDispatcher::instance();
+    }
     for (;;) {
+        // Cleared before the queues are looked at, so that nothing queued later is missed.
+        wakePending = false;
         requestMutex.lock();
         while (!requestQueue.isEmpty())
             exchange(requestQueue.takeFirst());
@@ -104,6 +194,10 @@ void ThreadSerial::run()
         readIncoming();
         // Lets the port finish its asynchronous work (buffered writes, notifications).
         events.processEvents(QEventLoop::AllEvents);
+    }
+    {
+        QMutexLocker locker(&wakeMutex);
+        dispatcher = nullptr;
     }
 
     port->close();
@@ -140,8 +234,7 @@ void ThreadSerial::slotPortError(QSerialPort::SerialPortError error)
     if (resourceLost || !lineGone(error))
         return;
     resourceLost = true;
-    // A hang-up arrives as a read error with a stale errno text; name it for what it is.
-    resourceErrorText = error == QSerialPort::ResourceError ? port->errorString() : qt_error_string(EIO);
+    resourceErrorText = lineLostText();
     requestInterruption();
 }
 
@@ -172,7 +265,7 @@ void ThreadSerial::writeQueuedRaw()
 
 void ThreadSerial::writeRaw(const QByteArray &data)
 {
-    if (!port || data.isEmpty())
+    if (!port || data.isEmpty() || resourceLost)
         return;
     if (port->write(data) != data.size()) {
         emit serialAsyncError(port->error(), port->errorString());
@@ -182,60 +275,82 @@ void ThreadSerial::writeRaw(const QByteArray &data)
     emitSentFrames(data);
 }
 
-void ThreadSerial::emitSentFrames(QByteArray data)
+void ThreadSerial::emitSentFrames(const QByteArray &data)
 {
-    while (!data.isEmpty()) {
-        const FrameProtocalParser parser(data);
-        if (parser.error() == FrameProtocalParser::NoError) {
-            emit serialFrameData(SerialData(parser.frameBytes(), SerialData::Sent, now()));
-            emit serialFrame(parser.frame());
-        }
-        data = parser.remaining();
+    int used = 0;
+    QList<CutFrame> frames;
+    cutFrames(data, &used, false, &frames, {});
+    for (const CutFrame &cut : frames) {
+        emit serialFrameData(SerialData(cut.bytes, SerialData::Sent, now()));
+        emit serialFrame(cut.frame);
     }
 }
 
-QByteArray ThreadSerial::readBurst(bool *cut)
+bool ThreadSerial::waitForBytes(int ms, bool wakeable)
 {
-    *cut = false;
-    if (resourceLost) {
-        // The line is gone; the port would only repeat its error, so just let the time pass.
-        msleep(readWait);
-        return QByteArray();
+    // The port reads and writes through its notifiers: let them run before looking.
+    dispatcher->processEvents(QEventLoop::AllEvents);
+    if (port->bytesAvailable() > 0)
+        return true;
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    QTimer timer; // only wakes the dispatcher when the time is up
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(ms);
+    while (!resourceLost && !(wakeable && wakePending) && !deadline.hasExpired()) {
+        dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+        if (port->bytesAvailable() > 0)
+            return true;
     }
-    QByteArray bytes = port->readAll();
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (bytes.size() >= burstSizeLimit || clock.elapsed() >= burstTimeLimit) {
-            *cut = true;
-            break;
+    return false;
+}
+
+bool ThreadSerial::readBurst(int firstWaitMs, bool wakeable, const std::function<bool()> &complete)
+{
+    const int before = rxBuffer.size();
+    bool gap = false;
+    if (waitForBytes(firstWaitMs, wakeable)) {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            rxBuffer += port->readAll();
+            if (complete && complete())
+                break;
+            // A module that never pauses must not hold the loop.
+            if (rxBuffer.size() - before >= burstSizeLimit || clock.elapsed() >= burstTimeLimit)
+                break;
+            if (!waitForBytes(readWait, false)) {
+                gap = !resourceLost;
+                break;
+            }
         }
-        if (!port->waitForReadyRead(readWait))
-            break;
-        bytes += port->readAll();
+    } else {
+        gap = !resourceLost && !(wakeable && wakePending);
     }
-    return bytes;
+    if (rxBuffer.size() > before)
+        emit serialRawData(SerialData(rxBuffer.mid(before), SerialData::Received, now()));
+    return gap;
+}
+
+bool ThreadSerial::takeFrames(bool keepUnfinished, const std::function<bool(const FrameProtocal &)> &isLast)
+{
+    int used = 0;
+    QList<CutFrame> frames;
+    const bool last = cutFrames(rxBuffer, &used, keepUnfinished, &frames, isLast);
+    rxBuffer.remove(0, used);
+    for (const CutFrame &cut : frames) {
+        emit serialFrameData(SerialData(cut.bytes, SerialData::Received, now()));
+        emit serialFrame(cut.frame);
+    }
+    return last;
 }
 
 void ThreadSerial::readIncoming()
 {
-    bool cut = false;
-    const QByteArray bytes = readBurst(&cut);
-    if (!bytes.isEmpty()) {
-        emit serialRawData(SerialData(bytes, SerialData::Received, now()));
-        rxBuffer += bytes;
-    }
-    while (!rxBuffer.isEmpty()) {
-        const FrameProtocalParser parser(rxBuffer);
-        // A burst cut short by the bounds goes on in the next pass: keep its unfinished frame.
-        if (cut && parser.error() == FrameProtocalParser::IncompleteError)
-            break;
-        if (parser.error() == FrameProtocalParser::NoError) {
-            emit serialFrameData(SerialData(parser.frameBytes(), SerialData::Received, now()));
-            emit serialFrame(parser.frame());
-        }
-        rxBuffer = parser.remaining();
-    }
+    // An unfinished frame is dropped only once a real gap has followed it; a burst cut by its
+    // bounds or by a queued write goes on in the next pass.
+    const bool gap = readBurst(readWait, true, {});
+    takeFrames(!gap);
 }
 
 void ThreadSerial::exchange(const SerialRequest &request)
@@ -259,35 +374,30 @@ void ThreadSerial::exchange(const SerialRequest &request)
 
     const int cmd = request.frame.cmd;
     const QByteArray address = request.frame.firstAddress();
+    const auto isReply = [cmd, &address](const FrameProtocal &fp) {
+        return fp.cmd == cmd && fp.firstAddress() == address;
+    };
     QElapsedTimer clock;
     clock.start();
     port->waitForBytesWritten(request.timeout);
 
     for (;;) {
-        if (clock.elapsed() > request.timeout) {
+        // Every frame up to the reply is reported; bytes behind the reply stay buffered for
+        // the next reading.
+        if (takeFrames(true, isReply))
+            return;
+        if (resourceLost) {
+            emit serialError(resourceErrorText);
+            return;
+        }
+        const qint64 left = request.timeout - clock.elapsed();
+        if (left < 0) {
             emit serialTimeout(cmd);
             return;
         }
-        bool cut = false;
-        const QByteArray received = readBurst(&cut);
-        if (!received.isEmpty()) {
-            emit serialRawData(SerialData(received, SerialData::Received, now()));
-            rxBuffer += received;
-        }
-        // Every complete frame of the burst is looked at before reading on, so that a reply
-        // behind other traffic is not left waiting in the buffer until the time-out.
-        while (!rxBuffer.isEmpty()) {
-            const FrameProtocalParser parser(rxBuffer);
-            if (parser.error() == FrameProtocalParser::IncompleteError)
-                break;
-            rxBuffer = parser.remaining();
-            if (parser.error() != FrameProtocalParser::NoError)
-                continue;
-            const FrameProtocal reply = parser.frame();
-            emit serialFrameData(SerialData(parser.frameBytes(), SerialData::Received, now()));
-            emit serialFrame(reply);
-            if (reply.cmd == cmd && reply.firstAddress() == address)
-                return;
-        }
+        // The burst ends with the reply's last byte rather than at the gap behind it.
+        int scanned = 0;
+        QList<CutFrame> seen;
+        readBurst(int(left) + 1, false, [&] { return cutFrames(rxBuffer, &scanned, true, &seen, isReply); });
     }
 }

@@ -14,10 +14,14 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
+
+class QAbstractEventDispatcher;
 
 // The only code that touches the serial port. run() opens the port and polls it until asked
 // to stop: it runs queued exchanges one at a time, writes queued raw bytes, cuts received
-// bytes into frames and reports all traffic through signals.
+// bytes into frames and reports all traffic through signals. A queued write or request wakes
+// the idle loop at once.
 class ThreadSerial : public QThread
 {
     Q_OBJECT
@@ -53,9 +57,12 @@ private:
     int openPort();
     void exchange(const SerialRequest &request);
     void writeRaw(const QByteArray &data);
-    void emitSentFrames(QByteArray data);
+    void emitSentFrames(const QByteArray &data);
     void readIncoming();
-    QByteArray readBurst(bool *cut);
+    bool readBurst(int firstWaitMs, bool wakeable, const std::function<bool()> &complete);
+    bool waitForBytes(int ms, bool wakeable);
+    bool takeFrames(bool keepUnfinished, const std::function<bool(const FrameProtocal &)> &isLast = {});
+    void wake();
     void writeQueuedRaw();
     void slotPortError(QSerialPort::SerialPortError error);
     bool lineGone(QSerialPort::SerialPortError error) const;
@@ -73,4 +80,9 @@ private:
     QList<QByteArray> rawQueue;
     QList<SerialRequest> requestQueue;
     QByteArray rxBuffer;
+    // Lets another thread end the worker's idle wait; wakeMutex keeps the dispatcher alive
+    // while it is woken.
+    QMutex wakeMutex;
+    QAbstractEventDispatcher *dispatcher = nullptr;
+    std::atomic<bool> wakePending{false};
 };

@@ -46,6 +46,8 @@ private slots:
     void queuedRawWritesMerged();
     void continuousStreamDoesNotStarve_data();
     void continuousStreamDoesNotStarve();
+    void garbageBeforeFrame_data();
+    void garbageBeforeFrame();
 
 private:
     // Queues a short request behind the current exchange and waits until it reaches the peer,
@@ -98,6 +100,10 @@ void tst_SerialExchange::replyMatching_data()
     QTest::newRow("reply behind an active report") << ShortAddress
         << QList<FrameProtocal>{moduleFrame(0x06, OtherAddress, FrameProtocal::KindActiveReport),
                                 moduleFrame(0x0F, ShortAddress)} << true;
+    // The exchange ends at its reply; the report behind it is still reported after it.
+    QTest::newRow("active report behind the reply") << ShortAddress
+        << QList<FrameProtocal>{moduleFrame(0x0F, ShortAddress),
+                                moduleFrame(0x06, OtherAddress, FrameProtocal::KindActiveReport)} << true;
     QTest::newRow("other address") << ShortAddress
         << QList<FrameProtocal>{moduleFrame(0x0F, OtherAddress)} << false;
     QTest::newRow("local reply to a remote request") << ShortAddress
@@ -299,10 +305,14 @@ void tst_SerialExchange::continuousStreamDoesNotStarve_data()
     QTest::addColumn<int>("pieceSize");
     QTest::addColumn<int>("pauseMs");
     QTest::addColumn<int>("extraFrames");
+    QTest::addColumn<QByteArray>("stray");
     // Pieces that do not line up with the frames, so bursts are cut inside them; fast enough
     // to fill a burst by size, or slow enough that bursts end by time.
-    QTest::newRow("fast stream") << 97 << 1 << 6000;
-    QTest::newRow("slow stream") << 7 << 1 << 500;
+    QTest::newRow("fast stream") << 97 << 1 << 6000 << QByteArray();
+    QTest::newRow("slow stream") << 7 << 1 << 500 << QByteArray();
+    // A stray header claiming a frame of 64 KB, between two reports: nothing behind it is lost.
+    QTest::newRow("fast stream, stray fragment") << 97 << 1 << 6000 << QByteArray::fromHex("7e0000ffff");
+    QTest::newRow("slow stream, stray fragment") << 7 << 1 << 500 << QByteArray::fromHex("7e0000ffff");
 }
 
 void tst_SerialExchange::continuousStreamDoesNotStarve()
@@ -310,6 +320,7 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
     QFETCH(int, pieceSize);
     QFETCH(int, pauseMs);
     QFETCH(int, extraFrames);
+    QFETCH(QByteArray, stray);
 
     // A module that never pauses as long as the gap that ends a burst: a thread writes numbered
     // reports to the far end, piece by piece.
@@ -341,6 +352,8 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
             while (pending.size() < pieceSize) {
                 const QByteArray counter = toBigEndian32(int(n++));
                 pending += moduleFrame(0x06, QByteArray(), FrameProtocal::KindActiveReport, counter).toByteArray();
+                if (n == 300)
+                    pending += stray;
             }
             if (!writeAll(pending.constData(), pieceSize))
                 return;
@@ -399,6 +412,66 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
     // A scheduling pause of the writer or of socat longer than the gap may end a burst inside
     // a frame, which then is lost as it should be; cut bursts alone must lose nothing.
     QVERIFY2(missing <= 2, qPrintable(QStringLiteral("%1 of %2 reports lost").arg(missing).arg(total)));
+}
+
+void tst_SerialExchange::garbageBeforeFrame_data()
+{
+    QTest::addColumn<QByteArray>("garbage");
+    QTest::addColumn<bool>("inExchange");
+    QTest::addColumn<bool>("ownBurst");
+
+    QByteArray damaged = moduleFrame(0x06, OtherAddress, FrameProtocal::KindActiveReport,
+                                     QByteArray::fromHex("01")).toByteArray();
+    damaged[damaged.size() - 1] = char(damaged.at(damaged.size() - 1) ^ 0x5a);
+    const QList<QPair<const char *, QByteArray>> garbage{
+        {"stray header", QByteArray::fromHex("7e")},
+        {"header with a long length", QByteArray::fromHex("7e0000ffff")},
+        {"header whose length takes the next header", QByteArray::fromHex("7e0000ff")},
+        {"frame with a bad checksum", damaged},
+    };
+    for (const auto &g : garbage) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, idle").arg(QLatin1String(g.first)))) << g.second << false << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, in an exchange").arg(QLatin1String(g.first))))
+            << g.second << true << false;
+        // Inside an exchange an unfinished frame waits for more bytes, until a complete frame
+        // behind it shows it to be false.
+        QTest::newRow(qPrintable(QStringLiteral("%1, in an exchange, a burst before the reply").arg(QLatin1String(g.first))))
+            << g.second << true << true;
+    }
+}
+
+void tst_SerialExchange::garbageBeforeFrame()
+{
+    QFETCH(QByteArray, garbage);
+    QFETCH(bool, inExchange);
+    QFETCH(bool, ownBurst);
+
+    const FrameProtocal frame = inExchange
+        ? moduleFrame(0x0F, ShortAddress, FrameProtocal::KindNormalResponse, QByteArray::fromHex("0d00024142"))
+        : moduleFrame(0x06, ShortAddress, FrameProtocal::KindActiveReport, QByteArray::fromHex("02"));
+    if (inExchange) {
+        // Far longer than the waits below, so only the reply can end it.
+        const FrameProtocal request = FrameProtocal::readRequest(0x0F, ShortAddress);
+        f->serial->write(request, 30000);
+        QVERIFY(f->pair.waitReceived(request.toByteArray().size()));
+    }
+    if (ownBurst) {
+        f->pair.send(garbage);
+        QTRY_COMPARE(SerialFixture::joined(SerialFixture::chunks(*f->rawSpy, SerialData::Received)), garbage);
+        f->pair.send(frame.toByteArray());
+    } else {
+        f->pair.send(garbage + frame.toByteArray());
+    }
+
+    QTRY_COMPARE(f->frameSpy->count(), 1);
+    QCOMPARE(f->frames().first(), frame);
+    const QList<SerialData> frameData = SerialFixture::chunks(*f->frameDataSpy, SerialData::Received);
+    QCOMPARE(frameData.size(), 1);
+    QCOMPARE(frameData.first().data, frame.toByteArray());
+    if (inExchange)
+        QVERIFY(nextRequestGoesOut());
+    QCOMPARE(f->timeoutSpy->count(), 0);
+    QCOMPARE(f->errorSpy->count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_SerialExchange)

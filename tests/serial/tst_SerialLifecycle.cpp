@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <cerrno>
+
 namespace {
 const QString NotOpen = QStringLiteral("串口没打开!");
 }
@@ -214,19 +216,24 @@ void tst_SerialLifecycle::lineVanishes()
     QFETCH(bool, duringExchange);
 
     QStringList order;
+    QStringList texts;
     connect(f->serial.get(), &MSerial::serialTimeout, this, [&order](int cmd) { order << QStringLiteral("timeout %1").arg(cmd); });
-    connect(f->serial.get(), &MSerial::serialError, this, [&order] { order << QStringLiteral("error"); });
-    connect(f->serial.get(), &MSerial::serialAsyncError, this, [&order, this](int code) {
+    connect(f->serial.get(), &MSerial::serialError, this, [&order, &texts](const QString &text) {
+        order << QStringLiteral("error");
+        texts << text;
+    });
+    connect(f->serial.get(), &MSerial::serialAsyncError, this, [&order, &texts, this](int code, const QString &text) {
         order << QStringLiteral("lost %1, open %2").arg(code).arg(f->serial->isOpen());
+        texts << text;
     });
 
     f->serial->open(f->settings());
     QVERIFY(f->openSpy->wait(5000));
     if (duringExchange) {
-        // The first exchange waits for its time-out; the one queued behind it can no longer be
-        // written once the line is gone.
-        f->serial->write(FrameProtocal::readRequest(0x0F), 800);
-        f->serial->write(FrameProtocal::readRequest(0x10), 800);
+        // Time-outs far beyond the waits below: the exchange in flight ends as soon as the line
+        // is gone, and the one queued behind it can no longer be written.
+        f->serial->write(FrameProtocal::readRequest(0x0F), 60000);
+        f->serial->write(FrameProtocal::readRequest(0x10), 60000);
         QVERIFY(f->pair.waitReceived(FrameProtocal::readRequest(0x0F).toByteArray().size()));
     }
 
@@ -235,16 +242,19 @@ void tst_SerialLifecycle::lineVanishes()
 
     QTRY_COMPARE_WITH_TIMEOUT(f->asyncSpy->count(), 1, 10000);
     QCOMPARE(f->asyncSpy->first().at(0).toInt(), int(QSerialPort::ResourceError));
-    QVERIFY(!f->asyncSpy->first().at(1).toString().isEmpty());
     QVERIFY(!f->serial->isOpen());
     // Reported once, although the port keeps complaining about a hung-up line.
     QVERIFY(!f->asyncSpy->wait(500));
 
     if (duringExchange)
-        QCOMPARE(order, (QStringList{QStringLiteral("timeout 15"), QStringLiteral("error"),
+        QCOMPARE(order, (QStringList{QStringLiteral("error"), QStringLiteral("error"),
                                      QStringLiteral("lost 9, open 0")}));
     else
         QCOMPARE(order, QStringList{QStringLiteral("lost 9, open 0")});
+    // One text for a hung-up line, whatever the port's last system error happened to be.
+    for (const QString &text : texts)
+        QCOMPARE(text, qt_error_string(EIO));
+    QCOMPARE(f->timeoutSpy->count(), 0);
 }
 
 void tst_SerialLifecycle::simulatorDisconnects()
