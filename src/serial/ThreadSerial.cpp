@@ -260,6 +260,9 @@ void ThreadSerial::writeQueuedRaw()
         while (!rawQueue.isEmpty() && chunk.size() + rawQueue.first().size() <= mergeLimit)
             chunk += rawQueue.takeFirst();
     }
+    // One write per pass; what is left goes out in the next pass without an idle wait.
+    if (!rawQueue.isEmpty())
+        wakePending = true;
     writeRaw(chunk);
 }
 
