@@ -10,12 +10,14 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -73,11 +75,15 @@ private:
     QString link;
 };
 
-bool waitFor(QCoreApplication &app, const std::function<bool()> &done, int ms)
+// Sleeps in the event loop until done() holds; the queued reports of the facade wake it.
+bool waitFor(QCoreApplication &, const std::function<bool()> &done, int ms)
 {
     QDeadlineTimer deadline(ms);
+    QTimer tick; // wakes the loop to look at the deadline
+    tick.start(50);
+    QEventLoop loop;
     while (!done() && !deadline.hasExpired())
-        app.processEvents(QEventLoop::WaitForMoreEvents, 5);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
