@@ -59,8 +59,14 @@ private:
     void writeRaw(const QByteArray &data);
     void emitSentFrames(const QByteArray &data);
     void readIncoming();
+    // Reads one burst into rxBuffer and reports it. It ends at a gap of readWait ms (then
+    // returns true), at the burst bounds, or once complete() holds; firstWaitMs bounds the wait
+    // for its first byte, which a queued write or request ends early when wakeable.
     bool readBurst(int firstWaitMs, bool wakeable, const std::function<bool()> &complete);
+    // True once the port has bytes to read, false after ms or when woken (wakeable) or lost.
     bool waitForBytes(int ms, bool wakeable);
+    // Reports the frames at the front of rxBuffer and drops them with any garbage; true when it
+    // stopped behind a frame that isLast accepted.
     bool takeFrames(bool keepUnfinished, const std::function<bool(const FrameProtocal &)> &isLast = {});
     void wake();
     void writeQueuedRaw();
