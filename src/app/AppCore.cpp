@@ -79,12 +79,17 @@ QVariant AppCore::value(int key) const
 
 int AppCore::setValue(int key, const QVariant &value, QString *errorText)
 {
-    settings->setValue(QString::number(key), value);
-    settings->sync();
-    if (settings->status() == QSettings::NoError)
+    // Written through a reader of its own: QSettings keeps its first error for good, and one
+    // failed save (a read-only folder, a full disk) must not make every later one look failed.
+    QSettings writer(settings->fileName(), QSettings::IniFormat);
+    writer.setValue(QString::number(key), value);
+    writer.sync();
+    if (writer.status() == QSettings::NoError) {
+        settings->sync();
         return 0;
+    }
     if (errorText)
-        *errorText = QStringLiteral("保存%1失败。").arg(QDir::toNativeSeparators(settings->fileName()));
+        *errorText = QStringLiteral("保存%1失败。").arg(QDir::toNativeSeparators(writer.fileName()));
     return -1;
 }
 
