@@ -138,7 +138,7 @@ int CliSession::login(const QByteArray &address)
         loggedIn << address;
         return Ok;
     }
-    LoginCheck check(serial(), frameManager, address);
+    LoginCheck check(serial(), LoginCheck::scriptFrames(frameManager, address));
     bool offered = false;
     QString lastPrompt;
     check.setPasswordSource([&](const QString &prompt, QString &password) {

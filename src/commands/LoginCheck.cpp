@@ -7,11 +7,20 @@
 
 #include <QEventLoop>
 
-LoginCheck::LoginCheck(MSerial *port, FrameManager *script, const QByteArray &target, QObject *parent)
-    : QObject(parent), exchange(new CommandExchange(port, this)), frames(script), address(target)
+LoginCheck::LoginCheck(MSerial *port, FrameBuilder builder, QObject *parent)
+    : QObject(parent), exchange(new CommandExchange(port, this)), buildFrame(std::move(builder))
 {
     connect(exchange, &CommandExchange::replied, this, &LoginCheck::onReply);
     connect(exchange, &CommandExchange::finished, this, &LoginCheck::onFinished);
+}
+
+LoginCheck::FrameBuilder LoginCheck::scriptFrames(FrameManager *frames, const QByteArray &address)
+{
+    return [frames, address](bool write, const QStringList &values) {
+        FrameProtocal frame = write ? frames->writeFrame(Command::Login, values) : frames->readFrame(Command::Login, values);
+        frame.setAddress(address);
+        return frame;
+    };
 }
 
 void LoginCheck::start()
@@ -20,8 +29,7 @@ void LoginCheck::start()
     gaveUp = false;
     done = false;
     errorText.clear();
-    request = frames->readFrame(Command::Login, {});
-    request.setAddress(address);
+    request = buildFrame(false, {});
     exchange->start({request});
 }
 
@@ -68,8 +76,7 @@ void LoginCheck::askPassword(const QString &prompt)
         return;
     }
     emit progress(prompt);
-    request = frames->writeFrame(Command::Login, {QStringLiteral("1"), password});
-    request.setAddress(address);
+    request = buildFrame(true, {QStringLiteral("1"), password});
     // The reply that brought us here ends the current run first; send on the next turn.
     QMetaObject::invokeMethod(this, [this] { if (!done) exchange->start({request}); }, Qt::QueuedConnection);
 }

@@ -22,8 +22,12 @@ class LoginCheck : public QObject
 public:
     // Returns false when the operator gives up; otherwise fills password (may be empty).
     using PasswordSource = std::function<bool(const QString &prompt, QString &password)>;
+    // The 0x19 read (write false) or write frame with the given values, addressed.
+    using FrameBuilder = std::function<FrameProtocal(bool write, const QStringList &values)>;
 
-    LoginCheck(MSerial *serial, FrameManager *frames, const QByteArray &address, QObject *parent = nullptr);
+    LoginCheck(MSerial *serial, FrameBuilder builder, QObject *parent = nullptr);
+    // Frames from the model's script, addressed to address.
+    static FrameBuilder scriptFrames(FrameManager *frames, const QByteArray &address);
 
     void setPasswordSource(PasswordSource source) { passwordSource = std::move(source); }
 
@@ -50,8 +54,7 @@ private:
     void finish(bool ok, const QString &text);
 
     CommandExchange *exchange;
-    FrameManager *frames;
-    QByteArray address;
+    FrameBuilder buildFrame;
     PasswordSource passwordSource;
     FrameProtocal request;
     QString errorText;
