@@ -7,11 +7,14 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 
-port_dir=$(mktemp -d /tmp/airlinkpanel.XXXXXX)
-port="$port_dir/sim-port"
+# A fixed path, so that the port stored in settings.ini is the simulator's again next time and
+# the port dialog preselects it.
+port_dir="${XDG_RUNTIME_DIR:-/tmp}/airlinkpanel-sim-$(id -u)"
+port="$port_dir/port"
+mkdir -p "$port_dir"
 build/bin/airlink-sim --link "$port" "$@" >/dev/null &
 sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; rm -rf "$port_dir"' EXIT
+trap 'kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null' EXIT
 
 for _ in $(seq 50); do
   [ -e "$port" ] && break

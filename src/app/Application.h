@@ -1,65 +1,59 @@
 #pragma once
 
+#include "AppCore.h"
+
 #include <QApplication>
 #include <QByteArray>
-#include <QJsonDocument>
-#include <QMap>
 #include <QString>
 #include <QVariant>
 
-class QSettings;
 class MSerial;
 
-// Reads a JSON file; 0 with doc filled, or -1 with errorText set ("打开…" / "解析…").
-int readJsonFile(const QString &path, QJsonDocument &doc, QString &errorText);
-
-// The process: settings, configuration folder, command names and the current device.
+// The process of the windows: the toolkit's application object with the style and font, on
+// top of the core that the command-line tool shares (settings, configure folder, command
+// names, the current device, the serial facade).
 class Application : public QApplication
 {
     Q_OBJECT
 public:
-    enum ProductName {
-        TQV30S = 0,
-        TQV700 = 1,
-        TQV701 = 2,
-        HR17 = 3,
-        TQV300 = 4,
-        TQV301 = 5
-    };
-    Q_ENUM(ProductName)
+    using ProductName = AppCore::ProductName;
+    static constexpr ProductName TQV30S = AppCore::TQV30S;
+    static constexpr ProductName TQV700 = AppCore::TQV700;
+    static constexpr ProductName TQV701 = AppCore::TQV701;
+    static constexpr ProductName HR17 = AppCore::HR17;
+    static constexpr ProductName TQV300 = AppCore::TQV300;
+    static constexpr ProductName TQV301 = AppCore::TQV301;
 
     Application(int &argc, char **argv);
     ~Application() override;
 
     static Application *instance();
+    AppCore *core() const { return appCore; }
 
-    // The "configure" folder beside the executable. AIRLINKPANEL_CONFIGURE names another
-    // folder, for running several copies (or tests) side by side.
-    static QString configureDir();
+    static QString configureDir() { return AppCore::configureDir(); }
 
-    QVariant value(int key) const;
-    void setValue(int key, const QVariant &value);
+    QVariant value(int key) const { return appCore->value(key); }
+    int setValue(int key, const QVariant &value, QString *errorText = nullptr)
+    {
+        return appCore->setValue(key, value, errorText);
+    }
 
-    QString commandString(int cmd);
+    QString commandString(int cmd) { return appCore->commandString(cmd); }
 
-    MSerial *serialPort() const { return serial; }
+    MSerial *serialPort() const { return appCore->serialPort(); }
 
-    static QVariant setCurrentProduct(const QByteArray &name);
-    static QString productKey(const QVariant &product);
-    static QString legalNotice();
-    static QString buildDate();
+    static QVariant setCurrentProduct(const QByteArray &name) { return AppCore::setCurrentProduct(name); }
+    static QString productKey(const QVariant &product) { return AppCore::productKey(product); }
+    static QString legalNotice() { return AppCore::legalNotice(); }
+    static QString buildDate() { return AppCore::buildDate(); }
 
-    static QVariant currentProduct;
-    static QByteArray currentAddress;
+    static QVariant &currentProduct;
+    static QByteArray &currentAddress;
 
-    // Key of the port settings in settings.ini.
-    static constexpr int SerialSettingsKey = 0;
+    static constexpr int SerialSettingsKey = AppCore::SerialSettingsKey;
+    static constexpr int TelephoneKey = AppCore::TelephoneKey;
+    static constexpr int HomePageKey = AppCore::HomePageKey;
 
 private:
-    void openSettings();
-
-    // Command-name tables per product value, filled on first use.
-    QMap<int, QMap<QString, QString>> commandNames;
-    QSettings *settings = nullptr;
-    MSerial *serial = nullptr;
+    AppCore *appCore = nullptr;
 };

@@ -6,9 +6,6 @@
 #include <QLayout>
 #include <QPixmap>
 
-static const char Telephone[] = "000-0000-0000";
-static const char HomePage[] = "https://www.example.com";
-
 DlgInfo::DlgInfo(QWidget *parent)
     : DlgFrameless(parent)
     , ui(new Ui::DlgInfo)
@@ -27,14 +24,19 @@ DlgInfo::DlgInfo(QWidget *parent)
                                        QCoreApplication::applicationVersion(),
                                        Application::buildDate()));
 
-    const QString home = QString::fromLatin1(HomePage);
-    ui->text->setText(
-        QStringLiteral("<p>电话：%1</p>"
-                       "<p>主页：<a href=\"%2\" style=\"color:#709918; text-decoration:none; "
-                       "font-weight:600;\">%3</a></p>"
-                       "<p>%4</p>")
-            .arg(QString::fromLatin1(Telephone), home.toHtmlEscaped(), home.toHtmlEscaped(),
-                 Application::legalNotice().toHtmlEscaped()));
+    // Contacts come from settings.ini; a line without a value is left out.
+    Application *app = Application::instance();
+    const QString telephone = app ? app->value(Application::TelephoneKey).toString().trimmed() : QString();
+    const QString home = app ? app->value(Application::HomePageKey).toString().trimmed() : QString();
+    QString html;
+    if (!telephone.isEmpty())
+        html += QStringLiteral("<p>电话：%1</p>").arg(telephone.toHtmlEscaped());
+    if (!home.isEmpty())
+        html += QStringLiteral("<p>主页：<a href=\"%1\" style=\"color:#709918; text-decoration:none; "
+                               "font-weight:600;\">%1</a></p>")
+                    .arg(home.toHtmlEscaped());
+    html += QStringLiteral("<p>%1</p>").arg(Application::legalNotice().toHtmlEscaped());
+    ui->text->setText(html);
 
     // 300 x 180, taller when the wrapped notice needs more room (it would be cut off otherwise).
     resize(300, qMax(180, layout()->heightForWidth(300)));

@@ -2,7 +2,6 @@
 
 #include "AbstractPropertyWin.h"
 #include "CommandCodes.h"
-#include "DeviceErrors.h"
 #include "DlgLoginPassword.h"
 
 DlgCheckPassword::DlgCheckPassword(MSerial *serialPort, AbstractPropertyWin *propertyWin,
@@ -11,53 +10,43 @@ DlgCheckPassword::DlgCheckPassword(MSerial *serialPort, AbstractPropertyWin *pro
     , window(propertyWin)
 {
     setTitle(QStringLiteral("检查登陆密码"));
+    // The window's frames: its script, addressed to the selected device.
+    check = new LoginCheck(
+        serialPort,
+        [this](bool write, const QStringList &values) {
+            return write ? window->makeWriteFrame(Command::Login, values) : window->makeReadFrame(Command::Login, values);
+        },
+        this);
+    check->setPasswordSource([this](const QString &prompt, QString &password) {
+        DlgLoginPassword login(this);
+        login.setPrompt(prompt);
+        if (login.exec() != QDialog::Accepted)
+            return false;
+        password = login.password();
+        return true;
+    });
+    connect(check, &LoginCheck::finished, this, &DlgCheckPassword::onFinished);
 }
 
 int DlgCheckPassword::exec()
 {
     setMaximum(0);
-    request = window->makeReadFrame(Command::Login, {});
-    sendFrame(request);
+    check->start();
     return QDialog::exec();
 }
 
-void DlgCheckPassword::serialFrame(const FrameProtocal &fp)
+void DlgCheckPassword::onFinished(bool ok)
 {
-    lastFrame = fp;
-    if (!isReplyTo(request, fp))
-        return;
-
-    const bool toWrite = fp.frameType & 0x01;
-    switch (fp.kind()) {
-    case FrameProtocal::KindNormalResponse:
-        if (toWrite || (!fp.data.isEmpty() && quint8(fp.data.at(0)) == 1)) {
-            success = true;
-            close();
-        } else {
-            askPassword(QStringLiteral("请输入密码！"));
-        }
-        break;
-    case FrameProtocal::KindAbnormalResponse:
-        if (toWrite && !fp.data.isEmpty() && quint8(fp.data.at(0)) == DeviceError::WrongPassword)
-            askPassword(QStringLiteral("密码错误！"));
-        else
-            serialError(abnormalResponseText(fp));
-        break;
-    default:
-        break;
-    }
-}
-
-void DlgCheckPassword::askPassword(const QString &prompt)
-{
-    DlgLoginPassword login(this);
-    login.setPrompt(prompt);
-    if (login.exec() == QDialog::Accepted) {
-        request = window->makeWriteFrame(Command::Login, {QStringLiteral("1"), login.password()});
-        sendFrame(request);
+    if (ok) {
+        success = true;
+        close();
         return;
     }
-    setMaximum(100);
-    setValue(100);
-    appendText(QStringLiteral("取消登陆！"));
+    if (check->cancelled()) {
+        setMaximum(100);
+        setValue(100);
+        appendText(QStringLiteral("取消登陆！"));
+        return;
+    }
+    DlgProgress::serialError(check->errorString());
 }

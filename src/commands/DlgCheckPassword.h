@@ -2,6 +2,7 @@
 
 #include "DlgProgress.h"
 #include "FrameProtocal.h"
+#include "LoginCheck.h"
 
 class AbstractPropertyWin;
 class MSerial;
@@ -17,14 +18,16 @@ public:
 
     int exec() override;
     bool passed() const { return success; }
-    // Prompts for the password; sends it when accepted, ends the check when cancelled.
-    void askPassword(const QString &prompt);
 
-    void serialFrame(const FrameProtocal &fp) override;
+    // The check's own exchanges report to it; the dialog shows how it ends.
+    void serialFrame(const FrameProtocal &) override {}
+    void serialError(const QString &) override {}
+    void serialTimeout(int) override {}
 
 private:
+    void onFinished(bool ok);
+
     AbstractPropertyWin *window;
+    LoginCheck *check;
     bool success = false;
-    FrameProtocal request;
-    FrameProtocal lastFrame;
 };

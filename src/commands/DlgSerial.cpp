@@ -1,6 +1,6 @@
 #include "DlgSerial.h"
 
-#include "DeviceErrors.h"
+#include "CommandExchange.h"
 #include "MSerial.h"
 
 DlgSerial::DlgSerial(MSerial *serialPort, QWidget *parent)
@@ -18,10 +18,10 @@ void DlgSerial::sendFrame(const FrameProtocal &frame)
 
 bool DlgSerial::isReplyTo(const FrameProtocal &request, const FrameProtocal &candidate)
 {
-    return request.cmd == candidate.cmd && request.firstAddress() == candidate.firstAddress();
+    return CommandExchange::isReplyTo(request, candidate);
 }
 
 QString DlgSerial::timeoutText(int cmd)
 {
-    return QStringLiteral("命令%1超时！").arg(commandName(cmd));
+    return CommandExchange::timeoutText(cmd);
 }

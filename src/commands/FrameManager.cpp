@@ -1,6 +1,6 @@
 #include "FrameManager.h"
 
-#include "Application.h"
+#include "AppCore.h"
 
 #include <QFile>
 #include <QJSEngine>
@@ -9,7 +9,7 @@ FrameManager::FrameManager(const QVariant &product, QObject *parent)
     : QObject(parent), engine(new QJSEngine(this)), model(product.toString())
 {
     // A model without a script still gets a bridge; its conversions simply come back empty.
-    load(QStringLiteral("%1/%2/%3").arg(Application::configureDir(), model, QStringLiteral("frame.js")));
+    load(QStringLiteral("%1/%2/%3").arg(AppCore::configureDir(), model, QStringLiteral("frame.js")));
 }
 
 int FrameManager::load(const QString &fileName)

@@ -104,13 +104,22 @@ void DeviceListWidget::openPort()
     SerialSettings settings;
     if (stored.userType() == qMetaTypeId<SerialSettings>())
         settings = stored.value<SerialSettings>();
+    if (!settings.isValid()) {
+        // A damaged record offers the defaults rather than a baud rate of 0; the port stays.
+        const QString portName = settings.portName;
+        settings = SerialSettings();
+        settings.portName = portName;
+    }
 
     DialogSetting dialog(this);
     dialog.setSettings(settings);
     if (dialog.exec() != QDialog::Accepted)
         return;
     settings = dialog.settings();
-    Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(settings));
+    QString errorText;
+    if (Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(settings),
+                                          &errorText) != 0)
+        DlgMessageBox::error(this, errorText + QStringLiteral("端口设置只用于本次运行。"));
     serial->open(settings);
 }
 

@@ -6,6 +6,16 @@ bool SerialSettings::operator==(const SerialSettings &other) const
         && parity == other.parity && stopBits == other.stopBits && timeout == other.timeout;
 }
 
+bool SerialSettings::isValid() const
+{
+    const bool dataOk = dataBits >= QSerialPort::Data5 && dataBits <= QSerialPort::Data8;
+    const bool parityOk = parity == QSerialPort::NoParity || (parity >= QSerialPort::EvenParity
+                                                              && parity <= QSerialPort::MarkParity);
+    const bool stopOk = stopBits == QSerialPort::OneStop || stopBits == QSerialPort::TwoStop
+        || stopBits == QSerialPort::OneAndHalfStop;
+    return baudRate > 0 && timeout > 0 && dataOk && parityOk && stopOk;
+}
+
 void SerialSettings::registerMetaType()
 {
     qRegisterMetaType<SerialSettings>("SerialSettings");

@@ -16,6 +16,10 @@ struct SerialSettings
     int timeout = 2000;
 
     bool operator==(const SerialSettings &other) const;
+
+    // False for values no port takes (a hand-edited or damaged settings.ini): baud rate or
+    // time-out not positive, data bits, parity or stop bits outside their enumerations.
+    bool isValid() const;
     bool operator!=(const SerialSettings &other) const { return !(*this == other); }
 
     // Registers the meta-type and its stream operators under "SerialSettings".

@@ -32,11 +32,64 @@ private slots:
     void abnormalResponseUsesModelNames();
     void readJsonFileErrors_data();
     void readJsonFileErrors();
+    void damagedPortSettingsAreInvalid_data();
+    void damagedPortSettingsAreInvalid();
+    void unwritableSettingsAreReported();
 
 private:
     void writeFile(const QString &relative, const QByteArray &content);
     QString configureDir;
 };
+
+void TestApplication::damagedPortSettingsAreInvalid_data()
+{
+    QTest::addColumn<int>("member");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("valid");
+    // member: 0 baud, 1 data bits, 2 parity, 3 stop bits, 4 time-out
+    QTest::newRow("defaults") << -1 << 0 << true;
+    QTest::newRow("baud 0") << 0 << 0 << false;
+    QTest::newRow("baud negative") << 0 << -9600 << false;
+    QTest::newRow("baud 300") << 0 << 300 << true;
+    QTest::newRow("data bits 9") << 1 << 9 << false;
+    QTest::newRow("data bits 5") << 1 << 5 << true;
+    QTest::newRow("parity 1") << 2 << 1 << false;
+    QTest::newRow("parity odd") << 2 << 3 << true;
+    QTest::newRow("stop bits 0") << 3 << 0 << false;
+    QTest::newRow("stop bits 1.5") << 3 << 3 << true;
+    QTest::newRow("time-out 0") << 4 << 0 << false;
+}
+
+void TestApplication::damagedPortSettingsAreInvalid()
+{
+    QFETCH(int, member);
+    QFETCH(int, value);
+    SerialSettings settings;
+    switch (member) {
+    case 0: settings.baudRate = value; break;
+    case 1: settings.dataBits = QSerialPort::DataBits(value); break;
+    case 2: settings.parity = QSerialPort::Parity(value); break;
+    case 3: settings.stopBits = QSerialPort::StopBits(value); break;
+    case 4: settings.timeout = value; break;
+    default: break;
+    }
+    QTEST(settings.isValid(), "valid");
+}
+
+void TestApplication::unwritableSettingsAreReported()
+{
+    // A directory in the file's place cannot be replaced, even by root.
+    const QString path = configureDir + QStringLiteral("/settings.ini");
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path));
+    QString errorText;
+    const int result = Application::instance()->setValue(Application::SerialSettingsKey,
+                                                         QVariant::fromValue(SerialSettings()), &errorText);
+    QDir().rmdir(path);
+    QCOMPARE(result, -1);
+    QVERIFY2(errorText.contains(QStringLiteral("settings.ini")), qPrintable(errorText));
+    QCOMPARE(Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(SerialSettings())), 0);
+}
 
 void TestApplication::writeFile(const QString &relative, const QByteArray &content)
 {
@@ -116,6 +169,12 @@ void TestApplication::setCurrentProduct_data()
     QTest::newRow("wrong case") << QByteArray("hr17") << false << 0;
     QTest::newRow("empty") << QByteArray() << false << 0;
     QTest::newRow("unknown") << QByteArray("XR9") << false << 0;
+    // A module's fixed-length name field is padded with NUL bytes.
+    QTest::newRow("NUL padded") << QByteArray("HR17\0\0\0", 7) << true << 3;
+    QTest::newRow("inner NUL") << QByteArray("HR17\0x", 6) << false << 0;
+    QTest::newRow("scoped name") << QByteArray("Application::HR17") << false << 0;
+    QTest::newRow("core scoped name") << QByteArray("AppCore::HR17") << false << 0;
+    QTest::newRow("trailing blank") << QByteArray("HR17 ") << false << 0;
 }
 
 void TestApplication::setCurrentProduct()
@@ -128,8 +187,9 @@ void TestApplication::setCurrentProduct()
     QCOMPARE(Application::currentProduct.isValid(), valid);
     if (valid) {
         QTEST(product.toInt(), "value");
-        QCOMPARE(product.toString(), QString::fromLatin1(name));
-        QCOMPARE(Application::productKey(product), QString::fromLatin1(name));
+        const QString key = QString::fromLatin1(name).remove(QChar(0));
+        QCOMPARE(product.toString(), key);
+        QCOMPARE(Application::productKey(product), key);
     }
     Application::setCurrentProduct(QByteArray());
 }

@@ -1,0 +1,175 @@
+#include "AppCore.h"
+
+#include "DeviceErrors.h"
+#include "FrameProtocal.h"
+#include "MSerial.h"
+#include "SerialData.h"
+#include "SerialSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QMetaEnum>
+#include <QSerialPortInfo>
+#include <QSettings>
+
+QVariant AppCore::currentProduct;
+QByteArray AppCore::currentAddress;
+
+static AppCore *theCore = nullptr;
+
+int readJsonFile(const QString &path, QJsonDocument &doc, QString &errorText)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorText = QStringLiteral("打开%1失败：").arg(path) + file.errorString();
+        return -1;
+    }
+    QJsonParseError parseError;
+    doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (doc.isNull() || parseError.error != QJsonParseError::NoError) {
+        errorText = QStringLiteral("解析%1失败：\n").arg(path) + parseError.errorString();
+        return -1;
+    }
+    return 0;
+}
+
+AppCore::AppCore(QObject *parent)
+    : QObject(parent)
+{
+    SerialSettings::registerMetaType();
+    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<SerialData>("SerialData");
+
+    openSettings();
+
+    setCommandNamer([this](int cmd) { return commandString(cmd); });
+    theCore = this;
+
+    serial = new MSerial(this);
+}
+
+AppCore::~AppCore()
+{
+    setCommandNamer(nullptr);
+    if (theCore == this)
+        theCore = nullptr;
+    commandNames.clear();
+}
+
+AppCore *AppCore::instance()
+{
+    return theCore;
+}
+
+QString AppCore::configureDir()
+{
+    const QString overridden = qEnvironmentVariable("AIRLINKPANEL_CONFIGURE");
+    if (!overridden.isEmpty())
+        return QDir::cleanPath(overridden);
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/configure");
+}
+
+QVariant AppCore::value(int key) const
+{
+    return settings->value(QString::number(key));
+}
+
+int AppCore::setValue(int key, const QVariant &value, QString *errorText)
+{
+    // Written through a reader of its own: QSettings keeps its first error for good, and one
+    // failed save (a read-only folder, a full disk) must not make every later one look failed.
+    QSettings writer(settings->fileName(), QSettings::IniFormat);
+    writer.setValue(QString::number(key), value);
+    writer.sync();
+    if (writer.status() == QSettings::NoError) {
+        settings->sync();
+        return 0;
+    }
+    if (errorText)
+        *errorText = QStringLiteral("保存%1失败。").arg(QDir::toNativeSeparators(writer.fileName()));
+    return -1;
+}
+
+void AppCore::openSettings()
+{
+    QDir().mkpath(configureDir());
+    settings = new QSettings(configureDir() + QStringLiteral("/settings.ini"), QSettings::IniFormat, this);
+    if (!settings->allKeys().isEmpty())
+        return;
+    SerialSettings defaults;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    if (!ports.isEmpty())
+        defaults.portName = ports.first().portName();
+    setValue(SerialSettingsKey, QVariant::fromValue(defaults));
+    setValue(TelephoneKey, QString());
+    setValue(HomePageKey, QString());
+}
+
+QString AppCore::commandString(int cmd)
+{
+    const QString hex = QStringLiteral("%1").arg(cmd, 2, 16, QLatin1Char('0'));
+    QString result = QStringLiteral("0x") + hex;
+    if (!currentProduct.isValid())
+        return result;
+
+    const int product = currentProduct.toInt();
+    if (!commandNames.contains(product)) {
+        const QString path = QStringLiteral("%1/%2/%3")
+                                 .arg(configureDir(), productKey(currentProduct),
+                                      QStringLiteral("commandString.json"));
+        QJsonDocument doc;
+        QString errorText;
+        if (readJsonFile(path, doc, errorText) == 0) {
+            QMap<QString, QString> table;
+            const QJsonObject root = doc.object();
+            for (auto it = root.begin(); it != root.end(); ++it)
+                table.insert(it.key(), it.value().toString());
+            commandNames.insert(product, table);
+        }
+    }
+
+    const QString name = commandNames.value(product).value(hex);
+    if (!name.isEmpty())
+        result += QStringLiteral("（%1）").arg(name);
+    return result;
+}
+
+QVariant AppCore::setCurrentProduct(const QByteArray &name)
+{
+    // A module's fixed-length name field comes padded with NUL bytes; anything else must be
+    // exactly a key (keyToValue would also take "AppCore::HR17" or stop at an inner NUL).
+    QByteArray key = name;
+    while (key.endsWith('\0'))
+        key.chop(1);
+    const QMetaEnum products = QMetaEnum::fromType<ProductName>();
+    currentProduct = QVariant();
+    if (key.isEmpty() || key.contains('\0'))
+        return currentProduct;
+    for (int i = 0; i < products.keyCount(); ++i) {
+        if (key == products.key(i)) {
+            currentProduct = QVariant::fromValue(ProductName(products.value(i)));
+            break;
+        }
+    }
+    return currentProduct;
+}
+
+QString AppCore::productKey(const QVariant &product)
+{
+    if (!product.isValid())
+        return QString();
+    return product.toString();
+}
+
+QString AppCore::legalNotice()
+{
+    return QStringLiteral("Copyright © 2026 AirlinkPanel 开发组，保留所有权利。");
+}
+
+QString AppCore::buildDate()
+{
+    return QStringLiteral(__DATE__).simplified();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class QSettings;
+class MSerial;
+
+// Reads a JSON file; 0 with doc filled, or -1 with errorText set ("打开…" / "解析…").
+int readJsonFile(const QString &path, QJsonDocument &doc, QString &errorText);
+
+// What the windows and the command-line tool share about the process, with Qt Core alone:
+// the settings file, the configure folder, command names, the current product and address,
+// and the one serial facade. The application object of the windows builds on it.
+class AppCore : public QObject
+{
+    Q_OBJECT
+public:
+    enum ProductName {
+        TQV30S = 0,
+        TQV700 = 1,
+        TQV701 = 2,
+        HR17 = 3,
+        TQV300 = 4,
+        TQV301 = 5
+    };
+    Q_ENUM(ProductName)
+
+    // Registers the types that cross threads, opens settings.ini (writing the default port
+    // settings on first start) and creates the serial facade.
+    explicit AppCore(QObject *parent = nullptr);
+    ~AppCore() override;
+
+    static AppCore *instance();
+
+    // The "configure" folder beside the executable. AIRLINKPANEL_CONFIGURE names another
+    // folder, for running several copies (or tests) side by side.
+    static QString configureDir();
+
+    QVariant value(int key) const;
+    // 0 when stored; -1 with errorText when the file could not be written (read-only folder).
+    int setValue(int key, const QVariant &value, QString *errorText = nullptr);
+
+    QString commandString(int cmd);
+
+    MSerial *serialPort() const { return serial; }
+
+    static QVariant setCurrentProduct(const QByteArray &name);
+    static QString productKey(const QVariant &product);
+    static QString legalNotice();
+    static QString buildDate();
+
+    static QVariant currentProduct;
+    static QByteArray currentAddress;
+
+    // Keys of settings.ini: the port settings, and the contacts the about box shows (plain
+    // text, empty until whoever installs the program fills them in).
+    static constexpr int SerialSettingsKey = 0;
+    static constexpr int TelephoneKey = 1;
+    static constexpr int HomePageKey = 2;
+
+private:
+    void openSettings();
+
+    // Command-name tables per product value, filled on first use.
+    QMap<int, QMap<QString, QString>> commandNames;
+    QSettings *settings = nullptr;
+    MSerial *serial = nullptr;
+};

@@ -1,0 +1,197 @@
+#include "CliOptions.h"
+
+namespace {
+
+// Options of each command that take a value; every other "--x" is a flag.
+const QMap<QString, QStringList> &valueOptions()
+{
+    static const QMap<QString, QStringList> options{
+        {QStringLiteral("info"), {QStringLiteral("address")}},
+        {QStringLiteral("search"), {QStringLiteral("seconds")}},
+        {QStringLiteral("get"), {QStringLiteral("address")}},
+        {QStringLiteral("set"), {QStringLiteral("address")}},
+        {QStringLiteral("export"), {QStringLiteral("address")}},
+        {QStringLiteral("import"), {QStringLiteral("address")}},
+        {QStringLiteral("upgrade"), {QStringLiteral("address"), QStringLiteral("id"), QStringLiteral("save-addr"),
+                                     QStringLiteral("retries")}},
+        {QStringLiteral("linktest"), {QStringLiteral("address"), QStringLiteral("mode"), QStringLiteral("count"),
+                                      QStringLiteral("interval"), QStringLiteral("timeout"), QStringLiteral("data")}},
+        {QStringLiteral("scan"), {QStringLiteral("channels"), QStringLiteral("time")}},
+        {QStringLiteral("send"), {}},
+        {QStringLiteral("monitor"), {QStringLiteral("seconds")}},
+    };
+    return options;
+}
+
+const QMap<QString, QStringList> &flagOptions()
+{
+    static const QMap<QString, QStringList> options{
+        {QStringLiteral("upgrade"), {QStringLiteral("later")}},
+    };
+    return options;
+}
+
+}
+
+bool CliOptions::isCommand(const QString &name)
+{
+    return valueOptions().contains(name);
+}
+
+int CliOptions::parse(const QStringList &arguments, QString &errorText)
+{
+    int i = 1;
+    auto takeValue = [&](const QString &argument, const QString &name, QString &result) -> bool {
+        const QString prefix = QStringLiteral("--") + name;
+        if (argument.startsWith(prefix + QLatin1Char('='))) {
+            result = argument.mid(prefix.size() + 1);
+            return true;
+        }
+        if (argument == prefix) {
+            if (i + 1 >= arguments.size()) {
+                errorText = QStringLiteral("%1 需要一个值").arg(prefix);
+                return false;
+            }
+            result = arguments.at(++i);
+            return true;
+        }
+        return false;
+    };
+
+    for (; i < arguments.size() && command.isEmpty(); ++i) {
+        const QString argument = arguments.at(i);
+        QString text;
+        if (takeValue(argument, QStringLiteral("port"), text)) {
+            port = text;
+        } else if (takeValue(argument, QStringLiteral("baud"), text)) {
+            bool ok = false;
+            baud = text.toInt(&ok);
+            if (!ok || baud <= 0) {
+                errorText = QStringLiteral("--baud 需要正整数：%1").arg(text);
+                return -1;
+            }
+        } else if (takeValue(argument, QStringLiteral("timeout"), text)) {
+            bool ok = false;
+            timeout = text.toInt(&ok);
+            if (!ok || timeout <= 0) {
+                errorText = QStringLiteral("--timeout 需要正整数（毫秒）：%1").arg(text);
+                return -1;
+            }
+        } else if (takeValue(argument, QStringLiteral("password"), text)) {
+            password = text;
+            hasPassword = true;
+        } else if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q")) {
+            quiet = true;
+        } else if (argument == QLatin1String("--json")) {
+            // JSON is the only output form.
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            help = true;
+        } else if (!errorText.isEmpty()) {
+            return -1;
+        } else if (argument.startsWith(QLatin1String("-"))) {
+            errorText = QStringLiteral("未知选项：%1").arg(argument);
+            return -1;
+        } else if (!isCommand(argument)) {
+            errorText = QStringLiteral("未知命令：%1").arg(argument);
+            return -1;
+        } else {
+            command = argument;
+        }
+        if (!errorText.isEmpty())
+            return -1;
+    }
+    if (!errorText.isEmpty())
+        return -1;
+
+    const QStringList withValue = valueOptions().value(command);
+    const QStringList asFlag = flagOptions().value(command);
+    for (; i < arguments.size(); ++i) {
+        const QString argument = arguments.at(i);
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            help = true;
+            continue;
+        }
+        if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q")) {
+            quiet = true;
+            continue;
+        }
+        if (argument == QLatin1String("--json"))
+            continue;
+        if (!argument.startsWith(QLatin1String("--")) || argument == QLatin1String("--")) {
+            positional << argument;
+            continue;
+        }
+        const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
+        if (asFlag.contains(name)) {
+            flags << name;
+            continue;
+        }
+        if (!withValue.contains(name)) {
+            errorText = QStringLiteral("%1 没有选项 %2").arg(command, argument);
+            return -1;
+        }
+        QString text;
+        if (!takeValue(argument, name, text))
+            return -1;
+        values.insert(name, text);
+    }
+    if (command.isEmpty() && !help) {
+        errorText = QStringLiteral("缺少命令");
+        return -1;
+    }
+    return 0;
+}
+
+int CliOptions::intValue(const QString &name, int fallback, int min, int max, int &result, QString &errorText) const
+{
+    if (!values.contains(name)) {
+        result = fallback;
+        return 0;
+    }
+    bool ok = false;
+    result = values.value(name).toInt(&ok, 0);
+    if (!ok || result < min || result > max) {
+        errorText = QStringLiteral("--%1 需要 %2~%3 的整数：%4").arg(name).arg(min).arg(max).arg(values.value(name));
+        return -1;
+    }
+    return 0;
+}
+
+QString CliOptions::usage()
+{
+    return QStringLiteral(
+        "用法：airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT] [--quiet] 命令 …\n"
+        "端口设置默认取 configure/settings.ini（窗口程序上次用的端口）。\n"
+        "命令：\n"
+        "  info      读本地或远程模块的基本属性\n"
+        "  search    搜索远程模块\n"
+        "  get       读属性\n"
+        "  set       写属性\n"
+        "  export    导出模块设置为配置文件\n"
+        "  import    从配置文件写入模块设置\n"
+        "  upgrade   固件升级\n"
+        "  linktest  链路测试\n"
+        "  scan      信道扫描\n"
+        "  send      发送一帧\n"
+        "  monitor   显示收到的帧\n"
+        "每个命令的用法：airlink-cli 命令 --help\n"
+        "退出码：0 成功，1 模块拒绝或超时，2 用法或输入错误。\n");
+}
+
+QString CliOptions::commandUsage(const QString &command)
+{
+    static const QMap<QString, QString> texts{
+        {QStringLiteral("info"), QStringLiteral("airlink-cli info [--address SHORT]\n  读基本属性（0x0f），输出一个 JSON 对象。SHORT 为远程模块短地址（十六进制，如 12 34）。\n")},
+        {QStringLiteral("search"), QStringLiteral("airlink-cli search [--seconds N]\n  搜索远程模块 N 秒（默认 5，至少 5），每找到一个输出一个 JSON 对象。\n")},
+        {QStringLiteral("get"), QStringLiteral("airlink-cli get [--address SHORT] [CMD…]\n  读属性；不给 CMD 时读全部可读属性。CMD 为命令码（如 0x20）或命令名。\n")},
+        {QStringLiteral("set"), QStringLiteral("airlink-cli set [--address SHORT] CMD=VALUE[,VALUE…]…\n  按属性表的规则检查后写入；下拉项可写序号或文字。需要登陆的型号用 --password。\n")},
+        {QStringLiteral("export"), QStringLiteral("airlink-cli export [--address SHORT] [FILE]\n  把模块设置导出为配置文件（JSON）；不给 FILE 时写到标准输出。\n")},
+        {QStringLiteral("import"), QStringLiteral("airlink-cli import [--address SHORT] FILE\n  只写入与模块不同的设置；拒绝其他型号的配置文件。\n")},
+        {QStringLiteral("upgrade"), QStringLiteral("airlink-cli upgrade FILE [--address SHORT] [--id ID] [--save-addr HEX] [--later] [--retries N]\n  固件升级，从模块要求的块继续；Ctrl-C 发送结束命令（3）后退出。\n")},
+        {QStringLiteral("linktest"), QStringLiteral("airlink-cli linktest --address SHORT [--mode rssi|echo] [--count N] [--interval MS] [--timeout MS] [--data HEX]\n  每帧输出一个 JSON 对象，最后输出统计。\n")},
+        {QStringLiteral("scan"), QStringLiteral("airlink-cli scan [--channels LIST] [--time MS]\n  信道扫描；LIST 如 11,15,20-26（默认全部）；每个网络输出一个 JSON 对象。\n")},
+        {QStringLiteral("send"), QStringLiteral("airlink-cli send HEX\n  发送一帧（缺校验和时补上），输出收到的帧。\n")},
+        {QStringLiteral("monitor"), QStringLiteral("airlink-cli monitor [--seconds N]\n  输出收到的帧，直到 N 秒或 Ctrl-C。\n")},
+    };
+    return texts.value(command, usage());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// The command line of airlink-cli: options before the command apply to the session (port,
+// time-out, password, output), the rest belong to the command.
+class CliOptions
+{
+public:
+    // 0 when parsed; -1 with errorText for bad usage.
+    int parse(const QStringList &arguments, QString &errorText);
+
+    QString command;
+    QStringList positional;
+    QMap<QString, QString> values;   // command options with a value, by name without "--"
+    QStringList flags;               // command options without a value
+
+    QString port;
+    int baud = 0;        // 0: as stored in settings.ini
+    int timeout = 0;     // 0: as stored
+    QString password;
+    bool hasPassword = false;
+    bool quiet = false;
+    bool help = false;
+
+    bool has(const QString &name) const { return values.contains(name) || flags.contains(name); }
+    QString value(const QString &name, const QString &fallback = QString()) const
+    {
+        return values.value(name, fallback);
+    }
+    // A whole number option; -1 with errorText when it is not one or is out of range.
+    int intValue(const QString &name, int fallback, int min, int max, int &result, QString &errorText) const;
+
+    static QString usage();
+    static QString commandUsage(const QString &command);
+    static bool isCommand(const QString &name);
+};

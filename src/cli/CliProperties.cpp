@@ -1,0 +1,377 @@
+#include "CliProperties.h"
+
+#include "ByteHelpers.h"
+#include "CliOptions.h"
+#include "CliOutput.h"
+#include "CliSession.h"
+#include "CommandCodes.h"
+#include "DeviceErrors.h"
+#include "DeviceFormat.h"
+#include "FrameManager.h"
+#include "FrameProtocal.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace {
+
+QString codeText(int cmd)
+{
+    return QStringLiteral("0x%1").arg(cmd, 2, 16, QLatin1Char('0'));
+}
+
+}
+
+CliProperties::CliProperties(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out)
+    : session(cliSession), options(cliOptions), output(out)
+{
+}
+
+int CliProperties::targetAddress(QByteArray &address) const
+{
+    if (!options.has(QStringLiteral("address"))) {
+        address.clear();
+        return CliSession::Ok;
+    }
+    return session.parseAddress(options.value(QStringLiteral("address")), address);
+}
+
+QJsonObject CliProperties::commandObject(int cmd) const
+{
+    return QJsonObject{{QStringLiteral("code"), codeText(cmd)}, {QStringLiteral("name"), session.commandName(cmd)}};
+}
+
+int CliProperties::info()
+{
+    QByteArray address;
+    if (targetAddress(address) != CliSession::Ok)
+        return CliSession::Usage;
+    FrameProtocal reply = session.localReply();
+    if (!address.isEmpty()) {
+        if (session.exchange(FrameProtocal::readRequest(Command::BasicProperties, address), reply) != CliSession::Ok)
+            return CliSession::Refused;
+        if (reply.kind() != FrameProtocal::KindNormalResponse) {
+            output.error(abnormalResponseText(reply));
+            return CliSession::Refused;
+        }
+    }
+    const QMap<int, QByteArray> tags = basicPropertyMap(reply);
+    const QByteArray block = tags.value(BasicTag::AddressBlock);
+    const QByteArray type = tags.value(BasicTag::DeviceType);
+    const QList<PropertyCatalog::Field> typeFields = session.catalog().fields(Command::DeviceType);
+    const QStringList typeNames = typeFields.isEmpty() ? QStringList() : typeFields.first().items;
+
+    QJsonObject tagObject;
+    for (auto it = tags.begin(); it != tags.end(); ++it)
+        tagObject.insert(QString::number(it.key()), DeviceFormat::hex(it.value()));
+    QJsonObject object{
+        {QStringLiteral("model"), DeviceFormat::text(tags.value(BasicTag::ModelName))},
+        {QStringLiteral("location"), address.isEmpty() ? QStringLiteral("local") : QStringLiteral("remote")},
+        {QStringLiteral("shortAddress"), DeviceFormat::shortAddress(block)},
+        {QStringLiteral("longAddress"), DeviceFormat::longAddress(block)},
+        {QStringLiteral("deviceType"), QJsonObject{{QStringLiteral("number"), type.isEmpty() ? 0 : int(quint8(type.at(0)))},
+                                                   {QStringLiteral("name"), DeviceFormat::deviceType(typeNames, type)}}},
+        {QStringLiteral("deviceName"), DeviceFormat::text(tags.value(BasicTag::DeviceName))},
+        {QStringLiteral("networkNumber"), DeviceFormat::hex(tags.value(BasicTag::NetworkNumber))},
+        {QStringLiteral("tags"), tagObject},
+    };
+    output.print(object);
+    return CliSession::Ok;
+}
+
+int CliProperties::readValues(const QByteArray &address, const QList<int> &codes, QMap<int, QStringList> &values,
+                              QMap<int, QString> &errors)
+{
+    // The base properties come in one 0x0F answer, tag = command, as the property window reads them.
+    FrameProtocal basic;
+    QMap<int, QByteArray> tags;
+    if (session.exchange(FrameProtocal::readRequest(Command::BasicProperties, address), basic) == CliSession::Ok
+        && basic.kind() == FrameProtocal::KindNormalResponse)
+        tags = basicPropertyMap(basic);
+    else if (basic.kind() == FrameProtocal::KindAbnormalResponse)
+        output.error(abnormalResponseText(basic));
+
+    int failures = 0;
+    for (int i = 0; i < codes.size(); ++i) {
+        const int cmd = codes.at(i);
+        output.progress(QStringLiteral("读取"), i, codes.size());
+        FrameProtocal reply;
+        if (tags.contains(cmd)) {
+            reply = basic;
+            reply.cmd = quint8(cmd);
+            reply.data = tags.value(cmd);
+        } else {
+            FrameProtocal request = session.frames()->readFrame(cmd, {});
+            request.setAddress(address);
+            if (session.exchange(request, reply) != CliSession::Ok) {
+                errors.insert(cmd, QStringLiteral("命令%1超时！").arg(codeText(cmd)));
+                ++failures;
+                continue;
+            }
+            if (reply.kind() != FrameProtocal::KindNormalResponse) {
+                errors.insert(cmd, abnormalResponseText(reply));
+                ++failures;
+                continue;
+            }
+        }
+        const QStringList strings = session.frames()->readNR(reply);
+        if (strings.size() != session.catalog().fields(cmd).size()) {
+            errors.insert(cmd, QStringLiteral("命令%1的应答不能转换：%2/frame.js").arg(codeText(cmd), session.model()));
+            ++failures;
+            continue;
+        }
+        values.insert(cmd, strings);
+    }
+    output.endProgress();
+    return failures == 0 ? CliSession::Ok : CliSession::Refused;
+}
+
+QStringList CliProperties::shownValues(int cmd, const QStringList &values) const
+{
+    const QList<PropertyCatalog::Field> fields = session.catalog().fields(cmd);
+    QStringList shown;
+    for (int i = 0; i < values.size(); ++i)
+        shown << (i < fields.size() ? PropertyCatalog::toShownValue(fields.at(i), values.at(i)) : values.at(i));
+    return shown;
+}
+
+int CliProperties::get()
+{
+    QByteArray address;
+    if (targetAddress(address) != CliSession::Ok)
+        return CliSession::Usage;
+    QList<int> codes;
+    for (const QString &name : options.positional) {
+        int cmd = 0;
+        if (session.commandCode(name, cmd) != CliSession::Ok)
+            return CliSession::Usage;
+        codes << cmd;
+    }
+    if (codes.isEmpty())
+        codes = session.catalog().readableCommands();
+
+    QMap<int, QStringList> values;
+    QMap<int, QString> errors;
+    const int status = readValues(address, codes, values, errors);
+    for (int cmd : codes) {
+        QJsonObject object = commandObject(cmd);
+        if (values.contains(cmd))
+            object.insert(QStringLiteral("values"), QJsonArray::fromStringList(shownValues(cmd, values.value(cmd))));
+        else
+            object.insert(QStringLiteral("error"), errors.value(cmd));
+        output.print(object);
+    }
+    return status;
+}
+
+int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList &values) const
+{
+    const QList<PropertyCatalog::Field> fields = session.catalog().fields(cmd);
+    if (!session.catalog().isWritable(cmd)) {
+        output.error(QStringLiteral("命令%1是只读的").arg(codeText(cmd)));
+        return CliSession::Usage;
+    }
+    if (typed.size() != fields.size()) {
+        output.error(QStringLiteral("命令%1需要%2个值（%3），给了%4个")
+                         .arg(codeText(cmd))
+                         .arg(fields.size())
+                         .arg(session.catalog().commandTitle(cmd))
+                         .arg(typed.size()));
+        return CliSession::Usage;
+    }
+    values.clear();
+    for (int i = 0; i < fields.size(); ++i) {
+        QString value;
+        QString errorText;
+        if (fields.at(i).readOnly) {
+            values << typed.at(i);
+            continue;
+        }
+        if (PropertyCatalog::toScriptValue(fields.at(i), typed.at(i), value, errorText) != 0) {
+            output.error(QStringLiteral("命令%1：%2").arg(codeText(cmd), errorText));
+            return CliSession::Usage;
+        }
+        values << value;
+    }
+    return CliSession::Ok;
+}
+
+QString CliProperties::write(const QByteArray &address, int cmd, const QStringList &values)
+{
+    FrameProtocal request = session.frames()->writeFrame(cmd, values);
+    // A script that failed leaves a read request: that must not go out as a write.
+    if (!(request.frameType & 0x01))
+        return QStringLiteral("命令%1的写入数据不能生成：%2/frame.js").arg(codeText(cmd), session.model());
+    request.setAddress(address);
+    FrameProtocal reply;
+    if (session.exchange(request, reply) != CliSession::Ok)
+        return QStringLiteral("命令%1超时！").arg(codeText(cmd));
+    if (reply.kind() != FrameProtocal::KindNormalResponse)
+        return abnormalResponseText(reply);
+    return QString();
+}
+
+int CliProperties::set()
+{
+    QByteArray address;
+    if (targetAddress(address) != CliSession::Ok)
+        return CliSession::Usage;
+    if (options.positional.isEmpty()) {
+        output.error(QStringLiteral("set 需要 CMD=VALUE"));
+        return CliSession::Usage;
+    }
+    // Every assignment is checked before anything is written.
+    QList<QPair<int, QStringList>> writes;
+    for (const QString &assignment : options.positional) {
+        const int equals = assignment.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            output.error(QStringLiteral("应为 CMD=VALUE[,VALUE…]：%1").arg(assignment));
+            return CliSession::Usage;
+        }
+        int cmd = 0;
+        if (session.commandCode(assignment.left(equals), cmd) != CliSession::Ok)
+            return CliSession::Usage;
+        QStringList values;
+        if (toScriptValues(cmd, assignment.mid(equals + 1).split(QLatin1Char(',')), values) != CliSession::Ok)
+            return CliSession::Usage;
+        writes.append({cmd, values});
+    }
+    if (session.login(address) != CliSession::Ok)
+        return CliSession::Refused;
+
+    int status = CliSession::Ok;
+    for (const auto &entry : writes) {
+        QJsonObject object = commandObject(entry.first);
+        const QString failure = write(address, entry.first, entry.second);
+        if (failure.isEmpty()) {
+            object.insert(QStringLiteral("result"), QStringLiteral("written"));
+            object.insert(QStringLiteral("values"), QJsonArray::fromStringList(shownValues(entry.first, entry.second)));
+        } else {
+            object.insert(QStringLiteral("result"), QStringLiteral("error"));
+            object.insert(QStringLiteral("error"), failure);
+            status = CliSession::Refused;
+        }
+        output.print(object);
+    }
+    return status;
+}
+
+int CliProperties::exportProfile()
+{
+    QByteArray address;
+    if (targetAddress(address) != CliSession::Ok)
+        return CliSession::Usage;
+    if (options.positional.size() > 1) {
+        output.error(QStringLiteral("export 只接受一个文件"));
+        return CliSession::Usage;
+    }
+    const QList<int> codes = session.catalog().readableCommands();
+    QMap<int, QStringList> values;
+    QMap<int, QString> errors;
+    const int status = readValues(address, codes, values, errors);
+    for (auto it = errors.begin(); it != errors.end(); ++it)
+        output.error(it.value());
+
+    QJsonObject valueObject;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (session.catalog().isWritable(it.key()))
+            valueObject.insert(codeText(it.key()), QJsonArray::fromStringList(shownValues(it.key(), it.value())));
+    }
+    const QJsonObject profile{{QStringLiteral("model"), session.model()}, {QStringLiteral("values"), valueObject}};
+    const QByteArray text = QJsonDocument(profile).toJson(QJsonDocument::Indented);
+    if (options.positional.isEmpty()) {
+        output.printText(QString::fromUtf8(text));
+        return status;
+    }
+    QSaveFile file(options.positional.first());
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        output.error(QStringLiteral("写%1失败：%2").arg(options.positional.first(), file.errorString()));
+        return CliSession::Usage;
+    }
+    output.print(QJsonObject{{QStringLiteral("file"), options.positional.first()},
+                             {QStringLiteral("model"), session.model()},
+                             {QStringLiteral("commands"), valueObject.size()}});
+    return status;
+}
+
+int CliProperties::importProfile()
+{
+    QByteArray address;
+    if (targetAddress(address) != CliSession::Ok)
+        return CliSession::Usage;
+    if (options.positional.size() != 1) {
+        output.error(QStringLiteral("import 需要一个配置文件"));
+        return CliSession::Usage;
+    }
+    QFile file(options.positional.first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        output.error(QStringLiteral("打开%1失败：%2").arg(file.fileName(), file.errorString()));
+        return CliSession::Usage;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.read(16 * 1024 * 1024), &parseError);
+    if (!doc.isObject()) {
+        output.error(QStringLiteral("%1不是配置文件：%2").arg(file.fileName(), parseError.errorString()));
+        return CliSession::Usage;
+    }
+    const QJsonObject profile = doc.object();
+    if (profile.value(QStringLiteral("model")).toString() != session.model()) {
+        output.error(QStringLiteral("%1是%2型号的配置，模块是%3")
+                         .arg(file.fileName(), profile.value(QStringLiteral("model")).toString(), session.model()));
+        return CliSession::Usage;
+    }
+    // Every entry is checked before anything is written.
+    const QJsonObject valueObject = profile.value(QStringLiteral("values")).toObject();
+    QMap<int, QStringList> wanted;
+    for (auto it = valueObject.begin(); it != valueObject.end(); ++it) {
+        int cmd = 0;
+        if (session.commandCode(it.key(), cmd) != CliSession::Ok)
+            return CliSession::Usage;
+        if (!it.value().isArray()) {
+            output.error(QStringLiteral("%1：命令%2的值应为数组").arg(file.fileName(), it.key()));
+            return CliSession::Usage;
+        }
+        QStringList typed;
+        for (const QJsonValue &value : it.value().toArray())
+            typed << value.toString();
+        QStringList values;
+        if (toScriptValues(cmd, typed, values) != CliSession::Ok)
+            return CliSession::Usage;
+        wanted.insert(cmd, values);
+    }
+
+    QMap<int, QStringList> current;
+    QMap<int, QString> readErrors;
+    QList<int> readable;
+    for (int cmd : wanted.keys()) {
+        if (session.catalog().readableCommands().contains(cmd))
+            readable << cmd;
+    }
+    readValues(address, readable, current, readErrors);
+
+    bool loggedIn = false;
+    int status = CliSession::Ok;
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        QJsonObject object = commandObject(it.key());
+        if (current.contains(it.key()) && current.value(it.key()) == it.value()) {
+            object.insert(QStringLiteral("result"), QStringLiteral("unchanged"));
+            output.print(object);
+            continue;
+        }
+        if (!loggedIn) {
+            if (session.login(address) != CliSession::Ok)
+                return CliSession::Refused;
+            loggedIn = true;
+        }
+        const QString failure = write(address, it.key(), it.value());
+        object.insert(QStringLiteral("result"), failure.isEmpty() ? QStringLiteral("written") : QStringLiteral("error"));
+        if (!failure.isEmpty()) {
+            object.insert(QStringLiteral("error"), failure);
+            status = CliSession::Refused;
+        }
+        output.print(object);
+    }
+    return status;
+}

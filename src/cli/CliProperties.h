@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QMap>
+#include <QStringList>
+
+class CliOptions;
+class CliOutput;
+class CliSession;
+class FrameProtocal;
+
+// The property commands of airlink-cli: info, get, set, export and import. Values go through
+// the model's frame.js and are checked with the rules of the model's editors.
+class CliProperties
+{
+public:
+    CliProperties(CliSession &session, const CliOptions &options, const CliOutput &output);
+
+    int info();
+    int get();
+    int set();
+    int exportProfile();
+    int importProfile();
+
+private:
+    int targetAddress(QByteArray &address) const;
+    // Reads the values of commands (as the script gives them); failures go to errors.
+    int readValues(const QByteArray &address, const QList<int> &codes, QMap<int, QStringList> &values,
+                   QMap<int, QString> &errors);
+    // Checks typed values against the editors; Usage with the message printed.
+    int toScriptValues(int cmd, const QStringList &typed, QStringList &values) const;
+    QStringList shownValues(int cmd, const QStringList &values) const;
+    // Writes one command; empty on success, else the error text.
+    QString write(const QByteArray &address, int cmd, const QStringList &values);
+    QJsonObject commandObject(int cmd) const;
+
+    CliSession &session;
+    const CliOptions &options;
+    const CliOutput &output;
+};

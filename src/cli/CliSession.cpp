@@ -1,0 +1,190 @@
+#include "CliSession.h"
+
+#include "AppCore.h"
+#include "ByteHelpers.h"
+#include "CliOptions.h"
+#include "CliOutput.h"
+#include "CommandCodes.h"
+#include "CommandExchange.h"
+#include "DeviceErrors.h"
+#include "FrameManager.h"
+#include "LoginCheck.h"
+#include "MSerial.h"
+#include "SerialSettings.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimer>
+
+CliSession::CliSession(AppCore *appCore, const CliOptions &cliOptions, const CliOutput &out, QObject *parent)
+    : QObject(parent), core(appCore), options(cliOptions), output(out)
+{
+}
+
+MSerial *CliSession::serial() const
+{
+    return core->serialPort();
+}
+
+int CliSession::timeout() const
+{
+    if (options.timeout > 0)
+        return options.timeout;
+    const QVariant stored = core->value(AppCore::SerialSettingsKey);
+    const SerialSettings settings = stored.value<SerialSettings>();
+    return settings.isValid() ? settings.timeout : SerialSettings().timeout;
+}
+
+int CliSession::openPort()
+{
+    SerialSettings settings;
+    const QVariant stored = core->value(AppCore::SerialSettingsKey);
+    if (stored.userType() == qMetaTypeId<SerialSettings>())
+        settings = stored.value<SerialSettings>();
+    if (!settings.isValid()) {
+        const QString portName = settings.portName;
+        settings = SerialSettings();
+        settings.portName = portName;
+    }
+    if (!options.port.isEmpty())
+        settings.portName = QFileInfo(options.port).absoluteFilePath();
+    if (options.baud > 0)
+        settings.baudRate = options.baud;
+    if (options.timeout > 0)
+        settings.timeout = options.timeout;
+    if (settings.portName.isEmpty()) {
+        output.error(QStringLiteral("没有端口：用 --port 指定，或在窗口程序里先选好端口"));
+        return Usage;
+    }
+
+    QEventLoop loop;
+    QString failure;
+    bool opened = false;
+    connect(serial(), &MSerial::serialOpen, &loop, [&] { opened = true; loop.quit(); });
+    connect(serial(), &MSerial::serialAsyncError, &loop, [&](int, const QString &text) {
+        failure = text;
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    serial()->open(settings);
+    loop.exec();
+    disconnect(serial(), nullptr, &loop, nullptr);
+    if (!opened) {
+        output.error(QStringLiteral("打开端口%1失败：%2").arg(settings.portName, failure.isEmpty() ? QStringLiteral("超时") : failure));
+        return Refused;
+    }
+    return Ok;
+}
+
+int CliSession::open()
+{
+    const int status = openPort();
+    if (status != Ok)
+        return status;
+    if (exchange(FrameProtocal::readRequest(Command::BasicProperties), local) != Ok)
+        return Refused;
+    if (local.kind() != FrameProtocal::KindNormalResponse) {
+        output.error(abnormalResponseText(local));
+        return Refused;
+    }
+    const QByteArray name = basicPropertyMap(local).value(BasicTag::ModelName);
+    const QVariant product = AppCore::setCurrentProduct(name);
+    if (!product.isValid()) {
+        output.error(QStringLiteral("不支持的型号：%1").arg(QString::fromUtf8(name).remove(QChar(0))));
+        return Refused;
+    }
+    modelKey = AppCore::productKey(product);
+    frameManager = new FrameManager(product, this);
+    QString errorText;
+    if (properties.load(QStringLiteral("%1/%2/property.json").arg(AppCore::configureDir(), modelKey), errorText) != 0) {
+        output.error(errorText);
+        return Refused;
+    }
+    return Ok;
+}
+
+int CliSession::parseAddress(const QString &text, QByteArray &address) const
+{
+    QString digits = text.trimmed();
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits = digits.mid(2);
+    digits.remove(QRegularExpression(QStringLiteral("[\\s:.-]")));
+    if (digits.size() != 4 || digits.contains(QRegularExpression(QStringLiteral("[^0-9a-fA-F]")))) {
+        output.error(QStringLiteral("短地址应为两个字节的十六进制（如 12 34）：%1").arg(text));
+        return Usage;
+    }
+    address = QByteArray::fromHex(digits.toLatin1());
+    return Ok;
+}
+
+int CliSession::exchange(const FrameProtocal &request, FrameProtocal &reply)
+{
+    CommandExchange runner(serial());
+    if (runner.exchange(request, reply, timeout()) != 0) {
+        output.error(runner.errorString());
+        return Refused;
+    }
+    return Ok;
+}
+
+int CliSession::login(const QByteArray &address)
+{
+    if (loggedIn.contains(address))
+        return Ok;
+    if (!frameManager->scriptFunction(QStringLiteral("%1.read_19").arg(modelKey)).isCallable()) {
+        loggedIn << address;
+        return Ok;
+    }
+    LoginCheck check(serial(), LoginCheck::scriptFrames(frameManager, address));
+    bool offered = false;
+    QString lastPrompt;
+    check.setPasswordSource([&](const QString &prompt, QString &password) {
+        lastPrompt = prompt;
+        if (offered || !options.hasPassword)
+            return false;
+        offered = true;
+        password = options.password;
+        return true;
+    });
+    if (check.run() != 0) {
+        if (check.cancelled())
+            output.error(offered ? QStringLiteral("登陆失败：密码错误") : QStringLiteral("模块需要登陆：用 --password 给出密码"));
+        else
+            output.error(check.errorString());
+        return Refused;
+    }
+    loggedIn << address;
+    return Ok;
+}
+
+int CliSession::commandCode(const QString &text, int &cmd) const
+{
+    QString digits = text.trimmed();
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits = digits.mid(2);
+    bool ok = false;
+    const int code = digits.toInt(&ok, 16);
+    if (ok && code >= 0 && code <= 0xFF && properties.fields(code).size() > 0) {
+        cmd = code;
+        return Ok;
+    }
+    for (int candidate : properties.commands()) {
+        if (commandName(candidate) == text || properties.commandTitle(candidate) == text) {
+            cmd = candidate;
+            return Ok;
+        }
+    }
+    output.error(QStringLiteral("%1型号没有命令：%2").arg(modelKey, text));
+    return Usage;
+}
+
+QString CliSession::commandName(int cmd) const
+{
+    // "0x20（信道）" -> "信道"
+    const QString full = core->commandString(cmd);
+    const int open = full.indexOf(QStringLiteral("（"));
+    return open < 0 ? QString() : full.mid(open + 1, full.size() - open - 2);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "FrameProtocal.h"
+#include "PropertyCatalog.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class AppCore;
+class CliOptions;
+class CliOutput;
+class FrameManager;
+class MSerial;
+
+// One run of airlink-cli against a module: the port opened with the stored settings (or the
+// options), the local module read (0x0F) and the model's data taken from its answer, as the
+// device list does; then exchanges and the login on behalf of the commands.
+class CliSession : public QObject
+{
+    Q_OBJECT
+public:
+    enum Status { Ok = 0, Refused = 1, Usage = 2 };
+
+    CliSession(AppCore *core, const CliOptions &options, const CliOutput &output, QObject *parent = nullptr);
+
+    // Opens the port and reads the local module; Ok, or a status with the message printed.
+    int open();
+    // Opens the port only (for send and monitor, which need no model).
+    int openPort();
+
+    MSerial *serial() const;
+    FrameManager *frames() const { return frameManager; }
+    const PropertyCatalog &catalog() const { return properties; }
+    QString model() const { return modelKey; }
+    FrameProtocal localReply() const { return local; }
+    int timeout() const;
+
+    // A short address typed as hex ("12 34", "1234", "0x1234"); Usage with the message on failure.
+    int parseAddress(const QString &text, QByteArray &address) const;
+    // One request, one reply (normal or abnormal); Ok, or Refused with the message printed.
+    int exchange(const FrameProtocal &request, FrameProtocal &reply);
+    // The module's login when its model has one (read_19 in its script); once per address.
+    int login(const QByteArray &address);
+
+    // A command by hex code ("0x20", "20") or by its name in the model's command table.
+    int commandCode(const QString &text, int &cmd) const;
+    QString commandName(int cmd) const;
+
+private:
+    AppCore *core;
+    const CliOptions &options;
+    const CliOutput &output;
+    FrameManager *frameManager = nullptr;
+    PropertyCatalog properties;
+    QString modelKey;
+    FrameProtocal local;
+    QList<QByteArray> loggedIn;
+};

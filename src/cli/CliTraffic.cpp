@@ -1,0 +1,142 @@
+#include "CliTraffic.h"
+
+#include "ByteHelpers.h"
+#include "CliOptions.h"
+#include "CliOutput.h"
+#include "CliSession.h"
+#include "CommandCodes.h"
+#include "DeviceFormat.h"
+#include "FrameJson.h"
+#include "FrameProtocalParser.h"
+#include "MSerial.h"
+#include "RemoteSearch.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace {
+
+void printFrame(const CliOutput &output, const FrameProtocal &frame)
+{
+    const FrameProtocalParser parser(frame.toByteArray());
+    output.printText(FrameJson::decodeLine(parser) + QLatin1Char('\n'));
+}
+
+}
+
+CliTraffic::CliTraffic(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out)
+    : session(cliSession), options(cliOptions), output(out)
+{
+}
+
+int CliTraffic::search()
+{
+    int seconds = 5;
+    QString errorText;
+    if (options.intValue(QStringLiteral("seconds"), 5, 5, 429496, seconds, errorText) != 0) {
+        output.error(errorText);
+        return CliSession::Usage;
+    }
+    const QList<PropertyCatalog::Field> typeFields = session.catalog().fields(Command::DeviceType);
+    const QStringList typeNames = typeFields.isEmpty() ? QStringList() : typeFields.first().items;
+
+    RemoteSearch search(session.serial());
+    QEventLoop loop;
+    QString failure;
+    QObject::connect(&search, &RemoteSearch::tick, [&](int done, int total) {
+        output.progress(QStringLiteral("搜索"), done, total);
+    });
+    QObject::connect(&search, &RemoteSearch::deviceFound, [&](const FrameProtocal &report) {
+        const QByteArray type = report.data.left(1);
+        output.print(QJsonObject{
+            {QStringLiteral("model"), session.model()},
+            {QStringLiteral("shortAddress"), DeviceFormat::hex(report.addresses.value(0))},
+            {QStringLiteral("longAddress"), DeviceFormat::hex(report.addresses.value(1))},
+            {QStringLiteral("deviceType"), QJsonObject{{QStringLiteral("number"), type.isEmpty() ? 0 : int(quint8(type.at(0)))},
+                                                       {QStringLiteral("name"), DeviceFormat::deviceType(typeNames, type)}}},
+        });
+    });
+    QObject::connect(&search, &RemoteSearch::boundHit, [&] {
+        output.error(QStringLiteral("找到的设备超过%1个，搜索已停止").arg(RemoteSearch::MaxFound));
+    });
+    QObject::connect(&search, &RemoteSearch::finished, &loop, [&](const QString &text) {
+        failure = text;
+        loop.quit();
+    });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &search, &RemoteSearch::stop);
+    search.start(seconds * 1000);
+    if (search.isSearching())
+        loop.exec();
+    output.endProgress();
+    if (!failure.isEmpty()) {
+        output.error(failure);
+        return CliSession::Refused;
+    }
+    return CliSession::Ok;
+}
+
+int CliTraffic::send()
+{
+    if (options.positional.isEmpty()) {
+        output.error(QStringLiteral("send 需要一帧的十六进制"));
+        return CliSession::Usage;
+    }
+    const QString text = options.positional.join(QLatin1Char(' '));
+    if (!FrameJson::isHexText(text)) {
+        output.error(QStringLiteral("不是十六进制：%1").arg(text));
+        return CliSession::Usage;
+    }
+    QByteArray bytes = hexTextToBytes(text);
+    // Without its checksum the frame is completed, as the console's checksum option does.
+    if (FrameProtocalParser(bytes).error() != FrameProtocalParser::NoError) {
+        QByteArray completed = bytes;
+        completed.append(char(byteSum(bytes) & 0xFF));
+        if (FrameProtocalParser(completed).error() != FrameProtocalParser::NoError) {
+            output.error(QStringLiteral("不是一帧：%1").arg(FrameProtocalParser::errorString(FrameProtocalParser(bytes).error())));
+            return CliSession::Usage;
+        }
+        bytes = completed;
+    }
+    const FrameProtocal request = FrameProtocalParser(bytes).frame();
+    QEventLoop loop;
+    bool answered = false;
+    QObject::connect(session.serial(), &MSerial::serialFrame, &loop, [&](const FrameProtocal &frame) {
+        printFrame(output, frame);
+        if (frame.cmd == request.cmd && frame.kind() != FrameProtocal::KindCommand) {
+            answered = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(session.timeout(), &loop, &QEventLoop::quit);
+    session.serial()->write(bytes);
+    loop.exec();
+    if (!answered) {
+        output.error(QStringLiteral("命令0x%1没有应答").arg(request.cmd, 2, 16, QLatin1Char('0')));
+        return CliSession::Refused;
+    }
+    return CliSession::Ok;
+}
+
+int CliTraffic::monitor()
+{
+    int seconds = 0;
+    QString errorText;
+    if (options.intValue(QStringLiteral("seconds"), 0, 0, 31536000, seconds, errorText) != 0) {
+        output.error(errorText);
+        return CliSession::Usage;
+    }
+    QEventLoop loop;
+    QObject::connect(session.serial(), &MSerial::serialFrame, &loop,
+                     [&](const FrameProtocal &frame) { printFrame(output, frame); });
+    QObject::connect(session.serial(), &MSerial::serialAsyncError, &loop, [&](int, const QString &text) {
+        output.error(text);
+        loop.exit(CliSession::Refused);
+    });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    if (seconds > 0)
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    return loop.exec();
+}

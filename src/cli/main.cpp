@@ -1,0 +1,68 @@
+#include "AppCore.h"
+#include "CliInterrupt.h"
+#include "CliOptions.h"
+#include "CliOutput.h"
+#include "CliProperties.h"
+#include "CliSession.h"
+#include "CliTraffic.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+// airlink-cli: the module tool without a window. One command per run, JSON lines on standard
+// output, messages on standard error; exit status 0 success, 1 refused or timed out, 2 usage.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("airlink-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.24.0"));
+
+    CliOptions options;
+    QString errorText;
+    if (options.parse(app.arguments(), errorText) != 0) {
+        CliOutput(true).error(errorText);
+        std::fputs(CliOptions::usage().toUtf8().constData(), stderr);
+        return CliSession::Usage;
+    }
+    if (options.help) {
+        std::fputs((options.command.isEmpty() ? CliOptions::usage() : CliOptions::commandUsage(options.command))
+                       .toUtf8()
+                       .constData(),
+                   stdout);
+        return CliSession::Ok;
+    }
+
+    const CliOutput output(options.quiet);
+    AppCore core;
+    CliSession session(&core, options, output);
+    CliInterrupt interrupt;
+    interrupt.install();
+
+    const QString &command = options.command;
+    const bool needsModel = command != QLatin1String("send") && command != QLatin1String("monitor");
+    const int opened = needsModel ? session.open() : session.openPort();
+    if (opened != CliSession::Ok)
+        return opened;
+
+    CliProperties properties(session, options, output);
+    CliTraffic traffic(session, options, output);
+    if (command == QLatin1String("info"))
+        return properties.info();
+    if (command == QLatin1String("get"))
+        return properties.get();
+    if (command == QLatin1String("set"))
+        return properties.set();
+    if (command == QLatin1String("export"))
+        return properties.exportProfile();
+    if (command == QLatin1String("import"))
+        return properties.importProfile();
+    if (command == QLatin1String("search"))
+        return traffic.search();
+    if (command == QLatin1String("send"))
+        return traffic.send();
+    if (command == QLatin1String("monitor"))
+        return traffic.monitor();
+    output.error(QStringLiteral("%1 还不能用").arg(command));
+    return CliSession::Usage;
+}

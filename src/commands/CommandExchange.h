@@ -1,0 +1,55 @@
+#pragma once
+
+#include "FrameProtocal.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class MSerial;
+
+// Runs request frames over the serial facade one at a time and collects the replies: a reply
+// answers a request with the same command code from the same first address. An abnormal
+// response is a reply too (the caller decides what it means); a time-out or a serial error
+// ends the run. The windows' runners and the command-line tool use the same matching rule.
+class CommandExchange : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CommandExchange(MSerial *serial, QObject *parent = nullptr);
+
+    static bool isReplyTo(const FrameProtocal &request, const FrameProtocal &candidate);
+    // "命令0x0f（…）超时！"
+    static QString timeoutText(int cmd);
+
+    // Starts the run; finished() follows once every request was answered or one failed.
+    // timeout -1 is the time-out of the port settings.
+    void start(const QList<FrameProtocal> &requests, int timeout = -1);
+    // Blocks in a local event loop until the run ends; 0 when every request was answered.
+    int run(const QList<FrameProtocal> &requests, int timeout = -1);
+    // One request, one reply; 0 with reply filled, -1 with errorString().
+    int exchange(const FrameProtocal &request, FrameProtocal &reply, int timeout = -1);
+    void abort();
+
+    bool isRunning() const { return running; }
+    QList<FrameProtocal> replies() const { return answers; }
+    QString errorString() const { return errorText; }
+
+signals:
+    void replied(int index, const FrameProtocal &reply);
+    void finished(int status);
+
+private:
+    void sendNext();
+    void fail(const QString &text);
+    void onFrame(const FrameProtocal &frame);
+    void onTimeout(int cmd);
+
+    MSerial *serial;
+    QList<FrameProtocal> requests;
+    QList<FrameProtocal> answers;
+    QString errorText;
+    int timeoutMs = -1;
+    int current = -1;
+    bool running = false;
+};
