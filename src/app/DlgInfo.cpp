@@ -25,9 +25,9 @@ DlgInfo::DlgInfo(QWidget *parent)
                                        Application::buildDate()));
 
     // Contacts come from settings.ini; a line without a value is left out.
-    Application *app = Application::instance();
-    const QString telephone = app ? app->value(Application::TelephoneKey).toString().trimmed() : QString();
-    const QString home = app ? app->value(Application::HomePageKey).toString().trimmed() : QString();
+    const AppCore *core = AppCore::instance();
+    const QString telephone = core ? core->value(AppCore::TelephoneKey).toString().trimmed() : QString();
+    const QString home = core ? core->value(AppCore::HomePageKey).toString().trimmed() : QString();
     QString html;
     if (!telephone.isEmpty())
         html += QStringLiteral("<p>电话：%1</p>").arg(telephone.toHtmlEscaped());

@@ -225,9 +225,9 @@ private slots:
         QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("info")), Qt::LeftButton);
         QCOMPARE(title, QStringLiteral("关于"));
         QCOMPARE(version, QStringLiteral("AirlinkPanel 1.0.24.0\nBuild on %1").arg(Application::buildDate()));
-        QVERIFY(text.contains(QStringLiteral("电话：")));
-        QVERIFY(text.contains(QStringLiteral("主页：<a href=")));
-        QVERIFY(text.contains(QStringLiteral("#709918")));
+        // No contacts are configured here, so neither line is shown (tst_dlginfo covers them).
+        QVERIFY(!text.contains(QStringLiteral("电话：")));
+        QVERIFY(!text.contains(QStringLiteral("主页：")));
         QVERIFY(text.contains(Application::legalNotice().toHtmlEscaped()));
         QVERIFY(hasLogo);
         QVERIFY(!QApplication::activeModalWidget());
