@@ -11,6 +11,9 @@
 #include <cmath>
 
 namespace {
+// Space between the cursor and a box flipped to its left.
+constexpr int CursorGap = 6;
+
 // Channels are whole numbers; halves go away from zero.
 int nearestChannel(double x)
 {
@@ -29,8 +32,17 @@ PlotPicker::PlotPicker(QWidget *canvas)
 QRect PlotPicker::trackerRect(const QFont &font) const
 {
     QRect rect = QwtPlotPicker::trackerRect(font);
-    if (!rect.isEmpty() && rect.right() + 1 > canvas()->width())
+    if (rect.isEmpty())
+        return rect;
+    if (rect.right() + 1 > canvas()->width()) {
         rect.translate(-rect.width(), 0);
+        return rect;
+    }
+    // Qwt 6.1 keeps the box inside the canvas by pushing it back over the cursor near the
+    // right border, where it would hide the line it explains: put it left of the cursor.
+    const int x = trackerPosition().x();
+    if (rect.left() <= x)
+        rect.moveRight(x - CursorGap);
     return rect;
 }
 

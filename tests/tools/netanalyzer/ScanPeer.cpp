@@ -17,7 +17,8 @@ ScanPeer::ScanPeer()
 ScanPeer::~ScanPeer()
 {
     facade.close();
-    QTest::qWaitFor([this] { return !facade.isOpen(); }, 5000);
+    if (!QTest::qWaitFor([this] { return !facade.isOpen(); }, 5000))
+        qWarning("the serial worker kept the port open");
     line.closePeer();
     line.stop();
 }
@@ -74,7 +75,7 @@ void ScanPeer::onReadyRead()
     // PtyPair collects the bytes too; the frames are cut here.
     buffer += line.received();
     line.clearReceived();
-    for (;;) {
+    while (!buffer.isEmpty()) {
         const FrameProtocalParser parser(buffer);
         if (parser.error() == FrameProtocalParser::IncompleteError)
             return;

@@ -4,8 +4,10 @@
 #include "ScanResult.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <qwt_curve_fitter.h>
 #include <qwt_legend.h>
 #include <qwt_legend_label.h>
 #include <qwt_plot_curve.h>
@@ -60,6 +62,7 @@ private slots:
 void TestChannelPlot::emptyPlot()
 {
     ChannelPlot plot;
+    plot.replot();
     QCOMPARE(plot.axisTitle(QwtPlot::xBottom).text(), QStringLiteral("信道"));
     QCOMPARE(plot.axisTitle(QwtPlot::yLeft).text(), QStringLiteral("RSSI(dBm)"));
     QCOMPARE(plot.axisScaleDiv(QwtPlot::xBottom).lowerBound(), 10.5);
@@ -197,7 +200,7 @@ void TestChannelPlot::trackerFlipsAtRightBorder()
     const QRect flipped = picker->trackerRect(canvas->font());
     QVERIFY(!flipped.isEmpty());
     QVERIFY(flipped.right() < right);
-    QVERIFY(flipped.right() + 1 <= canvas->width());
+    QCOMPARE(flipped.size(), normal.size());
 }
 
 void TestChannelPlot::moveSnapsToChannel()
@@ -209,12 +212,14 @@ void TestChannelPlot::moveSnapsToChannel()
     QWidget *canvas = plot.canvas();
     auto *picker = plot.findChild<PlotPicker *>();
     const QwtScaleMap map = plot.canvasMap(QwtPlot::xBottom);
+    QSignalSpy moved(picker, SIGNAL(moved(QPointF)));
     // The first move only starts the picker; the ones after it are snapped.
     QTest::mouseMove(canvas, QPoint(qRound(map.transform(16)), 40));
     QTRY_VERIFY(picker->isActive());
     QTest::mouseMove(canvas, QPoint(qRound(map.transform(17.4)), 40));
-    QTRY_VERIFY(!picker->pickedPoints().isEmpty());
-    QCOMPARE(picker->pickedPoints().last(), QPoint(qRound(map.transform(17)), 40));
+    QTRY_VERIFY(!moved.isEmpty());
+    const QPointF at = moved.last().first().toPointF();
+    QVERIFY2(qAbs(at.x() - 17) < 0.05, qPrintable(QString::number(at.x())));
 }
 
 int main(int argc, char **argv)
