@@ -115,10 +115,13 @@ void TestNetworkAnalyzerSim::scan()
     QVERIFY2(session->open(simArgs), qPrintable(session->error()));
 
     runScan(channels);
+    // The last report may come just after the scan time, counted from the sending side.
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), count, 5000);
+    const QStringList heard = rows();
     if (!expected.isEmpty())
-        QCOMPARE(rows(), expected);
-    QCOMPARE(rows().size(), count);
-    QCOMPARE(QSet<QString>(rows().cbegin(), rows().cend()).size(), count);
+        QCOMPARE(heard, expected);
+    QCOMPARE(heard.size(), count);
+    QCOMPARE(QSet<QString>(heard.cbegin(), heard.cend()).size(), count);
     const auto curves = analyzer->findChild<ChannelPlot *>()->itemList(QwtPlotItem::Rtti_PlotCurve);
     QCOMPARE(curves.size(), count);
     for (QwtPlotItem *item : curves) {
