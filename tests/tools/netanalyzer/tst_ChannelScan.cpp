@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 constexpr int OneChannel = 1 << 15;
@@ -87,7 +88,10 @@ void TestChannelScan::startFrame()
     QCOMPARE(sent.data, hex("04008800000003e6"));
     QCOMPARE(sent.frameType, quint8(1));
     QVERIFY(sent.addresses.isEmpty());
-    QVERIFY(scan->remainingMs() > 2000 && scan->remainingMs() <= 2994);
+    auto *timer = scan->findChild<QTimer *>();
+    QVERIFY(timer && timer->isActive());
+    QCOMPARE(timer->interval(), 2994);
+    QVERIFY(scan->remainingMs() <= 2994);
 }
 
 void TestChannelScan::reportsBecomeResults()
