@@ -13,15 +13,6 @@ int ScanResult::decode(const QByteArray &data, ScanResult &result)
     return 0;
 }
 
-QByteArray ScanResult::encode() const
-{
-    QByteArray data = toBigEndian16(networkNumber);
-    data.append(char(channel));
-    data.append(char(permitJoin));
-    data.append(char(rssi));
-    return data;
-}
-
 QString ScanResult::networkText() const
 {
     return QStringLiteral("0x%1").arg(networkNumber, 4, 16, QLatin1Char('0'));

@@ -18,7 +18,6 @@ struct ScanResult
 
     // 0 with result filled, or -1 when data is not exactly one report.
     static int decode(const QByteArray &data, ScanResult &result);
-    QByteArray encode() const;
     // "0x" and four lower-case hex digits, as the table and the legend name a network.
     QString networkText() const;
 };
