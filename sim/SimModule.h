@@ -28,6 +28,7 @@ public:
         int chunkSize = 128;
         QString firmwareOut;
         quint32 seed = 1;
+        int networks = 4; // neighbour networks heard by a channel scan
     };
 
     SimModule(const SimModelData &data, const Config &config, QObject *parent = nullptr);

@@ -49,6 +49,7 @@ QString SimOptions::usage()
         "  --password TEXT         starting login password of every module (TQV30S family)\n"
         "  --chunk-size N          firmware upgrade chunk size, 1..4096 (default 128)\n"
         "  --firmware-out FILE     write each completed firmware image to FILE\n"
+        "  --networks N            neighbour networks a channel scan hears, 0..1000 (default 4)\n"
         "Runs until SIGTERM or SIGINT. Prints the device path on standard output.\n");
 }
 
@@ -77,7 +78,7 @@ bool SimOptions::parse(const QStringList &arguments, QString *error, bool *helpR
             QStringLiteral("--latency"), QStringLiteral("--drop"), QStringLiteral("--corrupt"),
             QStringLiteral("--seed"), QStringLiteral("--disconnect-after"),
             QStringLiteral("--password"), QStringLiteral("--chunk-size"),
-            QStringLiteral("--firmware-out")};
+            QStringLiteral("--firmware-out"), QStringLiteral("--networks")};
         if (!known.contains(name)) {
             *error = QStringLiteral("unknown option \"%1\"").arg(arguments.at(i));
             return false;
@@ -140,6 +141,9 @@ bool SimOptions::parse(const QStringList &arguments, QString *error, bool *helpR
             if (value.isEmpty())
                 return bad(QStringLiteral("expected a file path"));
             firmwareOut = value;
+        } else if (name == QLatin1String("--networks")) {
+            if (!takeInt(value, 0, MaxNetworks, &networks))
+                return bad(QStringLiteral("expected 0..%1").arg(MaxNetworks));
         }
     }
     if (!link.isEmpty() && !port.isEmpty()) {

@@ -21,9 +21,11 @@ struct SimOptions
     QString password;
     int chunkSize = 128;
     QString firmwareOut;
+    int networks = 4;        // neighbour networks heard by a channel scan
 
     static constexpr int MaxRemotes = 100;
     static constexpr int MaxChunkSize = 4096;
+    static constexpr int MaxNetworks = 1000;
 
     // Fills the options from the arguments (program name first). On failure returns false
     // and leaves a one-line reason in error. helpRequested is set for --help.

@@ -21,14 +21,28 @@ struct Network
     int rssi;
 };
 
-// What the simulated air holds: the module's own network and a few neighbours.
-const Network Networks[] = {
+// The neighbours every simulated air starts with; more are made up in a fixed pattern, so
+// that a run with many networks is the same every time.
+const Network FirstNeighbours[] = {
     {0x2A51, 11, 0, -71},
-    {-1, 15, 1, -42},
     {0x4B7E, 15, 1, -88},
     {0x7F03, 20, 1, -58},
     {0x5C10, 25, 0, -80},
 };
+constexpr int FirstNeighbourCount = int(sizeof(FirstNeighbours) / sizeof(FirstNeighbours[0]));
+
+// What the simulated air holds: the module's own network (on channel 15) and the neighbours.
+QList<Network> air(int neighbours)
+{
+    QList<Network> networks{{-1, 15, 1, -42}};
+    for (int i = 0; i < neighbours; ++i) {
+        if (i < FirstNeighbourCount)
+            networks.append(FirstNeighbours[i]);
+        else
+            networks.append({0x1000 + i * 0x35, FirstChannel + (i * 5) % 16, i % 2, -95 + (i * 17) % 70});
+    }
+    return networks;
+}
 
 }
 
@@ -73,12 +87,13 @@ void SimScan::start(SimDevice &device, const FrameProtocal &request)
     delete run;
     run = new QObject(&module);
     const int ownNumber = fromBigEndian16(device.value(BasicTag::NetworkNumber).left(2));
+    const QList<Network> networks = air(module.config().networks);
     int slot = 0; // position of the channel in the scan order
     for (int channel = FirstChannel; channel <= LastChannel; ++channel) {
         if (!(mask & (1u << channel)))
             continue;
         QList<Network> heard;
-        for (const Network &network : Networks) {
+        for (const Network &network : networks) {
             if (network.channel == channel)
                 heard.append(network);
         }

@@ -61,6 +61,7 @@ int main(int argc, char *argv[])
     config.chunkSize = options.chunkSize;
     config.firmwareOut = options.firmwareOut;
     config.seed = seed;
+    config.networks = options.networks;
     SimModule module(data, config);
 
     SimLine line;

@@ -3,6 +3,7 @@
 #include "DlgInfo.h"
 #include "DeviceListWidget.h"
 #include "DlgMessageBox.h"
+#include "DlgNetworkAnalyzer.h"
 #include "MSerial.h"
 #include "PropertySetWidget.h"
 #include "SerialWidget.h"
@@ -192,8 +193,8 @@ void MainWidget::slotNetworkAnalysisClicked()
         DlgMessageBox::error(this, QStringLiteral("先获取本地设备！"));
         return;
     }
-    // The network analyzer opens here once it is part of the program.
-    DlgMessageBox::information(this, QStringLiteral("暂时不支持！"));
+    DlgNetworkAnalyzer analyzer(serial, this);
+    analyzer.exec();
 }
 
 void MainWidget::slotInfoClicked()

@@ -6,8 +6,10 @@
 #include "DeviceListWidget.h"
 #include "DeviceRecord.h"
 #include "DialogAnswerer.h"
+#include "DlgNetworkAnalyzer.h"
 #include "MSerial.h"
 #include "MainWidget.h"
+#include "ModalAnswer.h"
 #include "PropertySetWidget.h"
 #include "PropertyWidget.h"
 #include "SerialSettings.h"
@@ -36,7 +38,7 @@ private slots:
     void doubleClickRefreshes();
     void savedValueReachesDeviceList();
     void closingPortDisablesWindow();
-    void toolWithoutDialogSaysSo();
+    void networkAnalyzerOpens();
 
 private:
     MSerial *serial() const { return Application::instance()->serialPort(); }
@@ -130,14 +132,20 @@ void TestPropertyMainE2e::closingPortDisablesWindow()
     QTRY_VERIFY_WITH_TIMEOUT(!serial()->isOpen(), ExchangeWaitMs);
 }
 
-void TestPropertyMainE2e::toolWithoutDialogSaysSo()
+void TestPropertyMainE2e::networkAnalyzerOpens()
 {
-    // With the local device listed the network analyzer passes its check; its dialog is not
-    // part of this build, and the operator is told so rather than left with a dead button.
+    // With the local device listed the network analyzer passes its check and opens modally.
+    QString title;
+    ModalAnswer::onModal<DlgNetworkAnalyzer>([&title](DlgNetworkAnalyzer *analyzer) {
+        title = analyzer->title();
+        analyzer->findChild<QToolButton *>(QStringLiteral("close"))->click();
+    });
     mainWidget->findChild<QWidget *>(QStringLiteral("ToolBar"))
         ->findChild<QToolButton *>(QStringLiteral("networkAnalysis"))
         ->click();
-    QCOMPARE(answerer->messages(), QStringList{QStringLiteral("暂时不支持！")});
+    QCOMPARE(title, QStringLiteral("网络分析"));
+    QVERIFY(answerer->messages().isEmpty());
+    QVERIFY(!mainWidget->findChild<DlgNetworkAnalyzer *>());
 }
 
 int main(int argc, char **argv)

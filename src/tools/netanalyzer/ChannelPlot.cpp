@@ -1,0 +1,119 @@
+#include "ChannelPlot.h"
+
+#include "PlotPicker.h"
+#include "ScanResult.h"
+
+#include <qwt_legend.h>
+#include <qwt_legend_label.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_layout.h>
+#include <qwt_scale_widget.h>
+#include <qwt_curve_fitter.h>
+
+#include <QPen>
+
+namespace {
+constexpr double PeakHalfWidth = 0.3;
+constexpr double Floor = -100.0;
+constexpr int TopStep = 50;
+
+QwtPlotCanvas *makeCanvas()
+{
+    auto *canvas = new QwtPlotCanvas;
+    canvas->setFrameStyle(QFrame::NoFrame);
+    canvas->setCursor(Qt::ArrowCursor);
+    QPalette palette = canvas->palette();
+    palette.setBrush(QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
+    canvas->setPalette(palette);
+    canvas->setAutoFillBackground(true);
+    return canvas;
+}
+}
+
+ChannelPlot::ChannelPlot(QWidget *parent)
+    : QwtPlot(parent)
+{
+    QwtPlotCanvas *plotCanvas = makeCanvas();
+    setCanvas(plotCanvas);
+    picker = new PlotPicker(plotCanvas);
+
+    plotLayout()->setAlignCanvasToScales(true);
+    for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+        axisWidget(axis)->setMargin(0);
+
+    setAxisTitle(QwtPlot::xBottom, QStringLiteral("信道"));
+    setAxisScale(QwtPlot::xBottom, 10.5, 26.5);
+    setAxisMaxMajor(QwtPlot::xBottom, 16);
+    setAxisMaxMinor(QwtPlot::xBottom, 0);
+    setAxisTitle(QwtPlot::yLeft, QStringLiteral("RSSI(dBm)"));
+    setAxisScale(QwtPlot::yLeft, Floor, yTop);
+
+    grid = new QwtPlotGrid;
+    const QColor gridColor(QStringLiteral("#d9d9d9"));
+    grid->setMajorPen(gridColor, 0, Qt::DotLine);
+    grid->setMinorPen(gridColor, 0, Qt::DotLine);
+    grid->attach(this);
+
+    legendWidget = new QwtLegend;
+    legendWidget->setDefaultItemMode(QwtLegendData::Checkable);
+    insertLegend(legendWidget, QwtPlot::TopLegend);
+    connect(legendWidget, &QwtLegend::checked, this, &ChannelPlot::slotChecked);
+
+    setAutoReplot(true);
+}
+
+const QStringList &ChannelPlot::palette()
+{
+    static const QStringList colours = {
+        QStringLiteral("#0bb7ef"), QStringLiteral("#1c92f9"), QStringLiteral("#6e64ff"),
+        QStringLiteral("#b564ff"), QStringLiteral("#d857e8"), QStringLiteral("#ed59e3"),
+        QStringLiteral("#ee5293"), QStringLiteral("#ff4f31"), QStringLiteral("#f99314"),
+        QStringLiteral("#edb500"), QStringLiteral("#d8d400"), QStringLiteral("#aeda00"),
+        QStringLiteral("#68d800"), QStringLiteral("#02d64d"), QStringLiteral("#05dead")};
+    return colours;
+}
+
+void ChannelPlot::addNetwork(const ScanResult &result)
+{
+    auto *curve = new QwtPlotCurve(result.networkText());
+    curve->setPaintAttribute(QwtPlotCurve::ClipPolygons, false);
+    curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
+    curve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
+    curve->setPen(QColor(palette().at(curveCount % palette().size())), 2, Qt::SolidLine);
+    ++curveCount;
+    curve->setAxes(QwtPlot::xBottom, QwtPlot::yLeft);
+    curve->attach(this);
+
+    // Qwt 6.1's natural cubic spline turns the three points into a smooth hump.
+    auto *fitter = new QwtSplineCurveFitter;
+    fitter->setFitMode(QwtSplineCurveFitter::Spline);
+    curve->setCurveFitter(fitter);
+
+    const double channel = result.channel;
+    curve->setSamples(QVector<QPointF>{{channel - PeakHalfWidth, Floor},
+                                       {channel, double(result.rssi)},
+                                       {channel + PeakHalfWidth, Floor}});
+
+    while (yTop < result.rssi)
+        yTop += TopStep;
+    setAxisScale(QwtPlot::yLeft, Floor, yTop);
+
+    if (auto *label = qobject_cast<QwtLegendLabel *>(legendWidget->legendWidget(itemToInfo(curve))))
+        label->setChecked(true);
+    if (legendWidget->isHidden())
+        legendWidget->show();
+}
+
+void ChannelPlot::clearCurves()
+{
+    detachItems(QwtPlotItem::Rtti_PlotCurve, true);
+    replot();
+}
+
+void ChannelPlot::slotChecked(const QVariant &itemInfo, bool on, int)
+{
+    if (QwtPlotItem *item = infoToItem(itemInfo))
+        item->setVisible(on);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FrameProtocal.h"
+#include "MSerial.h"
+#include "PtyPair.h"
+
+#include <QList>
+#include <QObject>
+
+// A serial facade on one end of a socat pair and the module played by the test on the other:
+// every request is kept, and the start command is acknowledged unless autoReply is off.
+class ScanPeer : public QObject
+{
+public:
+    static constexpr int ReplyTimeoutMs = 400;
+
+    ScanPeer();
+    ~ScanPeer() override;
+
+    bool start();
+    // Hangs the line up, as an unplugged adapter would.
+    void dropLine();
+
+    MSerial *serial() { return &facade; }
+    // Sends frame from the module's side.
+    void send(const FrameProtocal &frame);
+    // A frame of the module about command cmd.
+    static FrameProtocal moduleFrame(quint8 cmd, quint8 kind, const QByteArray &data = QByteArray());
+    // Waits until count requests have arrived; the requests seen so far.
+    bool waitRequests(int count, int timeoutMs = 5000);
+    QList<quint8> requestCommands() const;
+
+    QList<FrameProtocal> requests;
+    bool autoReply = true;
+
+private:
+    void onReadyRead();
+
+    PtyPair line;
+    MSerial facade;
+    QByteArray buffer;
+};
