@@ -51,6 +51,7 @@ private slots:
     void init();
     void unbuildableWriteIsNotSent_data();
     void unbuildableWriteIsNotSent();
+    void unbuildableResetIsNotSent();
     void runawayReadLeavesWindowUsable();
     void runawayItemsScript();
 
@@ -162,6 +163,23 @@ void TestScriptFaults::unbuildableWriteIsNotSent()
     QCOMPARE(lineOf(base, 0x20)->styleSheet(), QStringLiteral("QLineEdit{font:bold;}"));
     QCOMPARE(editorOf(base, 0x20)->state(), int(AbstractEditWidget::Changed));
     QCOMPARE(editorOf(base, 0x21)->state(), int(AbstractEditWidget::Changed));
+}
+
+void TestScriptFaults::unbuildableResetIsNotSent()
+{
+    appendScript("HR17.write_11 = function () { return null; };");
+    DialogAnswerer answerer;
+    AbstractPropertyWin win(serial(), hr17());
+    QString errorText;
+    QCOMPARE(win.loadProperty(errorText), 0);
+    win.show();
+    QTest::mouseClick(win.findChild<QToolButton *>(QStringLiteral("reset")), Qt::LeftButton);
+    QCOMPARE(answerer.messages(),
+             QStringList{QStringLiteral("命令0x11的写入数据生成失败，未发送！\n执行%1中的HR17.write_11失败！\n结果不是数组")
+                             .arg(modelFile("frame.js"))});
+    QCOMPARE(answerer.runnerCount(), 0);
+    QTest::qWait(300);
+    QCOMPARE(line.received(), QByteArray());
 }
 
 void TestScriptFaults::runawayReadLeavesWindowUsable()
