@@ -1,6 +1,7 @@
 #include "FrameManager.h"
 
 #include "AppCore.h"
+#include "ScriptWatchdog.h"
 
 #include <QFile>
 #include <QJSEngine>
@@ -8,8 +9,20 @@
 FrameManager::FrameManager(const QVariant &product, QObject *parent)
     : QObject(parent), engine(new QJSEngine(this)), model(product.toString())
 {
+    watchdog = new ScriptWatchdog(engine, ScriptWatchdog::DefaultDeadlineMs);
     // A model without a script still gets a bridge; its conversions simply come back empty.
     load(QStringLiteral("%1/%2/%3").arg(AppCore::configureDir(), model, QStringLiteral("frame.js")));
+}
+
+FrameManager::~FrameManager()
+{
+    // The watchdog holds the engine; it goes first.
+    delete watchdog;
+}
+
+int FrameManager::deadlineMs() const
+{
+    return watchdog->deadline();
 }
 
 int FrameManager::load(const QString &fileName)
@@ -25,7 +38,15 @@ int FrameManager::load(const QString &fileName)
     if (nul >= 0)
         bytes.truncate(nul);
 
+    scriptFile = fileName;
+    ranOver.clear();
+    watchdog->arm();
     const QJSValue result = engine->evaluate(QString::fromUtf8(bytes), fileName, 1);
+    if (watchdog->disarm()) {
+        errorText = QStringLiteral("执行") + fileName + QStringLiteral("失败！\n")
+                    + QStringLiteral("运行超过%1毫秒，已中止").arg(deadlineMs());
+        return -1;
+    }
     if (result.isError()) {
         errorText = QStringLiteral("执行") + fileName + QStringLiteral("失败！\n") + result.toString()
                     + QStringLiteral("\nstack:") + result.property(QStringLiteral("stack")).toString();
@@ -39,10 +60,43 @@ QJSValue FrameManager::scriptFunction(const QString &name)
     return engine->evaluate(name, QString(), 1);
 }
 
+void FrameManager::fail(const QString &name, CallResult result, const QString &reason)
+{
+    lastResult = result;
+    callErrorText = QStringLiteral("执行%1中的%2失败！\n%3").arg(scriptFile, name, reason);
+}
+
+bool FrameManager::begin(const QString &name, QJSValue &function)
+{
+    lastResult = CallOk;
+    callErrorText.clear();
+    if (ranOver.contains(name)) {
+        fail(name, CallRanOver, QStringLiteral("运行超过%1毫秒，已中止").arg(deadlineMs()));
+        return false;
+    }
+    watchdog->arm();
+    function = scriptFunction(name);
+    if (!function.isCallable()) {
+        if (finish(name))
+            fail(name, CallMissing, QStringLiteral("没有这个函数"));
+        return false;
+    }
+    return true;
+}
+
+bool FrameManager::finish(const QString &name)
+{
+    if (!watchdog->disarm())
+        return true;
+    ranOver.insert(name);
+    fail(name, CallRanOver, QStringLiteral("运行超过%1毫秒，已中止").arg(deadlineMs()));
+    return false;
+}
+
 QByteArray FrameManager::callForBytes(const QString &name, const QStringList &values)
 {
-    QJSValue function = scriptFunction(name);
-    if (!function.isCallable())
+    QJSValue function;
+    if (!begin(name, function))
         return QByteArray();
 
     QJSValue argument = engine->newArray(uint(values.size()));
@@ -50,20 +104,41 @@ QByteArray FrameManager::callForBytes(const QString &name, const QStringList &va
         argument.setProperty(quint32(i), values.at(i));
 
     const QJSValue result = function.call({argument});
-    if (result.isError() || !result.isArray())
-        return QByteArray();
-
-    // The length is read again on every step: the script owns the array and may be odd.
     QByteArray bytes;
-    for (int i = 0; i < result.property(QStringLiteral("length")).toInt(); ++i)
-        bytes.append(char(result.property(quint32(i)).toInt() & 0xFF));
+    CallResult outcome = CallOk;
+    QString reason;
+    if (result.isError()) {
+        outcome = CallThrew;
+        reason = result.toString() + QStringLiteral("\nstack:") + result.property(QStringLiteral("stack")).toString();
+    } else if (!result.isArray()) {
+        outcome = CallNotArray;
+        reason = QStringLiteral("结果不是数组");
+    } else {
+        // The length is read again on every step: the script owns the array and may be odd.
+        // Elements may be objects whose conversion runs script, so this stays under the deadline.
+        for (quint32 i = 0; i < result.property(QStringLiteral("length")).toUInt(); ++i) {
+            if (i == quint32(MaxPayload)) {
+                outcome = CallTooLong;
+                reason = QStringLiteral("结果超过一帧可携带的%1个字节").arg(MaxPayload);
+                bytes.clear();
+                break;
+            }
+            bytes.append(char(result.property(i).toInt() & 0xFF));
+        }
+    }
+    if (!finish(name))
+        return QByteArray();
+    if (outcome != CallOk) {
+        fail(name, outcome, reason);
+        return QByteArray();
+    }
     return bytes;
 }
 
-QStringList FrameManager::callForStrings(const QString &name, const QByteArray &bytes)
+QStringList FrameManager::callForStrings(const QString &name, const QByteArray &bytes, int maxValues)
 {
-    QJSValue function = scriptFunction(name);
-    if (!function.isCallable())
+    QJSValue function;
+    if (!begin(name, function))
         return QStringList();
 
     QJSValue argument = engine->newArray(uint(bytes.size()));
@@ -71,12 +146,32 @@ QStringList FrameManager::callForStrings(const QString &name, const QByteArray &
         argument.setProperty(quint32(i), int(quint8(bytes.at(i))));
 
     const QJSValue result = function.call({argument});
-    if (result.isError() || !result.isArray())
-        return QStringList();
-
     QStringList strings;
-    for (int i = 0; i < result.property(QStringLiteral("length")).toInt(); ++i)
-        strings.append(result.property(quint32(i)).toString());
+    CallResult outcome = CallOk;
+    QString reason;
+    if (result.isError()) {
+        outcome = CallThrew;
+        reason = result.toString() + QStringLiteral("\nstack:") + result.property(QStringLiteral("stack")).toString();
+    } else if (!result.isArray()) {
+        outcome = CallNotArray;
+        reason = QStringLiteral("结果不是数组");
+    } else {
+        for (quint32 i = 0; i < result.property(QStringLiteral("length")).toUInt(); ++i) {
+            if (i == quint32(qMax(0, maxValues))) {
+                outcome = CallTooLong;
+                reason = QStringLiteral("结果超过%1项").arg(maxValues);
+                strings.clear();
+                break;
+            }
+            strings.append(result.property(i).toString());
+        }
+    }
+    if (!finish(name))
+        return QStringList();
+    if (outcome != CallOk) {
+        fail(name, outcome, reason);
+        return QStringList();
+    }
     return strings;
 }
 
@@ -87,7 +182,12 @@ QString FrameManager::functionName(const char *prefix, int cmd) const
 
 QByteArray FrameManager::writeData(int cmd, const QStringList &values)
 {
-    return callForBytes(functionName("write_", cmd), values);
+    const QString name = functionName("write_", cmd);
+    const QByteArray payload = callForBytes(name, values);
+    // Without sequence number, frame type and command code the frame would stay a read request.
+    if (lastResult == CallOk && payload.size() < 3)
+        fail(name, CallTooShort, QStringLiteral("结果只有%1个字节，构不成写命令").arg(payload.size()));
+    return payload;
 }
 
 QByteArray FrameManager::readData(int cmd, const QStringList &values)
@@ -113,7 +213,7 @@ FrameProtocal FrameManager::readFrame(int cmd, const QStringList &values)
     return frame;
 }
 
-QStringList FrameManager::readNR(const FrameProtocal &reply)
+QStringList FrameManager::readNR(const FrameProtocal &reply, int maxValues)
 {
-    return callForStrings(functionName("readNR_", reply.cmd), reply.payload());
+    return callForStrings(functionName("readNR_", reply.cmd), reply.payload(), maxValues);
 }

@@ -78,6 +78,18 @@ QString decodeLine(const FrameProtocalParser &parser)
 bool frameFromJson(const QJsonObject &object, FrameProtocal &frame, QString &errorText)
 {
     frame = FrameProtocal();
+    // The fields of a frame, and those a decoded line adds (so that decode output encodes
+    // again). A misspelt key would otherwise quietly leave its field at the default.
+    static const QStringList known{
+        QStringLiteral("commType"), QStringLiteral("seq"), QStringLiteral("frameType"), QStringLiteral("cmd"),
+        QStringLiteral("infoFlag"), QStringLiteral("data"), QStringLiteral("info"), QStringLiteral("addresses"),
+        QStringLiteral("error"), QStringLiteral("errorString"), QStringLiteral("frameBytes"), QStringLiteral("remaining")};
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!known.contains(it.key())) {
+            errorText = QStringLiteral("unknown key \"%1\"").arg(it.key());
+            return false;
+        }
+    }
     if (!readByte(object, "commType", frame.commType, errorText)
         || !readByte(object, "seq", frame.seq, errorText)
         || !readByte(object, "frameType", frame.frameType, errorText)
@@ -94,6 +106,12 @@ bool frameFromJson(const QJsonObject &object, FrameProtocal &frame, QString &err
     if (object.contains(QLatin1String("info"))
         && !readHex(object.value(QLatin1String("info")), QStringLiteral("\"info\""), frame.info, errorText))
         return false;
+    // The decoder reads one info byte per set flag bit and the checksum right after them.
+    if (frame.info.size() != bitCount(frame.infoFlag)) {
+        errorText = QStringLiteral("\"infoFlag\" %1 announces %2 info bytes but \"info\" holds %3")
+                        .arg(frame.infoFlag).arg(bitCount(frame.infoFlag)).arg(frame.info.size());
+        return false;
+    }
     const QJsonValue addresses = object.value(QLatin1String("addresses"));
     if (addresses.isUndefined())
         return true;

@@ -83,6 +83,16 @@ int AbstractPropertyWin::loadProperty(QString &errorText)
         for (int code : codes)
             commandOwner.insert(code, tree);
     }
+
+    // A runaway items script cost its combo box the items, not the window: say so and go on.
+    for (PropertyWidget *tree : {baseProperty, otherProperty}) {
+        const QList<QPair<int, QString>> failures = tree->itemScriptErrors();
+        for (const auto &failure : failures) {
+            scriptErrors << QStringLiteral("执行%1中命令%2的选项脚本失败！\n%3")
+                                .arg(path, Application::instance()->commandString(failure.first), failure.second);
+        }
+    }
+    showScriptErrors();
     return 0;
 }
 
@@ -115,9 +125,10 @@ void AbstractPropertyWin::applyAllProperties(const FrameProtocal &fp)
         FrameProtocal record = fp;
         record.cmd = quint8(code);
         record.data = records.value(code);
-        if (setCommandValues(code, frameManager->readNR(record)))
+        if (setCommandValues(code, readValues(record)))
             setCommandState(code, AbstractEditWidget::Unchanged);
     }
+    showScriptErrors();
 }
 
 void AbstractPropertyWin::applyReadReplies(const QList<FrameProtocal> &replies)
@@ -125,14 +136,48 @@ void AbstractPropertyWin::applyReadReplies(const QList<FrameProtocal> &replies)
     for (const FrameProtocal &reply : replies) {
         if (!isNormalResponse(reply))
             continue;
-        if (setCommandValues(reply.cmd, frameManager->readNR(reply)))
+        if (setCommandValues(reply.cmd, readValues(reply)))
             setCommandState(reply.cmd, AbstractEditWidget::Unchanged);
     }
+}
+
+QStringList AbstractPropertyWin::readValues(const FrameProtocal &reply)
+{
+    PropertyWidget *tree = commandOwner.value(reply.cmd, nullptr);
+    if (!tree)
+        return QStringList();
+    // More values than the command has editors could never be shown.
+    const QStringList values = frameManager->readNR(reply, tree->editorCount(reply.cmd));
+    noteScriptError(reply.cmd);
+    return values;
+}
+
+void AbstractPropertyWin::noteScriptError(int cmd)
+{
+    // Missing functions, throws and non-arrays keep their quiet empty result; a script that
+    // hung or flooded the program is worth a word.
+    const FrameManager::CallResult result = frameManager->lastCall();
+    if (result != FrameManager::CallRanOver && result != FrameManager::CallTooLong)
+        return;
+    const QString text = QStringLiteral("命令%1：").arg(Application::instance()->commandString(cmd))
+                         + frameManager->callError();
+    if (!scriptErrors.contains(text))
+        scriptErrors << text;
+}
+
+void AbstractPropertyWin::showScriptErrors()
+{
+    if (scriptErrors.isEmpty())
+        return;
+    const QString text = scriptErrors.join(QStringLiteral("\n\n"));
+    scriptErrors.clear();
+    DlgMessageBox::error(parentWidget(), text);
 }
 
 FrameProtocal AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &values)
 {
     FrameProtocal frame = frameManager->readFrame(cmd, values);
+    noteScriptError(cmd);
     frame.setAddress(Application::currentAddress);
     return frame;
 }
@@ -144,6 +189,14 @@ FrameProtocal AbstractPropertyWin::makeWriteFrame(int cmd, const QStringList &va
     return frame;
 }
 
+QString AbstractPropertyWin::writeFrameError(int cmd) const
+{
+    if (frameManager->lastCall() == FrameManager::CallOk)
+        return QString();
+    return QStringLiteral("命令%1的写入数据生成失败，未发送！\n").arg(Application::instance()->commandString(cmd))
+           + frameManager->callError();
+}
+
 int AbstractPropertyWin::getBaseProperty()
 {
     DlgSingleCmd dialog(serial, parentWidget());
@@ -151,8 +204,10 @@ int AbstractPropertyWin::getBaseProperty()
     dialog.setFrame(makeReadFrame(Command::BasicProperties, {}));
     dialog.exec();
     const FrameProtocal reply = dialog.reply();
-    if (!isNormalResponse(reply))
+    if (!isNormalResponse(reply)) {
+        showScriptErrors();
         return -1;
+    }
     applyAllProperties(reply);
     setCurrentIndex(BaseTab);
     emit propertyChanged(reply);
@@ -175,6 +230,7 @@ int AbstractPropertyWin::getOtherProperty()
     applyReadReplies(dialog.replies());
     setCurrentIndex(OtherTab);
     setEnabled(true);
+    showScriptErrors();
     return 0;
 }
 
@@ -220,7 +276,13 @@ void AbstractPropertyWin::reset()
 {
     DlgSingleCmd dialog(serial, parentWidget());
     dialog.setTitle(QStringLiteral("复位"));
-    dialog.setFrame(makeWriteFrame(Command::Reset, {}));
+    const FrameProtocal frame = makeWriteFrame(Command::Reset, {});
+    const QString error = writeFrameError(Command::Reset);
+    if (!error.isEmpty()) {
+        DlgMessageBox::error(parentWidget(), error);
+        return;
+    }
+    dialog.setFrame(frame);
     dialog.exec();
 }
 
@@ -232,7 +294,13 @@ void AbstractPropertyWin::restoreFactory()
         return;
     DlgSingleCmd dialog(serial, parentWidget());
     dialog.setTitle(QStringLiteral("恢复出厂设置"));
-    dialog.setFrame(makeWriteFrame(Command::FactoryRestore, {}));
+    const FrameProtocal frame = makeWriteFrame(Command::FactoryRestore, {});
+    const QString error = writeFrameError(Command::FactoryRestore);
+    if (!error.isEmpty()) {
+        DlgMessageBox::error(parentWidget(), error);
+        return;
+    }
+    dialog.setFrame(frame);
     dialog.exec();
 }
 
@@ -273,6 +341,13 @@ void AbstractPropertyWin::saveSettings()
     QMap<int, FrameProtocal> sent;
     for (int code : changed) {
         const FrameProtocal frame = makeWriteFrame(code, tree->values(code));
+        // Without its payload the frame is a read request, and the module's read reply would
+        // pass for an acknowledgement: the save stops before anything is sent.
+        const QString error = writeFrameError(code);
+        if (!error.isEmpty()) {
+            DlgMessageBox::error(parentWidget(), error);
+            return;
+        }
         frames << frame;
         sent.insert(code, frame);
     }

@@ -34,6 +34,9 @@ public:
     // Script-built frames addressed to the selected device.
     FrameProtocal makeReadFrame(int cmd, const QStringList &values);
     FrameProtocal makeWriteFrame(int cmd, const QStringList &values);
+    // Right after makeWriteFrame: why its payload could not be built (the frame would be a
+    // read request and must not be sent), or empty when it was built.
+    QString writeFrameError(int cmd) const;
 
     MSerial *serialPort() const { return serial; }
     QVariant productValue() const { return product; }
@@ -71,6 +74,11 @@ private slots:
 private:
     static bool isNormalResponse(const FrameProtocal &fp);
     void applyReadReplies(const QList<FrameProtocal> &replies);
+    // readNR bounded by the command's editors; a script that ran over or returned too much
+    // is remembered for showScriptErrors().
+    QStringList readValues(const FrameProtocal &reply);
+    void noteScriptError(int cmd);
+    void showScriptErrors();
     PropertyWidget *currentTree() const;
 
     MSerial *serial = nullptr;
@@ -88,4 +96,5 @@ private:
     PropertyWidget *baseProperty = nullptr;
     PropertyWidget *otherProperty = nullptr;
     QMap<int, PropertyWidget *> commandOwner;
+    QStringList scriptErrors;
 };

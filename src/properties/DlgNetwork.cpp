@@ -108,7 +108,13 @@ void DlgNetwork::writeOne(int cmd, const QStringList &values)
 {
     DlgSingleCmd dialog(window->serialPort(), this);
     dialog.setTitle(QStringLiteral("写入属性"));
-    dialog.setFrame(window->makeWriteFrame(cmd, values));
+    const FrameProtocal frame = window->makeWriteFrame(cmd, values);
+    const QString error = window->writeFrameError(cmd);
+    if (!error.isEmpty()) {
+        DlgMessageBox::error(this, error);
+        return;
+    }
+    dialog.setFrame(frame);
     dialog.exec();
 }
 

@@ -22,7 +22,13 @@ public:
     ExComboBox *comboBox() const { return combo; }
 
     // Items of an "items" value: an array of strings, or a script that yields an array.
-    static QStringList itemsFrom(const QJsonValue &items);
+    // A script that throws or yields no array gives none; one that runs over its deadline or
+    // yields too many items gives none either, with the reason in error.
+    // A script that throws, runs over its deadline or yields too many items gives none,
+    // with the reason in error.
+    static QStringList itemsFrom(const QJsonValue &items, QString *error = nullptr);
+    // Why the items script of init() gave no items; empty when it did not fail.
+    QString itemsError() const { return itemsErrorText; }
 
 public slots:
     void slotTextChanged(const QString &text);
@@ -30,4 +36,5 @@ public slots:
 
 private:
     ExComboBox *combo = nullptr;
+    QString itemsErrorText;
 };

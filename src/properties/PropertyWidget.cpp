@@ -2,6 +2,7 @@
 
 #include "FrameEditMComboBox.h"
 #include "FrameEditQLineEdit.h"
+#include "MComboBox.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -74,6 +75,10 @@ FrameEditBase *PropertyWidget::createEditor(QTreeWidgetItem *item, const QJsonVa
         return nullptr;
     editor->init(item, edit);
     editors.insert(editor->command(), editor);
+    if (auto *combo = qobject_cast<MComboBox *>(static_cast<FrameEditWidget *>(editor)->editor())) {
+        if (!combo->itemsError().isEmpty())
+            scriptErrors.append({editor->command(), combo->itemsError()});
+    }
     return editor;
 }
 

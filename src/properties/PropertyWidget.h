@@ -3,6 +3,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMultiMap>
+#include <QPair>
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -24,12 +25,17 @@ public:
     FrameEditBase *findEditor(int command, int part) const;
     bool setValues(int command, const QStringList &values);
     QStringList values(int command) const;
+    int editorCount(int command) const { return editors.count(command); }
     void setCommandState(int command, int state);
     QList<FrameEditBase *> invalidEditors() const;
     QList<int> readableCommands() const;
     QList<int> changedCommands() const;
+    // Item scripts that ran over their deadline or yielded too much while loading:
+    // command code and reason, in load order.
+    QList<QPair<int, QString>> itemScriptErrors() const { return scriptErrors; }
 
 private:
     // Every binding under its command code; one per part of that command's value list.
     QMultiMap<int, FrameEditBase *> editors;
+    QList<QPair<int, QString>> scriptErrors;
 };

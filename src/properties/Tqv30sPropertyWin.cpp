@@ -3,6 +3,7 @@
 #include "CommandCodes.h"
 #include "DlgCheckPassword.h"
 #include "DlgLoginPassword.h"
+#include "DlgMessageBox.h"
 #include "DlgSingleCmd.h"
 
 #include <QToolButton>
@@ -31,6 +32,12 @@ void Tqv30sPropertyWin::setPassword()
         return;
     DlgSingleCmd dialog(serialPort(), parentWidget());
     dialog.setTitle(QStringLiteral("设置密码"));
-    dialog.setFrame(makeWriteFrame(Command::Password, {entry.password()}));
+    const FrameProtocal frame = makeWriteFrame(Command::Password, {entry.password()});
+    const QString error = writeFrameError(Command::Password);
+    if (!error.isEmpty()) {
+        DlgMessageBox::error(parentWidget(), error);
+        return;
+    }
+    dialog.setFrame(frame);
     dialog.exec();
 }

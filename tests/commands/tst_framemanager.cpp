@@ -239,6 +239,127 @@ private slots:
         const FrameProtocal frame = bridge.readFrame(0x0F, {});
         QCOMPARE(frame, FrameProtocal::readRequest(0x0F));
     }
+    // Scripts that hang stop at the deadline, name file and function, and leave the bridge
+    // working for every other function.
+    void runawayScriptStops_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("direction"); // 0 write_5, 1 read_5, 2 readNR_5
+        QTest::newRow("write loops") << QByteArray("HR17.write_5 = function () { for (;;) {} };") << 0;
+        QTest::newRow("read loops") << QByteArray("HR17.read_5 = function () { while (true) {} };") << 1;
+        QTest::newRow("readNR loops") << QByteArray("HR17.readNR_5 = function () { for (;;) {} };") << 2;
+        QTest::newRow("lookup getter loops")
+            << QByteArray("Object.defineProperty(HR17, 'write_5', { get: function () { for (;;) {} } });") << 0;
+        QTest::newRow("element conversion loops")
+            << QByteArray("HR17.write_5 = function () { return [0, 1, 5, { valueOf: function () { for (;;) {} } }]; };") << 0;
+        QTest::newRow("string conversion loops")
+            << QByteArray("HR17.readNR_5 = function () { return [{ toString: function () { for (;;) {} } }]; };") << 2;
+    }
+
+    void runawayScriptStops()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(int, direction);
+        const QString path = writeScript("var HR17 = { write_6: function () { return [0, 1, 6, 9]; } };\n" + script + "\n");
+        FrameManager bridge(QStringLiteral("HR17"));
+        QVERIFY2(bridge.errorString().isEmpty(), qPrintable(bridge.errorString()));
+        FrameProtocal reply;
+        reply.cmd = 5;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (direction == 0)
+                QVERIFY(bridge.writeData(5, {QStringLiteral("1")}).isEmpty());
+            else if (direction == 1)
+                QCOMPARE(bridge.readFrame(5, {}), FrameProtocal::readRequest(5));
+            else
+                QVERIFY(bridge.readNR(reply).isEmpty());
+            QCOMPARE(bridge.lastCall(), FrameManager::CallRanOver);
+            const QString function = QStringLiteral("HR17.%1_5").arg(direction == 0 ? "write" : direction == 1 ? "read" : "readNR");
+            QCOMPARE(bridge.callError(), QStringLiteral("执行%1中的%2失败！\n运行超过500毫秒，已中止").arg(path, function));
+            // Other functions of the same engine still run.
+            QCOMPARE(bridge.writeData(6, {}), QByteArray::fromHex("00010609"));
+            QCOMPARE(bridge.lastCall(), FrameManager::CallOk);
+            QVERIFY(bridge.callError().isEmpty());
+        }
+    }
+
+    void runawayLoadStops()
+    {
+        const QString path = writeScript("var HR17 = { write_6: function () { return [0, 1, 6]; } };\nfor (;;) {}\n");
+        FrameManager bridge(QStringLiteral("HR17"));
+        QCOMPARE(bridge.errorString(), QStringLiteral("执行%1失败！\n运行超过500毫秒，已中止").arg(path));
+        // What ran before the loop stays; the engine is usable again.
+        QCOMPARE(bridge.writeData(6, {}), QByteArray::fromHex("000106"));
+    }
+
+    void resultsAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("function");
+        QTest::addColumn<int>("maxValues");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("write, length 2^32-1")
+            << QByteArray("write_5 = function () { var a = [0, 1, 5]; a.length = 4294967295; return a; }")
+            << 0 << int(FrameManager::CallTooLong) << QStringLiteral("结果超过一帧可携带的65535个字节");
+        QTest::newRow("write, one byte over a frame")
+            << QByteArray("write_5 = function () { var a = new Array(65536); a.fill(1); return a; }")
+            << 0 << int(FrameManager::CallTooLong) << QStringLiteral("结果超过一帧可携带的65535个字节");
+        QTest::newRow("write, two bytes") << QByteArray("write_5 = function () { return [0, 1]; }")
+            << 0 << int(FrameManager::CallTooShort) << QStringLiteral("结果只有2个字节，构不成写命令");
+        QTest::newRow("write throws") << QByteArray("write_5 = function () { throw new Error('no value'); }")
+            << 0 << int(FrameManager::CallThrew) << QStringLiteral("Error: no value\nstack:");
+        QTest::newRow("write not an array") << QByteArray("write_5 = function () { return 3; }")
+            << 0 << int(FrameManager::CallNotArray) << QStringLiteral("结果不是数组");
+        QTest::newRow("write missing") << QByteArray("write_6 = function () { return [0, 1, 6]; }")
+            << 0 << int(FrameManager::CallMissing) << QStringLiteral("没有这个函数");
+        QTest::newRow("readNR, length 2^32-1")
+            << QByteArray("readNR_5 = function () { var a = []; a.length = 4294967295; return a; }")
+            << 2 << int(FrameManager::CallTooLong) << QStringLiteral("结果超过2项");
+        QTest::newRow("readNR, one more than the editors")
+            << QByteArray("readNR_5 = function () { return ['1', '2', '3']; }")
+            << 2 << int(FrameManager::CallTooLong) << QStringLiteral("结果超过2项");
+        QTest::newRow("readNR, as many as the editors")
+            << QByteArray("readNR_5 = function () { return ['1', '2']; }") << 2 << int(FrameManager::CallOk) << QString();
+    }
+
+    void resultsAreBounded()
+    {
+        QFETCH(QByteArray, function);
+        QFETCH(int, maxValues);
+        QFETCH(int, result);
+        QFETCH(QString, reason);
+        const QString path = writeScript("var HR17 = {};\nHR17." + function + ";\n");
+        FrameManager bridge(QStringLiteral("HR17"));
+        QVERIFY2(bridge.errorString().isEmpty(), qPrintable(bridge.errorString()));
+        QString name;
+        if (function.startsWith("readNR")) {
+            FrameProtocal reply;
+            reply.cmd = 5;
+            const QStringList values = bridge.readNR(reply, maxValues);
+            QCOMPARE(values.isEmpty(), result != FrameManager::CallOk);
+            name = QStringLiteral("HR17.readNR_5");
+        } else {
+            const FrameProtocal frame = bridge.writeFrame(5, {});
+            if (result != FrameManager::CallOk)
+                QVERIFY(frame.data.isEmpty());
+            name = QStringLiteral("HR17.write_5");
+        }
+        QCOMPARE(int(bridge.lastCall()), result);
+        if (result == FrameManager::CallOk) {
+            QVERIFY(bridge.callError().isEmpty());
+        } else {
+            const QString prefix = QStringLiteral("执行%1中的%2失败！\n").arg(path, name);
+            QVERIFY2(bridge.callError().startsWith(prefix + reason), qPrintable(bridge.callError()));
+        }
+    }
+
+    void largestFramePayloadPasses()
+    {
+        writeScript("var HR17 = { write_5: function () { var a = new Array(65535); a.fill(7); a[0] = 0; a[1] = 1; a[2] = 5; return a; } };\n");
+        FrameManager bridge(QStringLiteral("HR17"));
+        const FrameProtocal frame = bridge.writeFrame(5, {});
+        QCOMPARE(bridge.lastCall(), FrameManager::CallOk);
+        QCOMPARE(frame.data.size(), 65532);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFrameManager)

@@ -129,6 +129,11 @@ void TestFrameTool::badInputIsReportedAndOthersStillRun_data()
     QTest::newRow("fraction") << QStringList{"encode", "{}", "{\"seq\":1.5}"} << "{\"seq\":1.5}";
     QTest::newRow("data not hex") << QStringList{"encode", "{}", "{\"data\":\"xyz\"}"} << "{\"data\":\"xyz\"}";
     QTest::newRow("addresses not array") << QStringList{"encode", "{}", "{\"addresses\":\"1234\"}"} << "{\"addresses\":\"1234\"}";
+    QTest::newRow("unknown key") << QStringList{"encode", "{}", "{\"command\":15}"} << "unknown key \"command\"";
+    QTest::newRow("flag without info") << QStringList{"encode", "{}", "{\"infoFlag\":7,\"info\":\"0a c8\"}"}
+                                       << "\"infoFlag\" 7 announces 3 info bytes but \"info\" holds 2";
+    QTest::newRow("info without flag") << QStringList{"encode", "{}", "{\"info\":\"b5\"}"}
+                                       << "\"infoFlag\" 0 announces 0 info bytes but \"info\" holds 1";
 }
 
 void TestFrameTool::badInputIsReportedAndOthersStillRun()
