@@ -202,8 +202,9 @@ QString CliProperties::write(const QByteArray &address, int cmd, const QStringLi
 {
     FrameProtocal request = session.frames()->writeFrame(cmd, values);
     // A script that failed leaves a read request: that must not go out as a write.
-    if (!(request.frameType & 0x01))
-        return QStringLiteral("命令%1的写入数据不能生成：%2/frame.js").arg(codeText(cmd), session.model());
+    if (session.frames()->lastCall() != FrameManager::CallOk || !(request.frameType & 0x01))
+        return QStringLiteral("命令%1的写入数据生成失败，未发送！%2")
+            .arg(codeText(cmd), session.frames()->callError().simplified());
     request.setAddress(address);
     FrameProtocal reply;
     if (session.exchange(request, reply) != CliSession::Ok)

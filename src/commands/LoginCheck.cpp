@@ -77,6 +77,11 @@ void LoginCheck::askPassword(const QString &prompt)
     }
     emit progress(prompt);
     request = buildFrame(true, {QStringLiteral("1"), password});
+    if (!(request.frameType & 0x01)) {
+        // The model's script could not build the login; a read must not pass for it.
+        finish(false, QStringLiteral("命令%1的写入数据生成失败，未发送！").arg(commandName(Command::Login)));
+        return;
+    }
     // The reply that brought us here ends the current run first; send on the next turn.
     QMetaObject::invokeMethod(this, [this] { if (!done) exchange->start({request}); }, Qt::QueuedConnection);
 }
