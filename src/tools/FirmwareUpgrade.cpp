@@ -32,6 +32,12 @@ FirmwareUpgrade::FirmwareUpgrade(MSerial *serialPort, const QByteArray &address,
     connect(serial, &MSerial::serialFrame, this, &FirmwareUpgrade::onFrame);
     connect(serial, &MSerial::serialTimeout, this, &FirmwareUpgrade::onTimeout);
     connect(serial, &MSerial::serialError, this, &FirmwareUpgrade::onError);
+    // A line that goes away is reported here; an exchange queued just as the worker stopped
+    // would otherwise never be answered.
+    connect(serial, &MSerial::serialAsyncError, this, [this](int, const QString &text) {
+        if (!serial->isOpen())
+            onError(text);
+    });
 }
 
 int FirmwareUpgrade::parseSaveAddress(const QString &text, quint32 *value)

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -75,6 +76,7 @@ private slots:
     void closeDuringTransfer();
     void lateChunkReplyAfterResume();
     void portClosed();
+    void lineLostEndsRun();
 
 private:
     void openLine();
@@ -525,6 +527,29 @@ void TestFirmwareUpgrade::portClosed()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().first().toString(), QStringLiteral("串口没打开!"));
+    QCOMPARE(upgrade->state(), FirmwareUpgrade::Idle);
+}
+
+void TestFirmwareUpgrade::lineLostEndsRun()
+{
+    // The line goes away while a chunk waits for its reply: the run must end, not wait forever.
+    openLine();
+    UpgradePeer *module = peer.get();
+    peer->answer = [module](const FrameProtocal &request) {
+        if (request.cmd == Command::UpgradeChunk && fromBigEndian16(request.data.left(2)) == 2) {
+            QTimer::singleShot(0, module, [module] { module->stop(); });
+            return QList<FrameProtocal>();
+        }
+        return module->moduleReply(request);
+    };
+    auto upgrade = makeUpgrade();
+    QSignalSpy messages(upgrade.get(), &FirmwareUpgrade::message);
+    QSignalSpy finished(upgrade.get(), &FirmwareUpgrade::finished);
+    upgrade->start(pattern(1000));
+    QVERIFY(finished.wait(RunTimeoutMs));
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!messages.isEmpty());
+    QVERIFY(!messages.last().first().toString().contains(QStringLiteral("升级完成")));
     QCOMPARE(upgrade->state(), FirmwareUpgrade::Idle);
 }
 

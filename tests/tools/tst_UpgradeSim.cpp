@@ -61,13 +61,19 @@ bool runOver(QWidget *dialog)
     return button->text() == QStringLiteral("升级") && button->isEnabled();
 }
 
-// As an operator: click into the file field and type the path.
-void typeFile(QWidget *dialog, const QString &path)
+// As an operator: click into the file field of the active dialog and type the path. False
+// when the keys would not have reached the field.
+bool typeFile(QWidget *dialog, const QString &path)
 {
+    if (!QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }, 10000))
+        return false;
     auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("file"));
     QTest::mouseClick(file, Qt::LeftButton);
+    if (QApplication::focusWidget() != file)
+        return false;
     file->selectAll();
     QTest::keyClicks(QApplication::focusWidget(), path);
+    return file->text() == path;
 }
 
 }
@@ -155,11 +161,13 @@ void TestUpgradeSim::buttonUpgradesRemote()
     QByteArray address;
     QString log;
     bool modal = false;
+    bool typed = false;
     ModalAnswer::onModal<DlgUpgrade>([&](DlgUpgrade *dialog) {
         modal = dialog->isModal();
         address = dialog->transfer()->address();
-        typeFile(dialog, path);
-        QTest::mouseClick(runButton(dialog), Qt::LeftButton);
+        typed = typeFile(dialog, path);
+        if (typed)
+            QTest::mouseClick(runButton(dialog), Qt::LeftButton);
         ModalAnswer::poll([dialog, &log] {
             if (!runOver(dialog))
                 return false;
@@ -170,6 +178,7 @@ void TestUpgradeSim::buttonUpgradesRemote()
     });
     QTest::mouseClick(upgradeButton, Qt::LeftButton);
     QVERIFY(modal);
+    QVERIFY(typed);
     QCOMPARE(address, RemoteOne);
     QVERIFY2(log.contains(QStringLiteral("升级完成")), qPrintable(log));
     QCOMPARE(readAll(firmwareOut), image);
@@ -183,7 +192,7 @@ void TestUpgradeSim::lostRepliesRetried()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QByteArray image = randomImage(6000, 2);
-    typeFile(&dialog, writeImage(image));
+    QVERIFY(typeFile(&dialog, writeImage(image)));
     QSignalSpy timeouts(serial(), &MSerial::serialTimeout);
     QVERIFY2(runUntilDone(&dialog, 6), qPrintable(logOf(&dialog)));
     int chunkTimeouts = 0;
@@ -201,16 +210,19 @@ void TestUpgradeSim::unplugThenRunAgain()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QByteArray image = randomImage(5000, 3);
-    typeFile(&dialog, writeImage(image));
+    QVERIFY(typeFile(&dialog, writeImage(image)));
 
     // The line goes in the middle of the transfer: the run ends with a message.
+    QSignalSpy lineLost(serial(), &MSerial::serialAsyncError);
     QTest::mouseClick(runButton(&dialog), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return runOver(&dialog); }, RunTimeoutMs));
     QVERIFY(!logOf(&dialog).contains(QStringLiteral("升级完成")));
     QVERIFY(!logOf(&dialog).isEmpty());
     QVERIFY(!QFile::exists(firmwareOut));
 
-    // Plugged in again: the operator reconnects and runs the upgrade once more.
+    // Plugged in again: the operator reconnects (once the loss has been reported) and runs the
+    // upgrade once more.
+    QVERIFY(QTest::qWaitFor([&] { return !lineLost.isEmpty(); }, 10000));
     line->close();
     QVERIFY2(line->open({"--model", "HR17", "--remotes", "1", "--chunk-size", "64",
                          "--firmware-out", firmwareOut}), qPrintable(line->error()));
