@@ -71,6 +71,7 @@ private slots:
     void failures_data();
     void failures();
     void tooManyChunks();
+    void endRefused();
     void stopThenResume();
     void closeDuringTransfer_data();
     void closeDuringTransfer();
@@ -426,6 +427,28 @@ void TestFirmwareUpgrade::tooManyChunks()
     QVERIFY2(messages.first().first().toString().startsWith(QStringLiteral("固件过大")),
              qPrintable(messages.first().first().toString()));
     QCOMPARE(peer->commands(), QList<int>{0x1C});
+}
+
+void TestFirmwareUpgrade::endRefused()
+{
+    // The module checks the whole image when told to apply it.
+    openLine();
+    UpgradePeer *module = peer.get();
+    peer->answer = [module](const FrameProtocal &request) {
+        if (request.cmd == Command::UpgradeEnd)
+            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindAbnormalResponse,
+                                                           bytes({0x14}))};
+        return module->moduleReply(request);
+    };
+    auto upgrade = makeUpgrade();
+    QSignalSpy messages(upgrade.get(), &FirmwareUpgrade::message);
+    QSignalSpy finished(upgrade.get(), &FirmwareUpgrade::finished);
+    upgrade->start(pattern(1000));
+    QVERIFY(finished.wait(RunTimeoutMs));
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("命令0x1e异常应答：0x14（升级固件校验值错误）。"));
+    QCOMPARE(peer->commands().last(), int(Command::UpgradeEnd));
+    QCOMPARE(upgrade->state(), FirmwareUpgrade::Idle);
 }
 
 void TestFirmwareUpgrade::stopThenResume()
