@@ -49,6 +49,7 @@ private slots:
     void init();
     void cleanup();
     void form();
+    void chooseFile();
     void inputErrors_data();
     void inputErrors();
     void stopAndContinue();
@@ -130,6 +131,21 @@ void TestDlgUpgrade::form()
     QVERIFY(button()->isDefault());
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("升级ID："));
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label_5"))->text(), QStringLiteral("超时重试次数："));
+}
+
+void TestDlgUpgrade::chooseFile()
+{
+    const QString path = writeImage(pattern(10));
+    QString title;
+    ModalAnswer::answerFileDialog(path, &title);
+    click(dialog->findChild<QPushButton *>(QStringLiteral("selectFile")));
+    QCOMPARE(title, QStringLiteral("Open File"));
+    QCOMPARE(edit("file")->text(), path);
+
+    // Cancelled: the field keeps what it had.
+    ModalAnswer::answerFileDialog(QString());
+    click(dialog->findChild<QPushButton *>(QStringLiteral("selectFile")));
+    QCOMPARE(edit("file")->text(), path);
 }
 
 void TestDlgUpgrade::inputErrors_data()

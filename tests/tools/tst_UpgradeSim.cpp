@@ -87,6 +87,7 @@ private slots:
     void cleanup();
     void buttonUpgradesRemote();
     void lostRepliesRetried();
+    void pauseAndResume();
     void unplugThenRunAgain();
 
 private:
@@ -199,6 +200,40 @@ void TestUpgradeSim::lostRepliesRetried()
     for (const QList<QVariant> &args : qAsConst(timeouts))
         chunkTimeouts += args.first().toInt() == 0x1D;
     QVERIFY(chunkTimeouts > 0);
+    QCOMPARE(readAll(firmwareOut), image);
+}
+
+void TestUpgradeSim::pauseAndResume()
+{
+    QVERIFY2(line->open({"--model", "HR17", "--remotes", "1", "--chunk-size", "64", "--baud", "115200",
+                         "--firmware-out", firmwareOut}), qPrintable(line->error()));
+    DlgUpgrade dialog(serial(), RemoteOne);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QByteArray image = randomImage(4000, 4);
+    QVERIFY(typeFile(&dialog, writeImage(image)));
+    QList<int> startIndexes;
+    connect(serial(), &MSerial::serialFrame, &dialog, [&startIndexes](const FrameProtocal &fp) {
+        if (fp.cmd == 0x1C && fp.kind() == FrameProtocal::KindNormalResponse)
+            startIndexes << fp.data.mid(4, 2).toHex().toInt(nullptr, 16);
+    });
+
+    QPushButton *button = runButton(&dialog);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return dialog.transfer()->currentIndex() >= 5; }, RunTimeoutMs));
+    QCOMPARE(button->text(), QStringLiteral("停止"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(button->text(), QStringLiteral("继续"));
+    QTest::qWait(2 * ReplyTimeoutMs); // the chunk in flight is answered, nothing follows
+    const int pausedAt = dialog.transfer()->currentIndex();
+    QCOMPARE(dialog.transfer()->state(), FirmwareUpgrade::Paused);
+    QVERIFY(!QFile::exists(firmwareOut));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return runOver(&dialog); }, RunTimeoutMs));
+    QVERIFY2(logOf(&dialog).contains(QStringLiteral("升级完成")), qPrintable(logOf(&dialog)));
+    // The module named where to go on: the chunk after the last one it got.
+    QCOMPARE(startIndexes, (QList<int>{0, pausedAt}));
     QCOMPARE(readAll(firmwareOut), image);
 }
 
