@@ -6,6 +6,7 @@
 #include "DlgMessageBox.h"
 #include "DlgMultiCmds.h"
 #include "DlgSingleCmd.h"
+#include "DlgUpgrade.h"
 #include "FrameEditBase.h"
 #include "FrameManager.h"
 #include "PropertyWidget.h"
@@ -43,8 +44,6 @@ AbstractPropertyWin::AbstractPropertyWin(MSerial *serialPort, const QVariant &pr
     connect(restoreFactoryButton, &QToolButton::clicked, this, &AbstractPropertyWin::restoreFactory);
     connect(upgradeButton, &QToolButton::clicked, this, &AbstractPropertyWin::upgrade);
     connect(saveSettingsButton, &QToolButton::clicked, this, &AbstractPropertyWin::saveSettings);
-    // There is no firmware upgrade dialog in this build, so the button is not offered.
-    upgradeButton->setVisible(false);
 
     frameManager = new FrameManager(product, this);
 
@@ -306,7 +305,8 @@ void AbstractPropertyWin::restoreFactory()
 
 void AbstractPropertyWin::upgrade()
 {
-    // The button stays hidden until a firmware upgrade dialog is part of the program.
+    DlgUpgrade dialog(serial, Application::currentAddress, parentWidget());
+    dialog.exec();
 }
 
 void AbstractPropertyWin::saveSettings()

@@ -111,8 +111,9 @@ void TestAbstractPropertyWin::cornerButtonsAndTabs()
         QCOMPARE(buttons.at(i)->toolTip(), tips.at(i));
         QVERIFY(buttons.at(i)->text().isEmpty());
     }
-    // No firmware upgrade in this build: the button is not offered.
-    QVERIFY(buttons.at(4)->isHidden());
+    // Every button is offered, the firmware upgrade included.
+    for (const QToolButton *button : buttons)
+        QVERIFY(!button->isHidden());
     QVERIFY(win.isOtherUnread());
     QCOMPARE(win.contentsMargins(), QMargins(9, 0, 9, 0));
 }

@@ -1,0 +1,331 @@
+#include "FirmwareUpgrade.h"
+
+#include "ByteHelpers.h"
+#include "CommandCodes.h"
+#include "DeviceErrors.h"
+#include "FrameProtocal.h"
+#include "MSerial.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace {
+// The port settings' reply time-out.
+constexpr int SettingsTimeout = -1;
+// The file is held in one byte array; the size field of the start command is 32 bits anyway.
+constexpr qint64 MaxFileSize = std::numeric_limits<int>::max() - 64;
+
+quint16 word(const QByteArray &data, int at)
+{
+    // A value the reply does not fully carry reads as 0.
+    return fromBigEndian16(data.mid(at, 2));
+}
+}
+
+FirmwareUpgrade::FirmwareUpgrade(MSerial *serialPort, const QByteArray &address, QObject *parent)
+    : QObject(parent)
+    , serial(serialPort)
+    , target(address)
+{
+    connect(serial, &MSerial::serialFrame, this, &FirmwareUpgrade::onFrame);
+    connect(serial, &MSerial::serialTimeout, this, &FirmwareUpgrade::onTimeout);
+    connect(serial, &MSerial::serialError, this, &FirmwareUpgrade::onError);
+    // A line that goes away is reported here; an exchange queued just as the worker stopped
+    // would otherwise never be answered.
+    connect(serial, &MSerial::serialAsyncError, this, [this](int, const QString &text) {
+        if (!serial->isOpen())
+            onError(text);
+    });
+}
+
+int FirmwareUpgrade::parseSaveAddress(const QString &text, quint32 *value)
+{
+    bool ok = false;
+    const uint parsed = text.trimmed().toUInt(&ok, 16);
+    if (!ok)
+        return -1;
+    *value = parsed;
+    return 0;
+}
+
+int FirmwareUpgrade::readFirmware(const QString &path, QByteArray *firmware, QString *error)
+{
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("\"%1\"不是个文件！选择有效固件。\n").arg(path);
+        return -1;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("打开%1失败:\n").arg(file.fileName()) + file.errorString();
+        return -1;
+    }
+    if (file.size() > MaxFileSize) {
+        *error = QStringLiteral("打开%1失败:\n").arg(file.fileName()) + QStringLiteral("文件过大");
+        return -1;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("打开%1失败:\n").arg(file.fileName()) + file.errorString();
+        return -1;
+    }
+    *firmware = bytes;
+    return 0;
+}
+
+quint16 FirmwareUpgrade::crc16Xmodem(const QByteArray &bytes)
+{
+    quint16 value = 0;
+    for (const char byte : bytes) {
+        value ^= quint16(quint8(byte)) << 8;
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 0x8000) ? quint16((value << 1) ^ 0x1021) : quint16(value << 1);
+    }
+    return value;
+}
+
+QByteArray FirmwareUpgrade::startData(const QString &id, quint16 checksum, quint32 saveAddress,
+                                      quint32 imageSize)
+{
+    QByteArray data = id.toLatin1().left(IdSize);
+    data.append(IdSize - data.size(), '\0');
+    data.append(toBigEndian16(checksum));
+    data.append(toBigEndian32(int(saveAddress)));
+    data.append(toBigEndian32(int(imageSize)));
+    return data;
+}
+
+QByteArray FirmwareUpgrade::chunkData(const QByteArray &firmware, int chunk, int chunkSize)
+{
+    QByteArray data = toBigEndian16(chunk);
+    const QByteArray part = firmware.mid(chunk * chunkSize, chunkSize);
+    data.append(part);
+    data.append(chunkSize - part.size(), char(0xFF));
+    return data;
+}
+
+int FirmwareUpgrade::chunkCountOf(qint64 imageSize, int chunkSize)
+{
+    if (chunkSize <= 0)
+        return 0;
+    return int(qMin<qint64>((imageSize + chunkSize - 1) / chunkSize, std::numeric_limits<int>::max()));
+}
+
+void FirmwareUpgrade::start(const QByteArray &firmware)
+{
+    if (current != Idle)
+        return;
+    image = firmware;
+    crc = crc16Xmodem(image);
+    size = 0;
+    count = 0;
+    index = 0;
+    retryCount = 0;
+    progressMaximum = 0;
+    sendStart();
+}
+
+void FirmwareUpgrade::stop()
+{
+    if (current != Transferring)
+        return;
+    stopFlag = true;
+    setState(Paused);
+}
+
+void FirmwareUpgrade::resume()
+{
+    if (current != Paused)
+        return;
+    sendStart();
+}
+
+bool FirmwareUpgrade::requestClose()
+{
+    if (current == Aborting)
+        return false;
+    if (current != Transferring && current != Paused)
+        return true;
+    stopFlag = true;
+    setState(Aborting);
+    sendEnd();
+    return false;
+}
+
+void FirmwareUpgrade::sendStart()
+{
+    setState(Starting);
+    send(Command::UpgradeStart, startData(upgradeId, crc, saveAddress, quint32(image.size())));
+    stopFlag = false;
+}
+
+void FirmwareUpgrade::sendChunk(int chunk)
+{
+    index = chunk;
+    // A stopped run lets the chunk in flight be answered and sends nothing after it.
+    if (stopFlag)
+        return;
+    setState(Transferring);
+    if (chunk >= count) {
+        emit message(QStringLiteral("索引超过固件大小"));
+        finish();
+        return;
+    }
+    send(Command::UpgradeChunk, chunkData(image, chunk, size));
+}
+
+void FirmwareUpgrade::sendEnd()
+{
+    const int endOption = current == Aborting ? int(Abort) : option;
+    send(Command::UpgradeEnd, QByteArray(1, char(endOption)));
+}
+
+void FirmwareUpgrade::send(quint8 cmd, const QByteArray &data)
+{
+    FrameProtocal frame = FrameProtocal::writeRequest(cmd, target);
+    frame.data = data;
+    serial->write(frame, SettingsTimeout);
+}
+
+bool FirmwareUpgrade::expects(int cmd) const
+{
+    // Only the exchange the run waits for counts: a late reply to an earlier chunk must not
+    // start a second stream of chunks beside the one a new start command begins.
+    switch (current) {
+    case Starting: return cmd == Command::UpgradeStart;
+    case Transferring:
+    case Paused: return cmd == Command::UpgradeChunk;
+    case Ending:
+    case Aborting: return cmd == Command::UpgradeEnd;
+    case Idle: break;
+    }
+    return false;
+}
+
+void FirmwareUpgrade::onFrame(const FrameProtocal &fp)
+{
+    if (!expects(fp.cmd))
+        return;
+    if (fp.kind() == FrameProtocal::KindAbnormalResponse) {
+        emit message(abnormalResponseText(fp));
+        finish();
+        return;
+    }
+    if (fp.kind() != FrameProtocal::KindNormalResponse)
+        return;
+    if (fp.cmd == Command::UpgradeStart)
+        onStartReply(fp.data);
+    else if (fp.cmd == Command::UpgradeChunk)
+        onChunkReply(fp.data);
+    else
+        onEndReply();
+}
+
+void FirmwareUpgrade::onStartReply(const QByteArray &data)
+{
+    const int chunkSize = word(data, 0);
+    const int first = word(data, 4);
+    if (first == Done) {
+        emit message(QStringLiteral("升级完成"));
+        finish();
+        return;
+    }
+    if (chunkSize == 0) {
+        emit message(QStringLiteral("启动应答无效：分包大小为0"));
+        finish();
+        return;
+    }
+    const int chunks = chunkCountOf(image.size(), chunkSize);
+    if (chunks > MaxChunkCount) {
+        emit message(QStringLiteral("固件过大：每包%1字节需%2包，最多%3包")
+                         .arg(chunkSize).arg(chunks).arg(MaxChunkCount));
+        finish();
+        return;
+    }
+    size = chunkSize;
+    count = chunks;
+    progressMaximum = count;
+    setProgress(first);
+    retryCount = 0;
+    sendChunk(first);
+}
+
+void FirmwareUpgrade::onChunkReply(const QByteArray &data)
+{
+    const int next = word(data, 0);
+    if (next == Done) {
+        setState(Ending);
+        sendEnd();
+        return;
+    }
+    setProgress(next);
+    retryCount = 0;
+    sendChunk(next);
+}
+
+void FirmwareUpgrade::onEndReply()
+{
+    if (current == Aborting) {
+        setState(Idle);
+        emit closeReady();
+        return;
+    }
+    setProgress(progressMaximum);
+    emit message(QStringLiteral("升级完成"));
+    finish();
+}
+
+void FirmwareUpgrade::onTimeout(int cmd)
+{
+    if (!expects(cmd))
+        return;
+    if (cmd == Command::UpgradeChunk) {
+        if (retryCount < retryLimit) {
+            ++retryCount;
+            sendChunk(index);
+            return;
+        }
+        emit message(QStringLiteral("传输固件超时%1次").arg(retryLimit));
+    } else {
+        emit message(QStringLiteral("命令0x%1超时").arg(cmd, 0, 16));
+    }
+    finish();
+}
+
+void FirmwareUpgrade::onError(const QString &text)
+{
+    if (current == Idle)
+        return;
+    emit message(text);
+    finish();
+}
+
+void FirmwareUpgrade::finish()
+{
+    if (current == Aborting) {
+        setState(Idle);
+        emit closeReady();
+        return;
+    }
+    if (current == Transferring)
+        stopFlag = true;
+    setState(Idle);
+    setProgress(progressMaximum);
+    emit finished();
+}
+
+void FirmwareUpgrade::setState(State state)
+{
+    if (current == state)
+        return;
+    current = state;
+    emit stateChanged(state);
+}
+
+void FirmwareUpgrade::setProgress(int value)
+{
+    // Nothing to show before the module has named its chunk size.
+    if (progressMaximum > 0)
+        emit progressChanged(value, progressMaximum);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "ByteHelpers.h"
+#include "CommandCodes.h"
+#include "FrameProtocal.h"
+#include "FrameProtocalParser.h"
+#include "PtyPair.h"
+
+#include <QList>
+#include <QObject>
+#include <QSerialPort>
+#include <QSet>
+
+#include <functional>
+
+// A module that takes firmware on the far end of a socat pair, played by the test: it keeps
+// the chunks it got, answers a start with the first missing chunk and each chunk with the next
+// missing one, so a new start resumes. answer() may replace any reply (empty list: silence).
+class UpgradePeer : public QObject
+{
+public:
+    ~UpgradePeer() override { stop(); }
+
+    bool start()
+    {
+        if (!line.start())
+            return false;
+        port.setPortName(line.portB());
+        port.setBaudRate(115200);
+        if (!port.open(QIODevice::ReadWrite))
+            return false;
+        connect(&port, &QSerialPort::readyRead, this, [this] { onReadyRead(); });
+        return true;
+    }
+
+    void stop()
+    {
+        port.close();
+        line.stop();
+    }
+
+    QString programSide() const { return line.portA(); }
+
+    static FrameProtocal reply(const FrameProtocal &request, quint8 kind, const QByteArray &data)
+    {
+        FrameProtocal fp = request;
+        fp.frameType = quint8(kind | (request.frameType & 0x01));
+        fp.data = data;
+        return fp;
+    }
+
+    // The module's own answer to a request.
+    QList<FrameProtocal> moduleReply(const FrameProtocal &request)
+    {
+        const auto normal = [&](const QByteArray &data) {
+            return QList<FrameProtocal>{reply(request, FrameProtocal::KindNormalResponse, data)};
+        };
+        if (request.cmd == Command::UpgradeStart) {
+            imageSize = fromBigEndian32(request.data.mid(22, 4));
+            chunkCount = (imageSize + chunkSize - 1) / chunkSize;
+            return normal(toBigEndian16(chunkSize) + toBigEndian16(chunkCount)
+                          + toBigEndian16(firstMissing(0)));
+        }
+        if (request.cmd == Command::UpgradeChunk) {
+            const int index = fromBigEndian16(request.data.left(2));
+            received.insert(index);
+            chunks << request.data;
+            return normal(toBigEndian16(firstMissing(index + 1)));
+        }
+        return normal(QByteArray());
+    }
+
+    int firstMissing(int from) const
+    {
+        for (int i = from; i < chunkCount; ++i) {
+            if (!received.contains(i))
+                return i;
+        }
+        for (int i = 0; i < from && i < chunkCount; ++i) {
+            if (!received.contains(i))
+                return i;
+        }
+        return 0xFFFF;
+    }
+
+    // Commands in the order they arrived, one entry per request.
+    QList<int> commands() const
+    {
+        QList<int> codes;
+        for (const FrameProtocal &fp : requests)
+            codes << fp.cmd;
+        return codes;
+    }
+    // The chunk index of every chunk request, in order.
+    QList<int> chunkIndexes() const
+    {
+        QList<int> indexes;
+        for (const FrameProtocal &fp : requests) {
+            if (fp.cmd == Command::UpgradeChunk)
+                indexes << fromBigEndian16(fp.data.left(2));
+        }
+        return indexes;
+    }
+
+    int chunkSize = 256;
+    int imageSize = 0;
+    int chunkCount = 0;
+    QSet<int> received;
+    QList<QByteArray> chunks;
+    QList<FrameProtocal> requests;
+    std::function<QList<FrameProtocal>(const FrameProtocal &)> answer;
+
+private:
+    void onReadyRead()
+    {
+        buffer += port.readAll();
+        while (!buffer.isEmpty()) {
+            const FrameProtocalParser parser(buffer);
+            if (parser.error() == FrameProtocalParser::IncompleteError)
+                return;
+            buffer = parser.remaining();
+            if (parser.error() != FrameProtocalParser::NoError)
+                continue;
+            const FrameProtocal request = parser.frame();
+            requests << request;
+            const QList<FrameProtocal> replies = answer ? answer(request) : moduleReply(request);
+            for (const FrameProtocal &fp : replies)
+                port.write(fp.toByteArray());
+        }
+    }
+
+    PtyPair line;
+    QSerialPort port;
+    QByteArray buffer;
+};

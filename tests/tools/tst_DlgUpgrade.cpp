@@ -1,0 +1,268 @@
+// The upgrade dialog driven as an operator does, against a module played by the test on a
+// socat pair: its form, the input errors, the button through "升级", "停止" and "继续", and a
+// close during the transfer that waits for the module.
+
+#include "DlgUpgrade.h"
+#include "MSerial.h"
+#include "ModalAnswer.h"
+#include "ProgressBar.h"
+#include "SerialData.h"
+#include "SerialSettings.h"
+#include "Typing.h"
+#include "UpgradePeer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+constexpr int ReplyTimeoutMs = 400;
+constexpr int RunTimeoutMs = 20000;
+
+QByteArray pattern(int size)
+{
+    QByteArray image(size, '\0');
+    for (int i = 0; i < size; ++i)
+        image[i] = char((i * 13 + 5) & 0xFF);
+    return image;
+}
+
+}
+
+class TestDlgUpgrade : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void form();
+    void chooseFile();
+    void inputErrors_data();
+    void inputErrors();
+    void stopAndContinue();
+    void closeDuringTransfer();
+    void escapeDuringTransfer();
+
+private:
+    QPushButton *button() const { return dialog->findChild<QPushButton *>(QStringLiteral("upgrade")); }
+    QLineEdit *edit(const char *name) const { return dialog->findChild<QLineEdit *>(QLatin1String(name)); }
+    QString log() const { return dialog->findChild<QTextBrowser *>(QStringLiteral("textBrowser"))->toPlainText(); }
+    void click(QAbstractButton *target) { QTest::mouseClick(target, Qt::LeftButton); }
+    QString writeImage(const QByteArray &image);
+
+    QTemporaryDir dir;
+    std::unique_ptr<MSerial> serial;
+    std::unique_ptr<UpgradePeer> peer;
+    std::unique_ptr<DlgUpgrade> dialog;
+};
+
+void TestDlgUpgrade::initTestCase()
+{
+    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<SerialData>("SerialData");
+}
+
+void TestDlgUpgrade::init()
+{
+    serial = std::make_unique<MSerial>();
+    peer = std::make_unique<UpgradePeer>();
+    QVERIFY(peer->start());
+    SerialSettings settings;
+    settings.portName = peer->programSide();
+    settings.timeout = ReplyTimeoutMs;
+    QSignalSpy opened(serial.get(), &MSerial::serialOpen);
+    serial->open(settings);
+    QVERIFY(opened.wait(5000));
+    dialog = std::make_unique<DlgUpgrade>(serial.get(), QByteArray());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+}
+
+void TestDlgUpgrade::cleanup()
+{
+    ModalAnswer::cancelPending();
+    dialog.reset();
+    serial->close();
+    QVERIFY(QTest::qWaitFor([this] { return !serial->isOpen(); }, 5000));
+    serial.reset();
+    peer.reset();
+}
+
+QString TestDlgUpgrade::writeImage(const QByteArray &image)
+{
+    const QString path = dir.filePath(QStringLiteral("fw.bin"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size())
+        return QString();
+    return path;
+}
+
+void TestDlgUpgrade::form()
+{
+    QCOMPARE(dialog->title(), QStringLiteral("升级"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("升级"));
+    QCOMPARE(edit("upgradeId")->text(), QStringLiteral("1.00.00.00000000"));
+    QCOMPARE(edit("upgradeId")->maxLength(), 16);
+    QCOMPARE(edit("saveAddr")->text(), QStringLiteral("1"));
+    QCOMPARE(edit("saveAddr")->placeholderText(), QStringLiteral("16进制"));
+    QCOMPARE(edit("file")->placeholderText(), QStringLiteral("选择升级固件"));
+    auto *option = dialog->findChild<QComboBox *>(QStringLiteral("endUpgradPayload"));
+    QCOMPARE(option->count(), 2);
+    QCOMPARE(option->itemText(0), QStringLiteral("立即生效（自动复位）"));
+    QCOMPARE(option->itemText(1), QStringLiteral("延后生效（手动复位）"));
+    auto *retries = dialog->findChild<QSpinBox *>(QStringLiteral("timeoutTry"));
+    QCOMPARE(retries->value(), 5);
+    QCOMPARE(retries->minimum(), 0);
+    QCOMPARE(retries->maximum(), 99);
+    QCOMPARE(button()->text(), QStringLiteral("升级"));
+    QVERIFY(button()->isDefault());
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("升级ID："));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label_5"))->text(), QStringLiteral("超时重试次数："));
+}
+
+void TestDlgUpgrade::chooseFile()
+{
+    const QString path = writeImage(pattern(10));
+    QString title;
+    ModalAnswer::answerFileDialog(path, &title);
+    click(dialog->findChild<QPushButton *>(QStringLiteral("selectFile")));
+    QCOMPARE(title, QStringLiteral("Open File"));
+    QCOMPARE(edit("file")->text(), path);
+
+    // Cancelled: the field keeps what it had.
+    ModalAnswer::answerFileDialog(QString());
+    click(dialog->findChild<QPushButton *>(QStringLiteral("selectFile")));
+    QCOMPARE(edit("file")->text(), path);
+}
+
+void TestDlgUpgrade::inputErrors_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("saveAddr");
+    QTest::addColumn<bool>("existingFile");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty id") << "" << "1" << true << "升级Id不能为空！";
+    QTest::newRow("save address not hex") << "1.00" << "xyz" << true << "保存地址无效";
+    QTest::newRow("save address empty") << "1.00" << "" << true << "保存地址无效";
+    QTest::newRow("no such file") << "1.00" << "1" << false << "\"%1\"不是个文件！选择有效固件。\n";
+}
+
+void TestDlgUpgrade::inputErrors()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, saveAddr);
+    QFETCH(bool, existingFile);
+    QFETCH(QString, text);
+    const QString path = existingFile ? writeImage(pattern(100)) : dir.filePath(QStringLiteral("none.bin"));
+    retype(edit("upgradeId"), id);
+    retype(edit("saveAddr"), saveAddr);
+    retype(edit("file"), path);
+
+    ModalAnswer::MessageBoxSeen seen;
+    ModalAnswer::answerMessageBox(&seen);
+    click(button());
+    QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 10000);
+    QCOMPARE(seen.title, QStringLiteral("错误"));
+    QCOMPARE(seen.text, text.contains(QLatin1String("%1")) ? text.arg(path) : text);
+    QTest::qWait(ReplyTimeoutMs);
+    QVERIFY(peer->requests.isEmpty());
+    QCOMPARE(button()->text(), QStringLiteral("升级"));
+    QVERIFY(button()->isEnabled());
+}
+
+void TestDlgUpgrade::stopAndContinue()
+{
+    const QByteArray image = pattern(1000);
+    retype(edit("file"), writeImage(image));
+    UpgradePeer *module = peer.get();
+    bool stopped = false;
+    // The operator presses "停止" while chunk 1 is on its way.
+    peer->answer = [this, module, &stopped](const FrameProtocal &request) {
+        if (request.cmd == Command::UpgradeChunk && fromBigEndian16(request.data.left(2)) == 1 && !stopped) {
+            stopped = true;
+            if (button()->text() == QStringLiteral("停止") && button()->isEnabled())
+                click(button());
+        }
+        return module->moduleReply(request);
+    };
+    click(button());
+    QVERIFY(!button()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(button()->text(), QStringLiteral("继续"), RunTimeoutMs);
+    QVERIFY(button()->isEnabled());
+    QTest::qWait(ReplyTimeoutMs);
+    QCOMPARE(peer->chunkIndexes(), (QList<int>{0, 1}));
+    auto *bar = dialog->findChild<ProgressBar *>(QStringLiteral("progressBar"));
+    QCOMPARE(bar->maximum(), 4);
+
+    click(button());
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("升级完成")), RunTimeoutMs);
+    QCOMPARE(peer->commands(), (QList<int>{0x1C, 0x1D, 0x1D, 0x1C, 0x1D, 0x1D, 0x1E}));
+    QCOMPARE(peer->chunkIndexes(), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(button()->text(), QStringLiteral("升级"));
+    QVERIFY(button()->isEnabled());
+    QCOMPARE(bar->value(), 4);
+    // "hh:mm:ss.zzz:" in front of the text.
+    QVERIFY2(QRegExp(QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d:升级完成")).exactMatch(log()), qPrintable(log()));
+}
+
+void TestDlgUpgrade::closeDuringTransfer()
+{
+    retype(edit("file"), writeImage(pattern(1000)));
+    UpgradePeer *module = peer.get();
+    bool closed = false;
+    bool visibleAfterClose = false;
+    // The operator closes the dialog through its title bar while chunk 1 is on its way.
+    peer->answer = [this, module, &closed, &visibleAfterClose](const FrameProtocal &request) {
+        if (request.cmd == Command::UpgradeChunk && !closed && fromBigEndian16(request.data.left(2)) == 1) {
+            closed = true;
+            click(dialog->findChild<QToolButton *>(QStringLiteral("close")));
+            visibleAfterClose = dialog->isVisible();
+        }
+        return module->moduleReply(request);
+    };
+    click(button());
+    QTRY_VERIFY_WITH_TIMEOUT(closed, RunTimeoutMs);
+    QVERIFY(visibleAfterClose);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), RunTimeoutMs);
+    QCOMPARE(peer->commands(), (QList<int>{0x1C, 0x1D, 0x1D, 0x1E}));
+    QCOMPARE(peer->requests.last().data, QByteArray(1, char(FirmwareUpgrade::Abort)));
+}
+
+void TestDlgUpgrade::escapeDuringTransfer()
+{
+    retype(edit("file"), writeImage(pattern(1000)));
+    UpgradePeer *module = peer.get();
+    bool pressed = false;
+    peer->answer = [this, module, &pressed](const FrameProtocal &request) {
+        if (request.cmd == Command::UpgradeEnd)
+            return QList<FrameProtocal>(); // the module never answers: the time-out closes
+        if (request.cmd == Command::UpgradeChunk && !pressed) {
+            pressed = true;
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : dialog.get(), Qt::Key_Escape);
+        }
+        return module->moduleReply(request);
+    };
+    click(button());
+    QTRY_VERIFY_WITH_TIMEOUT(pressed, RunTimeoutMs);
+    QVERIFY(dialog->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), RunTimeoutMs);
+    QCOMPARE(peer->commands().last(), int(Command::UpgradeEnd));
+    QCOMPARE(peer->requests.last().data, QByteArray(1, char(FirmwareUpgrade::Abort)));
+}
+
+QTEST_MAIN(TestDlgUpgrade)
+#include "tst_DlgUpgrade.moc"
