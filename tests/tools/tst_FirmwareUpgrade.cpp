@@ -502,12 +502,20 @@ void TestFirmwareUpgrade::closeDuringTransfer()
     QSignalSpy closeReady(run, &FirmwareUpgrade::closeReady);
     QSignalSpy messages(run, &FirmwareUpgrade::message);
     QSignalSpy finished(run, &FirmwareUpgrade::finished);
+    // States are recorded as they change: a quick module may answer the end command before a
+    // poll would see Aborting.
+    QList<int> states;
+    bool refusedWhileAborting = true;
+    connect(run, &FirmwareUpgrade::stateChanged, run, [&](FirmwareUpgrade::State state) {
+        states << state;
+        if (state == FirmwareUpgrade::Aborting)
+            refusedWhileAborting = !run->requestClose(); // still waiting for the module
+    });
     upgrade->start(pattern(1000));
-    QTRY_COMPARE_WITH_TIMEOUT(upgrade->state(), FirmwareUpgrade::Aborting, RunTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(states.contains(FirmwareUpgrade::Aborting), RunTimeoutMs);
     QVERIFY(!closeAllowed);
-    QVERIFY(!upgrade->requestClose()); // still waiting for the module
-    QVERIFY(closeReady.wait(RunTimeoutMs));
-    QCOMPARE(closeReady.size(), 1);
+    QVERIFY(refusedWhileAborting);
+    QTRY_COMPARE_WITH_TIMEOUT(closeReady.size(), 1, RunTimeoutMs);
     QCOMPARE(peer->commands(), (QList<int>{0x1C, 0x1D, 0x1D, 0x1E}));
     QCOMPARE(peer->requests.last().data, QByteArray(1, char(FirmwareUpgrade::Abort)));
     QCOMPARE(upgrade->state(), FirmwareUpgrade::Idle);
