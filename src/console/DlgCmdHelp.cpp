@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "ByteHelpers.h"
+#include "CommandCellDelegate.h"
 #include "DlgMessageBox.h"
 
 #include <QCloseEvent>
@@ -51,11 +52,24 @@ DlgCmdHelp::DlgCmdHelp(QWidget *parent)
     header->setSectionResizeMode(SendColumn, QHeaderView::Fixed);
     ui->tableView->setColumnWidth(SendColumn, 78);
 
-    // Rows that enter the view (loading, adding, an edit that now matches the filter) get
-    // their send button; the view drops the buttons of rows that leave it.
-    connect(proxy, &QAbstractItemModel::rowsInserted, this, &DlgCmdHelp::placeSendButtons);
-    connect(proxy, &QAbstractItemModel::modelReset, this, &DlgCmdHelp::placeSendButtons);
-    connect(proxy, &QAbstractItemModel::layoutChanged, this, &DlgCmdHelp::placeSendButtons);
+    auto *cells = new CommandCellDelegate(ui->tableView);
+    ui->tableView->setItemDelegate(cells);
+    connect(cells, &CommandCellDelegate::commaRefused, this, [this] {
+        // Not from inside the view's commit of the edit.
+        QTimer::singleShot(0, this, [this] {
+            DlgMessageBox::error(this, QStringLiteral("命令和数据中不能有逗号！"));
+        });
+    });
+
+    // Rows that enter the view (an edit that now matches the filter, say) get their send
+    // button; the view drops the buttons of rows that leave it. Placing walks every row, so
+    // it is done once for a whole series of changes (loading a file is thousands).
+    placeTimer.setSingleShot(true);
+    placeTimer.setInterval(0);
+    connect(&placeTimer, &QTimer::timeout, this, &DlgCmdHelp::placeSendButtons);
+    connect(proxy, &QAbstractItemModel::rowsInserted, &placeTimer, qOverload<>(&QTimer::start));
+    connect(proxy, &QAbstractItemModel::layoutChanged, &placeTimer, qOverload<>(&QTimer::start));
+    connect(proxy, &QAbstractItemModel::modelReset, &placeTimer, qOverload<>(&QTimer::start));
 
     connect(ui->filter, &QLineEdit::textChanged, this, &DlgCmdHelp::slotFilterTextChanged);
     connect(ui->addRow, &QPushButton::clicked, this, &DlgCmdHelp::slotAddRowClicked);
@@ -125,6 +139,7 @@ int DlgCmdHelp::loadFile(const QString &path)
     }
     for (const Command &command : qAsConst(commands))
         appendRow(command.first, command.second);
+    placeSendButtons();
     return 0;
 }
 
@@ -157,6 +172,7 @@ void DlgCmdHelp::appendRow(const QString &name, const QString &hexText)
 
 void DlgCmdHelp::placeSendButtons()
 {
+    placeTimer.stop();
     for (int row = 0; row < proxy->rowCount(); ++row) {
         const QModelIndex cell = proxy->index(row, SendColumn);
         if (ui->tableView->indexWidget(cell))
@@ -231,6 +247,7 @@ void DlgCmdHelp::slotResetClicked()
     rows->removeRows(0, rows->rowCount());
     for (const Command &command : qAsConst(commands))
         appendRow(command.first, command.second);
+    placeSendButtons();
     changed = true;
 }
 
