@@ -238,8 +238,13 @@ int main(int argc, char **argv)
     double fullAt = 0;
     QElapsedTimer clock;
     clock.start();
+    qint64 sampledAt = 0;
     while (clock.elapsed() < seconds * 1000) {
         app.processEvents(QEventLoop::AllEvents, 50);
+        // Reading the memory figure costs system calls on this thread: twice a second only.
+        if (clock.elapsed() - sampledAt < 500)
+            continue;
+        sampledAt = clock.elapsed();
         // Views count as full after both hold their thousand paragraphs and ten more seconds
         // have passed, so the caches of a full view are in the base figure.
         if (rssFull < 0 && frameView->document()->blockCount() >= 1000) {
