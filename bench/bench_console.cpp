@@ -2,9 +2,11 @@
 // line, from a peer on a socat pseudo-terminal pair, for a fixed time, with the traffic log on.
 // Prints the main thread's CPU time per MB, the memory growth once the views are full, the
 // frames found in the log against the frames sent, and how long a click takes to repaint.
-// Usage: bench_console [seconds]   (headless: QT_QPA_PLATFORM=offscreen)
+// First it times loading a large command table.
+// Usage: bench_console [seconds [table rows]]   (headless: QT_QPA_PLATFORM=offscreen)
 #include "Application.h"
 #include "ByteHelpers.h"
+#include "DlgCmdHelp.h"
 #include "FrameProtocal.h"
 #include "FrameProtocalParser.h"
 #include "MSerial.h"
@@ -19,10 +21,12 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -137,6 +141,29 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 60;
 
+    const int tableRows = argc > 2 ? QByteArray(argv[2]).toInt() : 10000;
+
+    // The command table: rows from the default file, until the table shows them.
+    if (tableRows > 0) {
+        QFile commands(configure.filePath(QStringLiteral("cmdHelp.txt")));
+        commands.open(QIODevice::WriteOnly);
+        for (int i = 0; i < tableRows; ++i)
+            commands.write("command " + QByteArray::number(i) + ",7e 00 00 00 03 00 00 0f "
+                           + toBigEndian16(quint16(i)).toHex(' ') + "\n");
+        commands.close();
+        QElapsedTimer loading;
+        loading.start();
+        DlgCmdHelp table;
+        table.show();
+        QAbstractItemModel *rows = table.findChild<QTableView *>()->model();
+        while (rows->rowCount() < tableRows && loading.elapsed() < 60000)
+            app.processEvents();
+        app.processEvents();
+        out << "command table: " << rows->rowCount() << " rows loaded and shown in "
+            << loading.elapsed() << " ms\n";
+        out.flush();
+    }
+
     QTemporaryDir dir;
     const QString a = dir.path() + QStringLiteral("/a");
     const QString b = dir.path() + QStringLiteral("/b");
@@ -238,26 +265,31 @@ int main(int argc, char **argv)
     double fullAt = 0;
     QElapsedTimer clock;
     clock.start();
-    qint64 sampledAt = 0;
-    while (clock.elapsed() < seconds * 1000) {
-        app.processEvents(QEventLoop::AllEvents, 50);
-        // Reading the memory figure costs system calls on this thread: twice a second only.
-        if (clock.elapsed() - sampledAt < 500)
-            continue;
-        sampledAt = clock.elapsed();
+    // The event loop sleeps between events as the program's does; the figures are sampled
+    // twice a second (reading them costs system calls on this thread).
+    QEventLoop loop;
+    QTimer sampler;
+    sampler.setInterval(500);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (clock.elapsed() >= seconds * 1000) {
+            loop.quit();
+            return;
+        }
         // Views count as full after both hold their thousand paragraphs and ten more seconds
         // have passed, so the caches of a full view are in the base figure.
         if (rssFull < 0 && frameView->document()->blockCount() >= 1000) {
-            if (fullAt == 0)
+            if (fullAt == 0) {
                 fullAt = clock.elapsed() / 1000.0;
-            else if (clock.elapsed() / 1000.0 > fullAt + 10) {
+            } else if (clock.elapsed() / 1000.0 > fullAt + 10) {
                 rssFull = rssMb();
                 cpuAtFull = threadCpuSeconds();
                 bytesAtFull = bytesSent;
             }
         }
         rssMax = std::max(rssMax, rssMb());
-    }
+    });
+    sampler.start();
+    loop.exec();
     running = false;
     writer.join();
     clicker.join();
@@ -268,9 +300,8 @@ int main(int argc, char **argv)
     const qint64 bytesAfterFull = bytesSent - bytesAtFull;
 
     // Let the last traffic arrive, then close the log so every line is in the file.
-    QDeadlineTimer drain(3000);
-    while (!drain.hasExpired())
-        app.processEvents(QEventLoop::AllEvents, 50);
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
     delete log;
     int brokenLines = 0;
     const int logged = framesInLog(logPath, &brokenLines);

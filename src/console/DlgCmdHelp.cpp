@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTextStream>
@@ -70,6 +71,10 @@ DlgCmdHelp::DlgCmdHelp(QWidget *parent)
     connect(proxy, &QAbstractItemModel::rowsInserted, &placeTimer, qOverload<>(&QTimer::start));
     connect(proxy, &QAbstractItemModel::layoutChanged, &placeTimer, qOverload<>(&QTimer::start));
     connect(proxy, &QAbstractItemModel::modelReset, &placeTimer, qOverload<>(&QTimer::start));
+    connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, &placeTimer,
+            qOverload<>(&QTimer::start));
+    connect(ui->tableView->verticalScrollBar(), &QScrollBar::rangeChanged, &placeTimer,
+            qOverload<>(&QTimer::start));
 
     connect(ui->filter, &QLineEdit::textChanged, this, &DlgCmdHelp::slotFilterTextChanged);
     connect(ui->addRow, &QPushButton::clicked, this, &DlgCmdHelp::slotAddRowClicked);
@@ -173,7 +178,18 @@ void DlgCmdHelp::appendRow(const QString &name, const QString &hexText)
 void DlgCmdHelp::placeSendButtons()
 {
     placeTimer.stop();
-    for (int row = 0; row < proxy->rowCount(); ++row) {
+    // Only the rows on screen get their button now (a widget per row of a large table costs
+    // seconds); scrolling and resizing place the buttons of the rows that come into view.
+    QTableView *view = ui->tableView;
+    const int count = proxy->rowCount();
+    const int first = qMax(0, view->rowAt(0));
+    int last = view->rowAt(view->viewport()->height() - 1);
+    if (last < 0) {
+        const int rowHeight = qMax(1, view->verticalHeader()->defaultSectionSize());
+        last = first + qMax(view->viewport()->height(), 600) / rowHeight + 1;
+    }
+    last = qMin(count - 1, last + 1);
+    for (int row = first; row <= last; ++row) {
         const QModelIndex cell = proxy->index(row, SendColumn);
         if (ui->tableView->indexWidget(cell))
             continue;
@@ -212,8 +228,8 @@ void DlgCmdHelp::slotFilterTextChanged(const QString &arg1)
 void DlgCmdHelp::slotAddRowClicked()
 {
     appendRow(QString(), QString());
-    placeSendButtons();
     ui->tableView->scrollToBottom();
+    placeSendButtons();
     changed = true;
 }
 

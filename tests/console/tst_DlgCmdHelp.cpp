@@ -405,12 +405,14 @@ private slots:
         dlg.show();
         waitLoaded(dlg, 10000);
         QTableView *view = table(dlg);
-        for (int row : {0, 4999, 9999})
-            QVERIFY(view->indexWidget(view->model()->index(row, 2)));
-        view->scrollToBottom();
-        clickSend(dlg, 9999);
-        QCOMPARE(sent.count(), 1);
-        QCOMPARE(sent.first().at(0).toByteArray(), toBigEndian16(9999));
+        // Rows get their button as they come into view.
+        for (int row : {0, 4999, 9999}) {
+            view->scrollTo(view->model()->index(row, 0));
+            QTRY_VERIFY(view->indexWidget(view->model()->index(row, 2)));
+            clickSend(dlg, row);
+            QCOMPARE(sent.last().at(0).toByteArray(), toBigEndian16(quint16(row)));
+        }
+        QCOMPARE(sent.count(), 3);
     }
 };
 
