@@ -218,8 +218,22 @@ bool MainWidget::eventFilter(QObject *watched, QEvent *event)
 
 void MainWidget::closeEvent(QCloseEvent *event)
 {
-    if (DlgMessageBox::warning(this, QStringLiteral("确定关闭?")) == 1)
+    if (DlgMessageBox::warning(this, QStringLiteral("确定关闭?")) == 1) {
+        shutDown();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+void MainWidget::slotQuitRequested()
+{
+    shutDown();
+    QCoreApplication::quit();
+}
+
+void MainWidget::shutDown()
+{
+    serialPanel->shutDown();
+    serial->close();
 }

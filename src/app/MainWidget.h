@@ -33,6 +33,9 @@ public slots:
     void slotInfoClicked();
     // The device list reports the open port (empty when it closed): the window title follows.
     void slotPortNameChanged(const QString &name);
+    // A request to end from outside (SIGTERM, SIGINT): the program ends as after a confirmed
+    // close, without asking.
+    void slotQuitRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -43,6 +46,9 @@ private:
     DeviceListWidget *createDeviceList();
     PropertySetWidget *createPropertyPanel();
     SerialWidget *createSerialPanel();
+    // What ending the program does before the windows go: timed sending stops, the traffic
+    // log is written out and the port closes.
+    void shutDown();
     void buildLayout();
     void buildMenus();
     void connectPanels();

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "DialogSetting.h"
 #include "MainWidget.h"
+#include "QuitSignalWatcher.h"
 
 #include <QFileInfo>
 
@@ -24,6 +25,9 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     DialogSetting::setExtraPorts(portArguments(app.arguments()));
     MainWidget window(app.serialPort(), nullptr);
+    QuitSignalWatcher quitSignals;
+    QObject::connect(&quitSignals, &QuitSignalWatcher::quitRequested, &window,
+                     &MainWidget::slotQuitRequested);
     window.show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "ByteHelpers.h"
+#include "CommandCellDelegate.h"
 #include "DlgMessageBox.h"
 
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTextStream>
@@ -51,11 +53,28 @@ DlgCmdHelp::DlgCmdHelp(QWidget *parent)
     header->setSectionResizeMode(SendColumn, QHeaderView::Fixed);
     ui->tableView->setColumnWidth(SendColumn, 78);
 
-    // Rows that enter the view (loading, adding, an edit that now matches the filter) get
-    // their send button; the view drops the buttons of rows that leave it.
-    connect(proxy, &QAbstractItemModel::rowsInserted, this, &DlgCmdHelp::placeSendButtons);
-    connect(proxy, &QAbstractItemModel::modelReset, this, &DlgCmdHelp::placeSendButtons);
-    connect(proxy, &QAbstractItemModel::layoutChanged, this, &DlgCmdHelp::placeSendButtons);
+    auto *cells = new CommandCellDelegate(ui->tableView);
+    ui->tableView->setItemDelegate(cells);
+    connect(cells, &CommandCellDelegate::commaRefused, this, [this] {
+        // Not from inside the view's commit of the edit.
+        QTimer::singleShot(0, this, [this] {
+            DlgMessageBox::error(this, QStringLiteral("命令和数据中不能有逗号！"));
+        });
+    });
+
+    // Rows that enter the view (an edit that now matches the filter, say) get their send
+    // button; the view drops the buttons of rows that leave it. Placing walks every row, so
+    // it is done once for a whole series of changes (loading a file is thousands).
+    placeTimer.setSingleShot(true);
+    placeTimer.setInterval(0);
+    connect(&placeTimer, &QTimer::timeout, this, &DlgCmdHelp::placeSendButtons);
+    connect(proxy, &QAbstractItemModel::rowsInserted, &placeTimer, qOverload<>(&QTimer::start));
+    connect(proxy, &QAbstractItemModel::layoutChanged, &placeTimer, qOverload<>(&QTimer::start));
+    connect(proxy, &QAbstractItemModel::modelReset, &placeTimer, qOverload<>(&QTimer::start));
+    connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, &placeTimer,
+            qOverload<>(&QTimer::start));
+    connect(ui->tableView->verticalScrollBar(), &QScrollBar::rangeChanged, &placeTimer,
+            qOverload<>(&QTimer::start));
 
     connect(ui->filter, &QLineEdit::textChanged, this, &DlgCmdHelp::slotFilterTextChanged);
     connect(ui->addRow, &QPushButton::clicked, this, &DlgCmdHelp::slotAddRowClicked);
@@ -125,6 +144,7 @@ int DlgCmdHelp::loadFile(const QString &path)
     }
     for (const Command &command : qAsConst(commands))
         appendRow(command.first, command.second);
+    placeSendButtons();
     return 0;
 }
 
@@ -157,7 +177,19 @@ void DlgCmdHelp::appendRow(const QString &name, const QString &hexText)
 
 void DlgCmdHelp::placeSendButtons()
 {
-    for (int row = 0; row < proxy->rowCount(); ++row) {
+    placeTimer.stop();
+    // Only the rows on screen get their button now (a widget per row of a large table costs
+    // seconds); scrolling and resizing place the buttons of the rows that come into view.
+    QTableView *view = ui->tableView;
+    const int count = proxy->rowCount();
+    const int first = qMax(0, view->rowAt(0));
+    int last = view->rowAt(view->viewport()->height() - 1);
+    if (last < 0) {
+        const int rowHeight = qMax(1, view->verticalHeader()->defaultSectionSize());
+        last = first + qMax(view->viewport()->height(), 600) / rowHeight + 1;
+    }
+    last = qMin(count - 1, last + 1);
+    for (int row = first; row <= last; ++row) {
         const QModelIndex cell = proxy->index(row, SendColumn);
         if (ui->tableView->indexWidget(cell))
             continue;
@@ -196,8 +228,8 @@ void DlgCmdHelp::slotFilterTextChanged(const QString &arg1)
 void DlgCmdHelp::slotAddRowClicked()
 {
     appendRow(QString(), QString());
-    placeSendButtons();
     ui->tableView->scrollToBottom();
+    placeSendButtons();
     changed = true;
 }
 
@@ -231,6 +263,7 @@ void DlgCmdHelp::slotResetClicked()
     rows->removeRows(0, rows->rowCount());
     for (const Command &command : qAsConst(commands))
         appendRow(command.first, command.second);
+    placeSendButtons();
     changed = true;
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QTimer>
 
 #include "DlgFrameless.h"
 
@@ -60,4 +61,5 @@ private:
     QStandardItemModel *rows;
     QSortFilterProxyModel *proxy;
     bool changed = false;
+    QTimer placeTimer;
 };

@@ -4,29 +4,36 @@
 
 namespace {
 constexpr int FlushIntervalMs = 3000;
+
+// The file is written in binary so that what was written can be counted exactly; the line
+// end is the platform's, as a text-mode file would have it.
+#ifdef Q_OS_WIN
+const char LineEnd[] = "\r\n";
+#else
+const char LineEnd[] = "\n";
+#endif
 }
 
 SerialSaveLog::SerialSaveLog(const QString &fileName, QObject *parent)
-    : QObject(parent), file(fileName), stream(&file)
+    : QObject(parent), file(fileName)
 {
     flushTimer.setInterval(FlushIntervalMs);
     connect(&flushTimer, &QTimer::timeout, this, &SerialSaveLog::flush);
-    stream.setCodec("UTF-8");
-    stream.setGenerateByteOrderMark(false);
 }
 
 SerialSaveLog::~SerialSaveLog()
 {
     flushTimer.stop();
     if (file.isOpen()) {
-        stream.flush();
+        writeOut();
         file.close();
     }
 }
 
 int SerialSaveLog::open()
 {
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Unbuffered: a write reaches the system at once and fails there, where it can be seen.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         error = QStringLiteral("打开\"%1\"错误：").arg(file.fileName()) + file.errorString();
         return -1;
     }
@@ -44,14 +51,41 @@ void SerialSaveLog::write(const SerialData &data)
 {
     if (!file.isOpen())
         return;
-    stream << formatLine(data) << '\n';
+    buffer += formatLine(data).toUtf8();
+    buffer += LineEnd;
     pending = true;
+    if (buffer.size() >= BufferLimit)
+        writeOut();
 }
 
 void SerialSaveLog::flush()
 {
-    if (file.isOpen() && pending) {
-        stream.flush();
-        pending = false;
+    if (file.isOpen() && pending)
+        writeOut();
+}
+
+void SerialSaveLog::writeOut()
+{
+    pending = false;
+    if (buffer.isEmpty())
+        return;
+    const qint64 start = file.pos();
+    const qint64 written = file.write(buffer);
+    if (written == buffer.size()) {
+        buffer.clear();
+        return;
     }
+
+    // A short write is followed by one more try, which gives the system's reason.
+    QString reason = file.errorString();
+    if (written >= 0 && file.write(buffer.constData() + written, buffer.size() - written) < 0)
+        reason = file.errorString();
+    // Cut the file back to the end of the last line that went in whole.
+    const int kept = written > 0 ? buffer.lastIndexOf('\n', int(written) - 1) + 1 : 0;
+    file.resize(start + kept);
+    buffer.clear();
+    flushTimer.stop();
+    file.close();
+    error = QStringLiteral("写入\"%1\"错误：").arg(file.fileName()) + reason;
+    emit writeFailed(error);
 }

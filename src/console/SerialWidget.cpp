@@ -7,6 +7,7 @@
 #include "HexLineEdit.h"
 #include "MSerial.h"
 #include "SerialSaveLog.h"
+#include "TrafficView.h"
 
 #include <QCompleter>
 #include <QCoreApplication>
@@ -16,28 +17,20 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTextBrowser>
 
 namespace {
-constexpr int MaxParagraphs = 1000;
-
 // The traffic log is one writer for the whole process; the console that opened it owns it.
 SerialSaveLog *logWriter = nullptr;
 const SerialWidget *logOwner = nullptr;
 
+// Writes out what is pending (a failure is still reported to the console) and closes.
 void destroyLogWriter()
 {
+    if (logWriter)
+        logWriter->flush();
     delete logWriter;
     logWriter = nullptr;
     logOwner = nullptr;
-}
-
-QTextBrowser *makeView(QWidget *parent)
-{
-    auto *view = new QTextBrowser(parent);
-    view->setReadOnly(true);
-    view->document()->setMaximumBlockCount(MaxParagraphs);
-    return view;
 }
 }
 
@@ -47,8 +40,8 @@ SerialWidget::SerialWidget(MSerial *serialPort, QWidget *parent)
     ui->setupUi(this);
 
     tabWidget = new QTabWidget(this);
-    rawView = makeView(tabWidget);
-    frameView = makeView(tabWidget);
+    rawView = new TrafficView(tabWidget);
+    frameView = new TrafficView(tabWidget);
     frameView->setOpenLinks(false);
     tabWidget->addTab(rawView, QStringLiteral("原始数据"));
     tabWidget->addTab(frameView, QStringLiteral("帧数据"));
@@ -71,7 +64,7 @@ SerialWidget::SerialWidget(MSerial *serialPort, QWidget *parent)
 
     sendTimer.setSingleShot(false);
     connect(&sendTimer, &QTimer::timeout, this, &SerialWidget::slotSerialTimeout);
-    connect(frameView, &QTextBrowser::anchorClicked, this, &SerialWidget::slotAnchorClicked);
+    connect(frameView, &TrafficView::anchorClicked, this, &SerialWidget::slotAnchorClicked);
 
     connect(serial, &MSerial::serialRawData, this, &SerialWidget::appendRawData);
     connect(serial, &MSerial::serialFrameData, this, &SerialWidget::appendFrameData);
@@ -80,14 +73,18 @@ SerialWidget::SerialWidget(MSerial *serialPort, QWidget *parent)
             ui->serialTimerSend->setChecked(false);
     });
     connect(ui->serialComboxEdit, &QComboBox::editTextChanged, this, &SerialWidget::formatSendText);
-    // The return key is taken before the line edit sees it: an editable combo box hands a
-    // return it gets back to its line edit, which would report it twice.
+    // An editable combo box keeps the keyboard focus itself and hands keys to its line edit
+    // by calling it directly, past any filter there; keys sent to the line edit itself travel
+    // on to the combo box when the line edit ignores them. Watching both, and taking the
+    // return key where it is first seen, sends exactly once.
+    ui->serialComboxEdit->installEventFilter(this);
     ui->serialComboxEdit->lineEdit()->installEventFilter(this);
 }
 
 bool SerialWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->serialComboxEdit->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == ui->serialComboxEdit || watched == ui->serialComboxEdit->lineEdit())
+        && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             send();
@@ -104,39 +101,16 @@ SerialWidget::~SerialWidget()
     delete ui;
 }
 
-QString SerialWidget::displayLine(const SerialData &record, bool hex, bool link)
-{
-    QString tag;
-    if (record.direction == 1)
-        tag = QStringLiteral("[发送]：");
-    else if (record.direction == 0)
-        tag = QStringLiteral("[接收]：");
-
-    QString body;
-    if (hex) {
-        const QString hexText = bytesToHexText(record.data);
-        body = link ? QStringLiteral("<a href='%1'style='color:#709918;text-decoration:none;"
-                                     "font-weight:600;'>%2</a>")
-                          .arg(hexText, hexText)
-                    : hexText;
-    } else {
-        // Text from the module is data, never markup; its spaces and line breaks stay.
-        body = QStringLiteral("<span style='white-space:pre-wrap'>")
-            + QString::fromLocal8Bit(record.data).toHtmlEscaped() + QStringLiteral("</span>");
-    }
-    // The leading span makes the view take the paragraph as rich text in every case.
-    return QStringLiteral("<span>") + record.time.toString(QStringLiteral("hh:mm:ss.zzz")) + tag
-        + QStringLiteral("</span>") + body;
-}
-
 void SerialWidget::appendRawData(const SerialData &record)
 {
-    rawView->append(displayLine(record, ui->serialHexShow->isChecked(), false));
+    rawView->appendRecord(record, ui->serialHexShow->isChecked() ? TrafficView::Hex
+                                                                 : TrafficView::Text);
 }
 
 void SerialWidget::appendFrameData(const SerialData &record)
 {
-    frameView->append(displayLine(record, ui->serialHexShow->isChecked(), true));
+    frameView->appendRecord(record, ui->serialHexShow->isChecked() ? TrafficView::HexLink
+                                                                   : TrafficView::Text);
 }
 
 void SerialWidget::slotAnchorClicked(const QUrl &url)
@@ -239,8 +213,8 @@ void SerialWidget::slotSerialTimeout()
 
 void SerialWidget::on_serialClear_clicked()
 {
-    rawView->clear();
-    frameView->clear();
+    rawView->clearTraffic();
+    frameView->clearTraffic();
     emit clearButtonClicked();
 }
 
@@ -287,5 +261,26 @@ void SerialWidget::switchLog(bool on)
         return;
     }
     connect(serial, &MSerial::serialRawData, logWriter, &SerialSaveLog::write);
+    connect(logWriter, &SerialSaveLog::writeFailed, this, &SerialWidget::logWriteFailed);
     ui->saveLog->setChecked(true);
+}
+
+void SerialWidget::logWriteFailed(const QString &error)
+{
+    // The writer has closed itself and ignores further records; it goes away with the next
+    // switch. The box is shown from the event loop, not from inside the writer's call.
+    ui->saveLog->setChecked(false);
+    QTimer::singleShot(0, this, [this, error] {
+        DlgMessageBox::error(this, QStringLiteral("写入文件错误：") + error);
+    });
+}
+
+void SerialWidget::shutDown()
+{
+    sendTimer.stop();
+    ui->serialTimerSend->setChecked(false);
+    if (logOwner == this) {
+        destroyLogWriter();
+        ui->saveLog->setChecked(false);
+    }
 }

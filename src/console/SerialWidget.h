@@ -12,7 +12,8 @@ class DlgCmdHelp;
 class MSerial;
 class QStandardItemModel;
 class QTabWidget;
-class QTextBrowser;
+class SerialSaveLog;
+class TrafficView;
 
 namespace Ui {
 class SerialWidget;
@@ -30,8 +31,9 @@ public:
     // Sends the text of the send box; 0 on success, -1 after an error box.
     int send();
 
-    // One paragraph of a view: time, direction tag and the data (hex, hex link or text).
-    static QString displayLine(const SerialData &record, bool hex, bool link);
+    // Ends the console's work before the program quits: timed sending stops and the traffic
+    // log is written out and closed.
+    void shutDown();
 
 signals:
     void frameParse(const QString &text);
@@ -59,11 +61,12 @@ private:
     void addToHistory(const QString &text);
     void startTimedSending();
     void switchLog(bool on);
+    void logWriteFailed(const QString &error);
 
     Ui::SerialWidget *ui;
     QTabWidget *tabWidget;
-    QTextBrowser *rawView;
-    QTextBrowser *frameView;
+    TrafficView *rawView;
+    TrafficView *frameView;
     DlgCmdHelp *cmdHelp = nullptr;
     QStandardItemModel *history;
     MSerial *serial;

@@ -66,6 +66,13 @@ private:
     {
         QTRY_COMPARE(table(dlg)->model()->rowCount(), rows);
     }
+    // A double click as the view receives it from a mouse: a click, then the double click.
+    static void doubleClick(QTableView *view, const QModelIndex &cell)
+    {
+        const QPoint at = view->visualRect(cell).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
     static void clickSend(DlgCmdHelp &dlg, int visibleRow)
     {
         QTableView *view = table(dlg);
@@ -339,6 +346,73 @@ private slots:
         dlg.show();
         dlg.close();
         QCOMPARE(DlgCmdHelp::parseCommands(QString::fromUtf8(readFile(user))).size(), 5);
+    }
+
+    // A comma typed into a cell would split the row in the command file and lose it there:
+    // the edit is refused with a message and the cell keeps its text; other edits are taken.
+    void commaInCellIsRefused_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("name") << 0;
+        QTest::newRow("data") << 1;
+    }
+    void commaInCellIsRefused()
+    {
+        QFETCH(int, column);
+        DlgCmdHelp dlg;
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        waitLoaded(dlg, 4);
+        QTableView *view = table(dlg);
+        const QModelIndex cell = view->model()->index(1, column);
+        const QString before = cell.data().toString();
+
+        QStringList messages;
+        ModalAnswer::confirmMessageBox(&messages);
+        doubleClick(view, cell);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab,cd"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages.first(), QStringLiteral("命令和数据中不能有逗号！"));
+        QCOMPARE(cell.data().toString(), before);
+        ModalAnswer::cancelPending();
+
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        doubleClick(view, cell);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7e 05"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(cell.data().toString(), QStringLiteral("7e 05"));
+        QCOMPARE(messages.size(), 1);
+    }
+
+    // A large table loads with a send button on every row, each sending its own row.
+    void tenThousandRows()
+    {
+        QByteArray lines;
+        for (int i = 0; i < 10000; ++i)
+            lines += "cmd" + QByteArray::number(i) + "," + toBigEndian16(quint16(i)).toHex() + "\n";
+        writeFile(configure + QStringLiteral("/cmdHelp.txt"), lines);
+        DlgCmdHelp dlg;
+        dlg.findChild<QCheckBox *>(QStringLiteral("checkBox"))->setChecked(false);
+        QSignalSpy sent(&dlg, &DlgCmdHelp::sendCmd);
+        dlg.show();
+        waitLoaded(dlg, 10000);
+        QTableView *view = table(dlg);
+        // Rows get their button as they come into view.
+        for (int row : {0, 4999, 9999}) {
+            view->scrollTo(view->model()->index(row, 0));
+            QTRY_VERIFY(view->indexWidget(view->model()->index(row, 2)));
+            clickSend(dlg, row);
+            QCOMPARE(sent.last().at(0).toByteArray(), toBigEndian16(quint16(row)));
+        }
+        QCOMPARE(sent.count(), 3);
     }
 };
 

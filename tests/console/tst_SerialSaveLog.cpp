@@ -2,10 +2,15 @@
 #include "SerialSaveLog.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 class TestSerialSaveLog : public QObject
 {
@@ -112,6 +117,61 @@ private slots:
         log.write(SerialData(QByteArray("x"), 0, QTime::currentTime()));
         log.flush();
         QVERIFY(!QFileInfo(path).isFile());
+    }
+
+    // A disk that fills up in the middle of a write: the file keeps only whole lines, the
+    // failure is reported once with the system's reason, and the log stops.
+    void fullDiskKeepsWholeLines_data()
+    {
+        QTest::addColumn<qint64>("limit"); // bytes the file may grow to; -1: /dev/full
+        QTest::newRow("no room at all") << qint64(-1);
+        QTest::newRow("room for part of the lines") << qint64(1000);
+    }
+    void fullDiskKeepsWholeLines()
+    {
+        QFETCH(qint64, limit);
+        QTemporaryDir dir;
+        const QString path = limit < 0 ? QStringLiteral("/dev/full")
+                                       : dir.filePath(QStringLiteral("log.txt"));
+        // A file-size limit makes the system refuse writes past it as a full disk would.
+        rlimit old{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (limit > 0) {
+            rlimit small = old;
+            small.rlim_cur = rlim_t(limit);
+            QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        }
+
+        SerialSaveLog log(path);
+        QSignalSpy failed(&log, &SerialSaveLog::writeFailed);
+        QCOMPARE(log.open(), 0);
+        for (int i = 0; i < 100; ++i)
+            log.write(SerialData(QByteArray(7, char(i)), i % 2, QTime(12, 0, 0, i)));
+        log.flush();
+        setrlimit(RLIMIT_FSIZE, &old);
+
+        QCOMPARE(failed.count(), 1);
+        const QString prefix = QStringLiteral("写入\"%1\"错误：").arg(path);
+        const QString error = failed.first().at(0).toString();
+        QVERIFY2(error.startsWith(prefix) && error.size() > prefix.size(), qPrintable(error));
+        QCOMPARE(log.errorString(), error);
+
+        // Later records are ignored without another report.
+        log.write(SerialData(QByteArray("x"), 0, QTime(13, 0)));
+        log.flush();
+        QCOMPARE(failed.count(), 1);
+
+        if (limit > 0) {
+            const QByteArray text = contents(path);
+            QVERIFY(text.size() > 0 && text.size() <= limit);
+            QVERIFY(text.endsWith('\n'));
+            const QRegularExpression line(QStringLiteral(
+                "^12:00:00\\.\\d\\d\\d\\[(发送|接收)\\]:([0-9a-f]{2} ){6}[0-9a-f]{2}$"));
+            const QStringList lines = QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
+            for (const QString &each : lines)
+                QVERIFY2(line.match(each).hasMatch(), qPrintable(each));
+        }
     }
 };
 

@@ -8,6 +8,7 @@
 #include "PtyPair.h"
 #include "SerialWidget.h"
 #include "TestEnv.h"
+#include "TrafficView.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,7 +28,9 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 // A normal response to 0x0F with no data, checksum included.
@@ -342,10 +346,127 @@ private slots:
         }
         for (int tab : {0, 1}) {
             QTextDocument *doc = view(tab)->document();
-            QCOMPARE(doc->blockCount(), 1000);
+            QTRY_COMPARE(doc->blockCount(), 1000); // records are shown in batches
             QCOMPARE(doc->firstBlock().text(), QStringLiteral("12:00:00.000[接收]：00 01"));
             QCOMPARE(doc->lastBlock().text(), QStringLiteral("12:00:00.000[接收]：03 e8"));
         }
+    }
+
+    // A person clicks into the send box, types and presses Return or the keypad's Enter: the
+    // keys go wherever the focus is, and the bytes are sent once, as by "发送".
+    void returnKeySendsOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void returnKeySendsOnce()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QApplication::setActiveWindow(console.get());
+        QVERIFY(QTest::qWaitForWindowActive(console.get()));
+        auto *box = child<QComboBox>("serialComboxEdit");
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus == box || focus == box->lineEdit());
+        QTest::keyClicks(focus, QStringLiteral("7e0a"));
+        QCOMPARE(box->currentText(), QStringLiteral("7e 0a"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(pty->received(), QByteArray::fromHex("7e0a"));
+        QVERIFY(peerStaysQuiet());
+        QCOMPARE(history(), QStringList{QStringLiteral("7e 0a")});
+    }
+
+    // The text display decodes every byte, zero bytes included.
+    void textDisplayShowsAllBytes()
+    {
+        child<QCheckBox>("serialHexShow")->click();
+        pty->send(QByteArray::fromHex("7e00000007000 40d 48523137 0098"));
+        QTRY_VERIFY(view(0)->toPlainText().contains(QLatin1String("HR17")));
+        QTRY_VERIFY(view(1)->toPlainText().contains(QLatin1String("HR17")));
+        QVERIFY(view(0)->toPlainText().contains(QStringLiteral("[接收]：~")));
+    }
+
+    // A record longer than a paragraph's width is shown whole, over several paragraphs; the
+    // first carries its time and direction.
+    void longRecordIsCutIntoParagraphs()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes += char(i * 7);
+        emit serial->serialRawData(SerialData(bytes, 0, QTime(1, 2, 3, 4)));
+        QTextDocument *doc = view(0)->document();
+        QTRY_COMPARE(doc->blockCount(), 4096 / TrafficView::ParagraphBytes);
+        QString shown;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            QVERIFY(block.length() <= 3 * TrafficView::ParagraphBytes + 20);
+            shown += (shown.isEmpty() ? QString() : QStringLiteral(" ")) + block.text();
+        }
+        QCOMPARE(shown, QStringLiteral("01:02:03.004[接收]：") + bytesToHexText(bytes));
+    }
+
+    // Every frame is a link to its own hex text, yet the frame view's document does not keep
+    // a format for every frame it ever showed; links still lead to the right frame.
+    void frameLinksKeepMemoryBounded()
+    {
+        QTextDocument *doc = view(1)->document();
+        for (int round = 0; round < 10; ++round) {
+            for (int i = 0; i < 1000; ++i)
+                emit serial->serialFrameData(
+                    SerialData(QByteArray::fromHex("7e") + toBigEndian32(round * 1000 + i), 0,
+                               QTime(12, 0, 0, 0)));
+            QTest::qWait(TrafficView::BatchIntervalMs * 2);
+        }
+        QTRY_COMPARE(doc->lastBlock().text(), QStringLiteral("12:00:00.000[接收]：7e 00 00 27 0f"));
+        QCOMPARE(doc->blockCount(), 1000);
+        QVERIFY2(doc->allFormats().size() < 2 * 1000 + 50,
+                 qPrintable(QString::number(doc->allFormats().size())));
+
+        const QTextBlock block = doc->lastBlock().previous();
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + block.text().indexOf(QLatin1String("7e")) + 2);
+        QCOMPARE(cursor.charFormat().anchorHref(), QStringLiteral("7e 00 00 27 0e"));
+        QSignalSpy parse(console.get(), &SerialWidget::frameParse);
+        console->findChild<QTabWidget *>()->setCurrentIndex(1);
+        QTRY_VERIFY(view(1)->isVisible());
+        view(1)->verticalScrollBar()->setValue(view(1)->verticalScrollBar()->maximum());
+        QTest::mouseClick(view(1)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view(1)->cursorRect(cursor).center());
+        QTRY_COMPARE(parse.count(), 1);
+        QCOMPARE(parse.first().at(0).toString(), QStringLiteral("7e 00 00 27 0e"));
+    }
+
+    // The first failed write of the traffic log is reported once and switches logging off.
+    void logWriteFailureSwitchesLoggingOff()
+    {
+        const QString path = dir->filePath(QStringLiteral("traffic.txt"));
+        auto *saveLog = child<QCheckBox>("saveLog");
+        ModalAnswer::answerFileDialog(path);
+        saveLog->click();
+        QTRY_VERIFY(QFile::exists(path));
+        QTRY_VERIFY(saveLog->isChecked());
+        // From here on the system refuses to let files grow, as on a full disk.
+        rlimit old{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = old;
+        none.rlim_cur = 0;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &none) == 0);
+        QStringList messages;
+        ModalAnswer::confirmMessageBox(&messages);
+        pty->send(QByteArray::fromHex("aabb"));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 15000);
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY2(messages.first().startsWith(
+                     QStringLiteral("写入文件错误：写入\"%1\"错误：").arg(path)),
+                 qPrintable(messages.first()));
+        QVERIFY(!saveLog->isChecked());
+        pty->send(QByteArray::fromHex("ccdd"));
+        QTest::qWait(3500); // past the next flush: no second report
+        QCOMPARE(messages.size(), 1);
+        ModalAnswer::cancelPending();
     }
 
     void clearEmptiesBothViews()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Edits the cells of the command table. The command files separate name and data by one
+// comma, so a text holding a comma is not taken into the table: the cell keeps its old text
+// and commaRefused tells the dialog to say why.
+class CommandCellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+
+signals:
+    void commaRefused() const;
+};

@@ -1,0 +1,159 @@
+#include "TrafficView.h"
+
+#include "ByteHelpers.h"
+
+#include <QColor>
+#include <QFont>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+// Characters of decoded text in one paragraph, about the width of a hex paragraph.
+constexpr int ParagraphChars = 3 * TrafficView::ParagraphBytes;
+
+// Characters that would make the document start a block or frame of its own are shown as
+// line breaks or replacement characters: a record stays in its own paragraphs.
+QString withoutStructure(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    for (QChar &c : text) {
+        const ushort u = c.unicode();
+        if (u == '\n' || u == '\r')
+            c = QChar::LineSeparator;
+        else if (u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1)
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+}
+
+TrafficView::TrafficView(QWidget *parent)
+    : QTextBrowser(parent)
+{
+    setReadOnly(true);
+    document()->setUndoRedoEnabled(false);
+    document()->setMaximumBlockCount(MaxParagraphs);
+    linkFormat.setAnchor(true);
+    linkFormat.setForeground(QColor(QStringLiteral("#709918")));
+    linkFormat.setFontWeight(QFont::DemiBold);
+    linkFormat.setFontUnderline(false);
+    batchTimer.setSingleShot(true);
+    batchTimer.setInterval(BatchIntervalMs);
+    connect(&batchTimer, &QTimer::timeout, this, &TrafficView::flushPending);
+}
+
+QString TrafficView::linePrefix(const SerialData &record)
+{
+    QString tag;
+    if (record.direction == SerialData::Sent)
+        tag = QStringLiteral("[发送]：");
+    else if (record.direction == SerialData::Received)
+        tag = QStringLiteral("[接收]：");
+    return record.time.toString(QStringLiteral("hh:mm:ss.zzz")) + tag;
+}
+
+QString TrafficView::bodyText(const QByteArray &data, bool hex)
+{
+    if (hex)
+        return bytesToHexText(data);
+    // All bytes, zero bytes included: the QByteArray overload stops at the first zero.
+    return withoutStructure(QString::fromLocal8Bit(data.constData(), data.size()));
+}
+
+void TrafficView::appendRecord(const SerialData &record, Display display)
+{
+    QString prefix = linePrefix(record);
+    if (display == Text) {
+        const QString text = bodyText(record.data, false);
+        for (int from = 0; from == 0 || from < text.size(); from += ParagraphChars) {
+            pending.push_back({prefix, text.mid(from, ParagraphChars), QString()});
+            prefix.clear();
+        }
+    } else {
+        // Every paragraph of a long frame links to the whole frame.
+        const QString href = display == HexLink ? bytesToHexText(record.data) : QString();
+        if (record.data.size() <= ParagraphBytes) {
+            pending.push_back({prefix, href.isEmpty() ? bytesToHexText(record.data) : href, href});
+        } else {
+            for (int from = 0; from < record.data.size(); from += ParagraphBytes) {
+                pending.push_back({prefix, bytesToHexText(record.data.mid(from, ParagraphBytes)), href});
+                prefix.clear();
+            }
+        }
+    }
+    // More than a view can hold would only be cut again.
+    while (pending.size() > size_t(MaxParagraphs))
+        pending.pop_front();
+    if (!batchTimer.isActive())
+        batchTimer.start();
+}
+
+void TrafficView::flushPending()
+{
+    batchTimer.stop();
+    if (pending.empty())
+        return;
+    std::deque<Paragraph> batch;
+    batch.swap(pending);
+
+    QScrollBar *bar = verticalScrollBar();
+    const bool atBottom = bar->value() >= bar->maximum();
+    for (const Paragraph &paragraph : batch) {
+        if (!paragraph.href.isEmpty())
+            ++linksSinceRebuild;
+        shown.push_back(paragraph);
+    }
+    while (shown.size() > size_t(MaxParagraphs))
+        shown.pop_front();
+
+    // Each link target the document has seen stays in it as a format: start a fresh document
+    // once as many targets were added as the view shows.
+    if (linksSinceRebuild > MaxParagraphs)
+        rebuild();
+    else
+        insertParagraphs(batch);
+    if (atBottom)
+        bar->setValue(bar->maximum());
+}
+
+void TrafficView::insertParagraphs(const std::deque<Paragraph> &paragraphs)
+{
+    QTextDocument *doc = document();
+    QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::End);
+    // One edit: the document drops its oldest paragraphs once, at the end of it.
+    cursor.beginEditBlock();
+    bool first = doc->isEmpty();
+    for (const Paragraph &paragraph : paragraphs) {
+        if (!first)
+            cursor.insertBlock();
+        first = false;
+        cursor.insertText(paragraph.prefix, plainFormat);
+        if (paragraph.href.isEmpty()) {
+            cursor.insertText(paragraph.body, plainFormat);
+        } else {
+            QTextCharFormat format = linkFormat;
+            format.setAnchorHref(paragraph.href);
+            cursor.insertText(paragraph.body, format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+void TrafficView::rebuild()
+{
+    linksSinceRebuild = 0;
+    // Clearing the document also empties its format table.
+    document()->clear();
+    insertParagraphs(shown);
+}
+
+void TrafficView::clearTraffic()
+{
+    batchTimer.stop();
+    pending.clear();
+    shown.clear();
+    linksSinceRebuild = 0;
+    document()->clear();
+}
