@@ -22,7 +22,7 @@ struct SimOptions
     int chunkSize = 128;
     QString firmwareOut;
 
-    static constexpr int MaxRemotes = 100;
+    static constexpr int MaxRemotes = 1000;
     static constexpr int MaxChunkSize = 4096;
 
     // Fills the options from the arguments (program name first). On failure returns false
