@@ -106,7 +106,8 @@ int main(int argc, char **argv)
         const QString all = QStringLiteral("设备：%1").arg(remotes);
         if (!QTest::qWaitFor([&] { return countText(dialog) == all; }, 120000))
             return;
-        QTest::qWaitFor([&] { return !dialog->isSearching(); }, 120000);
+        if (!QTest::qWaitFor([&] { return !dialog->isSearching(); }, 120000))
+            return;
         searchMs = searching.elapsed();
 
         ModalAnswer::MessageBoxSeen added;

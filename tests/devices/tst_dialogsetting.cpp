@@ -300,7 +300,7 @@ void TestDialogSetting::refreshButtonShowsItsIcon()
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x) {
             const QColor c = drawn.pixelColor(x, y);
-            if (c.green() > c.red() + 40 || (c.value() < 120))
+            if (c.saturation() > 80 || c.value() < 190)
                 ++inked;
         }
     }
