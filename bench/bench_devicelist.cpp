@@ -161,7 +161,7 @@ int main(int argc, char **argv)
 
     out << "remote devices: " << remotes << "\n";
     out << "search until all listed: " << searchMs << " ms\n";
-    out << "添加全部 until its message box: " << addAllMs << " ms; until the list is repainted: "
+    out << QStringLiteral("添加全部 until its message box: ") << addAllMs << " ms; until the list is repainted: "
         << addAllPaintedMs << " ms\n";
     out << "filter keystrokes: " << times.size() << ", mean "
         << QString::number(std::accumulate(times.begin(), times.end(), 0.0) / times.size(), 'f', 1)
