@@ -262,11 +262,6 @@ DeviceRecord DeviceListWidget::record(const QModelIndex &sourceIndex) const
     return sourceIndex.data(AbstractDeviceList::RecordRole).value<DeviceRecord>();
 }
 
-QByteArray DeviceListWidget::recordValue(const QModelIndex &sourceIndex, int key) const
-{
-    return record(sourceIndex).value(key);
-}
-
 void DeviceListWidget::selectDevice(const QModelIndex &viewIndex)
 {
     const QModelIndex source = proxy->mapToSource(viewIndex);

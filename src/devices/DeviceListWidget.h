@@ -69,7 +69,6 @@ private:
     bool isNewRemote(const QByteArray &addressBlock) const;
     void selectDevice(const QModelIndex &viewIndex);
     DeviceRecord record(const QModelIndex &sourceIndex) const;
-    QByteArray recordValue(const QModelIndex &sourceIndex, int key) const;
 
     Ui::DeviceListWidget *ui;
     MSerial *serial;
