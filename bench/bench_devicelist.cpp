@@ -1,7 +1,8 @@
 // Prints how the device list panel copes with many remote devices: a search against the
 // simulator with N remotes, the time of "添加全部" until its message box shows, and the time
 // of each filter keystroke typed into the filter box until the list has been repainted.
-// Usage: bench_devicelist [remotes]   (default 500; runs headless unless a display is set)
+// Usage: bench_devicelist [remotes]   (default 500, below the search's bound of 1000; runs
+// headless unless a display is set)
 #include "AbstarctAddRemoteDevice.h"
 #include "Application.h"
 #include "DeviceListWidget.h"
@@ -84,6 +85,11 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out.setCodec("UTF-8");
     const int remotes = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
+    // A search that fills the found list stops itself and says so.
+    if (remotes < 1 || remotes >= AbstarctAddRemoteDevice::MaxFound) {
+        out << "remotes: 1.." << AbstarctAddRemoteDevice::MaxFound - 1 << "\n";
+        return 1;
+    }
 
     PanelHarness h;
     if (!h.start({"--model", "TQV30S", "--remotes", QString::number(remotes)}) || !h.connectPort()) {
