@@ -58,6 +58,8 @@ foreach(name connectSerial disconnectSerial deviceListAdd deviceListDelete devic
              network secretKeySetting whiteList blackList password)
   airlink_icon(toolButton ${name} 20)
 endforeach()
+# The refresh button of the port settings dialog.
+airlink_icon(toolButton refresh 16)
 # Window buttons of the title rows.
 foreach(name min max restore close)
   airlink_icon(titleBar ${name} 23)

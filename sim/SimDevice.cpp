@@ -18,7 +18,8 @@ QByteArray identityBytes(const QString &model, int index, const char *what, int 
 
 QByteArray shortAddressOf(int index)
 {
-    // Steps through 0x2B10, 0x2C21, ... (up to 0xFFE4 for device 200): never 00 00 or FF FF.
+    // Steps through 0x2B10, 0x2C21, ... modulo 0x10000; the step is odd, so no two of the first
+    // 65536 devices share an address, and none of devices 0..1000 gets 00 00 or FF FF.
     return toBigEndian16(0x2B10 + 0x0111 * index);
 }
 

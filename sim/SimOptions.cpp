@@ -36,7 +36,7 @@ QString SimOptions::usage()
         "usage: airlink-sim [options]\n"
         "Simulates a radio module (and remote modules reachable through it) on a serial line.\n"
         "  --model NAME            HR17, TQV30S, TQV300, TQV301, TQV700 or TQV701 (default HR17)\n"
-        "  --remotes N             remote modules, 0..100 (default 3)\n"
+        "  --remotes N             remote modules, 0..1000 (default 3)\n"
         "  --link PATH             make PATH a symbolic link to the line once it answers\n"
         "  --port DEVICE           attach to an existing serial device instead of a new pty\n"
         "  --data DIR              folder of the per-model data files (default: simdata beside the program)\n"

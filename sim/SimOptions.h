@@ -23,7 +23,7 @@ struct SimOptions
     QString firmwareOut;
     int networks = 4;        // neighbour networks heard by a channel scan
 
-    static constexpr int MaxRemotes = 100;
+    static constexpr int MaxRemotes = 1000;
     static constexpr int MaxChunkSize = 4096;
     static constexpr int MaxNetworks = 1000;
 

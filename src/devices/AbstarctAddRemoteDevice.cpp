@@ -64,14 +64,16 @@ void AbstarctAddRemoteDevice::slotSearchClicked()
     if (ui->search->text() == QStringLiteral("搜索"))
         startSearch();
     else if (ui->search->text() == QStringLiteral("停止"))
-        stopSearch();
+        endSearch();
 }
 
 void AbstarctAddRemoteDevice::startSearch()
 {
     duration = ui->timeout->value();
     localShortAddress.clear();
+    reportsOpen = false;
     foundDevices.clear();
+    foundAddresses.clear();
     showCount();
     ui->search->setText(QStringLiteral("停止"));
     ui->progressBar->reset();
@@ -91,6 +93,20 @@ void AbstarctAddRemoteDevice::stopSearch()
     ui->progressBar->setValue(ui->progressBar->maximum());
     ui->search->setText(QStringLiteral("搜索"));
     ui->addAll->setEnabled(true);
+}
+
+void AbstarctAddRemoteDevice::endSearch()
+{
+    reportsOpen = false;
+    stopSearch();
+}
+
+bool AbstarctAddRemoteDevice::takesReports() const
+{
+    // The modules answer within the duration counted from the broadcast, which leaves after
+    // the progress has started: the last reports may come just after the progress ends.
+    return reportsOpen && !localShortAddress.isEmpty()
+        && broadcastClock.elapsed() <= qint64(duration) + ReportGraceMs;
 }
 
 void AbstarctAddRemoteDevice::slotTimeout()
@@ -117,8 +133,15 @@ void AbstarctAddRemoteDevice::serialFrame(const FrameProtocal &frame)
             takeLocalAddress(frame);
         break;
     case FrameProtocal::KindActiveReport:
-        if (!localShortAddress.isEmpty() && addFound(frame))
-            showCount();
+        // Only during the search: a module that keeps reporting after it can't fill the list
+        // or keep the window busy.
+        if (!takesReports() || !addFound(frame))
+            break;
+        showCount();
+        if (foundDevices.size() >= MaxFound) {
+            endSearch();
+            DlgMessageBox::information(this, QStringLiteral("搜索到的设备已达上限%1个，搜索已停止。").arg(MaxFound));
+        }
         break;
     default:
         break;
@@ -144,18 +167,17 @@ void AbstarctAddRemoteDevice::sendSearch()
     FrameProtocal search = FrameProtocal::writeRequest(Command::Search, BroadcastAddress);
     search.commType = BroadcastCommType;
     search.data = toBigEndian32(duration);
+    reportsOpen = true;
+    broadcastClock.start();
     sendFrame(search);
 }
 
 bool AbstarctAddRemoteDevice::addFound(const FrameProtocal &report)
 {
     const QByteArray address = report.firstAddress();
-    if (address.isEmpty() || address == localShortAddress)
+    if (address.isEmpty() || address == localShortAddress || foundAddresses.contains(address)
+        || foundDevices.size() >= MaxFound)
         return false;
-    for (const FrameProtocal &known : qAsConst(foundDevices)) {
-        if (known.firstAddress() == address)
-            return false;
-    }
 
     auto *widget = new ListItemWidget(product, report.data, deviceHtml(report));
     auto *item = new QListWidgetItem;
@@ -163,6 +185,7 @@ bool AbstarctAddRemoteDevice::addFound(const FrameProtocal &report)
     ui->listWidget->addItem(item);
     ui->listWidget->setItemWidget(item, widget);
     foundDevices.insert(item, report);
+    foundAddresses.insert(address);
     return true;
 }
 
@@ -208,7 +231,7 @@ FrameProtocal AbstarctAddRemoteDevice::toBaseReply(const FrameProtocal &report) 
 
 void AbstarctAddRemoteDevice::serialError(const QString &error)
 {
-    stopSearch();
+    endSearch();
     DlgMessageBox::error(this, error);
 }
 

@@ -3,7 +3,9 @@
 #include "DlgSerial.h"
 #include "FrameProtocal.h"
 
+#include <QElapsedTimer>
 #include <QMap>
+#include <QSet>
 #include <QVariant>
 
 class QListWidgetItem;
@@ -29,6 +31,9 @@ public:
     // A search report as the 0x0F reply the device list reads (address block, type, model).
     FrameProtocal toBaseReply(const FrameProtocal &report) const;
 
+    // The found list holds at most this many devices; a search that fills it stops.
+    static constexpr int MaxFound = 1000;
+
     // The found devices in list order.
     QList<FrameProtocal> foundReports() const;
     bool isSearching() const;
@@ -51,6 +56,11 @@ protected:
 private:
     void startSearch();
     void stopSearch();
+    // stopSearch, and no report is taken any more ("停止", errors, a full list).
+    void endSearch();
+    // Reports are taken from the broadcast until its duration (and a little for the line)
+    // has passed, unless the search was ended before.
+    bool takesReports() const;
     void takeLocalAddress(const FrameProtocal &reply);
     void sendSearch();
     bool addFound(const FrameProtocal &report);
@@ -63,4 +73,9 @@ private:
     int duration = 0;
     QByteArray localShortAddress;
     QMap<QListWidgetItem *, FrameProtocal> foundDevices;
+    // Short addresses of the found devices: a report is checked against them in constant time.
+    QSet<QByteArray> foundAddresses;
+    QElapsedTimer broadcastClock;
+    bool reportsOpen = false;
+    static constexpr int ReportGraceMs = 1000;
 };

@@ -47,6 +47,15 @@ AbstractDeviceList::Formatter AbstractDeviceList::deviceTypeFormatter() const
     return [this](const QByteArray &bytes) { return DeviceFormat::deviceType(deviceTypes(), bytes); };
 }
 
+void AbstractDeviceList::setCurrentIndex(const QModelIndex &index)
+{
+    if (QStandardItem *previous = m_model->itemFromIndex(m_currentIndex))
+        previous->setData(QVariant(), CurrentRole);
+    m_currentIndex = index;
+    if (QStandardItem *current = m_model->itemFromIndex(m_currentIndex))
+        current->setData(true, CurrentRole);
+}
+
 QModelIndex AbstractDeviceList::addDevice(const FrameProtocal &reply, quint8 flag)
 {
     auto *item = new QStandardItem;

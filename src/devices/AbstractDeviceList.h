@@ -22,7 +22,9 @@ public:
     enum Role {
         RecordRole = Qt::UserRole + 1,
         HtmlRole = Qt::UserRole + 2,
-        FilterRole = Qt::UserRole + 3
+        FilterRole = Qt::UserRole + 3,
+        // true on the row of the selected device (the one reads and saves go to)
+        CurrentRole = Qt::UserRole + 4
     };
     using Formatter = std::function<QString(const QByteArray &)>;
 
@@ -35,7 +37,8 @@ public:
     QList<int> columnKeys() const;
 
     QPersistentModelIndex currentIndex() const { return m_currentIndex; }
-    void setCurrentIndex(const QModelIndex &index) { m_currentIndex = index; }
+    // Also moves CurrentRole to the new row.
+    void setCurrentIndex(const QModelIndex &index);
 
     QModelIndex addDevice(const FrameProtocal &reply, quint8 flag);
     QModelIndex addLocalDevice(const FrameProtocal &reply);

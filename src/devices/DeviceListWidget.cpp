@@ -6,11 +6,11 @@
 #include "Application.h"
 #include "CommandCodes.h"
 #include "DeviceFormat.h"
+#include "DeviceItemDelegate.h"
 #include "DeviceRecord.h"
 #include "DialogSetting.h"
 #include "DlgMessageBox.h"
 #include "DlgSingleCmd.h"
-#include "ListItemWidget.h"
 #include "MSerial.h"
 #include "ModelRegistry.h"
 #include "SerialSettings.h"
@@ -33,12 +33,14 @@ const char DisconnectLook[] =
 }
 
 DeviceListWidget::DeviceListWidget(MSerial *port, QWidget *parent)
-    : QWidget(parent), ui(new Ui::DeviceListWidget), serial(port), proxy(new QSortFilterProxyModel(this))
+    : QWidget(parent), ui(new Ui::DeviceListWidget), serial(port), proxy(new QSortFilterProxyModel(this)),
+      delegate(new DeviceItemDelegate(this))
 {
     ui->setupUi(this);
     ui->fiter->lineEdit()->setPlaceholderText(QStringLiteral("search"));
     proxy->setFilterRole(AbstractDeviceList::FilterRole);
     ui->deviceList->setModel(proxy);
+    ui->deviceList->setItemDelegate(delegate);
 
     updateCount();
     setPortLook(false);
@@ -190,14 +192,13 @@ bool DeviceListWidget::addLocal(const FrameProtocal &reply)
     proxy->setSourceModel(list->model());
     delete deviceList;
     deviceList = list;
+    delegate->setProduct(product);
 
     ui->fiter->clear();
     ui->fiter->addItems(deviceList->deviceTypes());
     ui->fiter->setCurrentText(QString());
 
-    const QModelIndex row = proxy->mapFromSource(deviceList->addLocalDevice(reply));
-    createItemWidget(row);
-    selectDevice(row);
+    selectDevice(proxy->mapFromSource(deviceList->addLocalDevice(reply)));
     emit deviceChanged(product, reply);
     return true;
 }
@@ -220,9 +221,7 @@ bool DeviceListWidget::addRemote(const FrameProtocal &reply)
         return false;
     if (!isNewRemote(basicPropertyMap(reply).value(BasicTag::AddressBlock)))
         return false;
-    const QModelIndex row = proxy->mapFromSource(deviceList->addRemoteDevice(reply));
-    if (row.isValid())
-        createItemWidget(row);
+    deviceList->addRemoteDevice(reply);
     updateCount();
     return true;
 }
@@ -231,9 +230,14 @@ bool DeviceListWidget::isNewRemote(const QByteArray &addressBlock) const
 {
     if (addressBlock.isEmpty())
         return false;
+    // One module, one short address: a record whose block has grown into the full address
+    // block after a read of its base properties is still the module a search reports.
+    DeviceRecord candidate;
+    candidate.insert(BasicTag::AddressBlock, addressBlock);
+    const QByteArray shortAddress = candidate.shortAddress();
     const QStandardItemModel *model = deviceList->model();
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (recordValue(model->index(row, 0), BasicTag::AddressBlock) == addressBlock)
+        if (record(model->index(row, 0)).shortAddress() == shortAddress)
             return false;
     }
     return true;
@@ -267,11 +271,6 @@ DeviceRecord DeviceListWidget::record(const QModelIndex &sourceIndex) const
     return sourceIndex.data(AbstractDeviceList::RecordRole).value<DeviceRecord>();
 }
 
-QByteArray DeviceListWidget::recordValue(const QModelIndex &sourceIndex, int key) const
-{
-    return record(sourceIndex).value(key);
-}
-
 void DeviceListWidget::selectDevice(const QModelIndex &viewIndex)
 {
     const QModelIndex source = proxy->mapToSource(viewIndex);
@@ -283,26 +282,9 @@ void DeviceListWidget::selectDevice(const QModelIndex &viewIndex)
     Application::currentAddress = selected.isRemote() ? selected.shortAddress() : QByteArray();
 }
 
-void DeviceListWidget::createItemWidget(const QModelIndex &viewIndex)
-{
-    const QModelIndex source = proxy->mapToSource(viewIndex);
-    if (!source.isValid())
-        return;
-    auto *widget = new ListItemWidget(product, recordValue(source, BasicTag::DeviceType),
-                                      source.data(AbstractDeviceList::HtmlRole).toString());
-    ui->deviceList->setIndexWidget(viewIndex, widget);
-}
-
-void DeviceListWidget::refreshItemWidgets()
-{
-    for (int row = 0; row < proxy->rowCount(); ++row)
-        createItemWidget(proxy->index(row, 0));
-}
-
 void DeviceListWidget::slotFilterTextChanged(QString text)
 {
     proxy->setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
-    refreshItemWidgets();
     updateCount();
 }
 
@@ -313,9 +295,6 @@ void DeviceListWidget::slotPropertyChanged(FrameProtocal fp)
     if (fp.cmd != Command::BasicProperties && !deviceList->columnKeys().contains(fp.cmd))
         return;
     deviceList->applyReply(fp);
-    const QModelIndex row = proxy->mapFromSource(deviceList->currentIndex());
-    if (row.isValid())
-        createItemWidget(row);
 }
 
 void DeviceListWidget::on_deviceListDelete_clicked()
@@ -384,5 +363,4 @@ void DeviceListWidget::on_deviceListSetting_clicked()
     QMenu menu(this);
     menu.addActions(deviceList->columnActions());
     menu.exec(ui->deviceListSetting->mapToGlobal(ui->deviceListSetting->rect().bottomLeft()));
-    refreshItemWidgets();
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class AbstractDeviceList;
+class DeviceItemDelegate;
 class DeviceRecord;
 class MSerial;
 class QSortFilterProxyModel;
@@ -67,15 +68,15 @@ private:
     bool addLocal(const FrameProtocal &reply);
     bool isNewRemote(const QByteArray &addressBlock) const;
     void selectDevice(const QModelIndex &viewIndex);
-    void createItemWidget(const QModelIndex &viewIndex);
-    void refreshItemWidgets();
     DeviceRecord record(const QModelIndex &sourceIndex) const;
-    QByteArray recordValue(const QModelIndex &sourceIndex, int key) const;
 
     Ui::DeviceListWidget *ui;
     MSerial *serial;
     bool addMode = true;
     QSortFilterProxyModel *proxy;
+    // Paints every row (picture and table) instead of a widget per row, so filtering costs
+    // only the rows on screen.
+    DeviceItemDelegate *delegate;
     QVariant product;
     AbstractDeviceList *deviceList = nullptr;
 };

@@ -19,12 +19,22 @@ ListItemWidget::ListItemWidget(const QVariant &product, const QByteArray &device
     m_text->setStyleSheet(QStringLiteral("background-color:white;"));
     m_text->setTextFormat(Qt::RichText);
 
-    setImage(product, deviceType.isEmpty() ? 0 : int(qint8(deviceType.at(0))));
-    m_text->setText(text);
+    setContent(product, deviceType, text);
+}
+
+void ListItemWidget::setContent(const QVariant &product, const QByteArray &deviceType, const QString &text)
+{
+    const int number = deviceType.isEmpty() ? 0 : int(qint8(deviceType.at(0)));
+    if (number != shownNumber || product != shownProduct)
+        setImage(product, number);
+    if (m_text->text() != text)
+        m_text->setText(text);
 }
 
 void ListItemWidget::setImage(const QVariant &product, int number)
 {
+    shownProduct = product;
+    shownNumber = number;
     const QPixmap picture(QStringLiteral(":%1/%2.png").arg(product.toString()).arg(number));
     if (picture.isNull())
         m_image->clear();

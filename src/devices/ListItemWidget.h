@@ -16,6 +16,9 @@ public:
 
     // Shows ":<model key>/<number>.png"; models without pictures leave the label empty.
     void setImage(const QVariant &product, int number);
+    // Shows another row: picture from the first device-type byte (signed), text as rich text.
+    // Unchanged parts are kept, so a widget reused for many rows re-lays out only what differs.
+    void setContent(const QVariant &product, const QByteArray &deviceType, const QString &text);
 
     QString text() const;
     bool hasImage() const;
@@ -23,4 +26,6 @@ public:
 private:
     QLabel *m_image;
     QLabel *m_text;
+    QVariant shownProduct;
+    int shownNumber = -1;
 };

@@ -1,11 +1,16 @@
 #include "PropertySetWidget.h"
 
 #include "AbstractPropertyWin.h"
+#include "Application.h"
+#include "ByteHelpers.h"
+#include "CommandCodes.h"
 #include "DlgMessageBox.h"
 #include "ModelRegistry.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 PropertySetWidget::PropertySetWidget(MSerial *serialPort, const QVariant &productValue, QWidget *parent)
     : QWidget(parent)
@@ -17,15 +22,45 @@ PropertySetWidget::PropertySetWidget(MSerial *serialPort, const QVariant &produc
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("PropertySetWidget"));
     hostLayout->setContentsMargins(0, 2, 0, 0);
+    // The selected device above the tabs: a click in the list only highlights a row, so the
+    // operator must be able to see which module reads and saves go to.
+    column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    hostLayout->addLayout(column);
+    target = new QLabel(this);
+    target->setObjectName(QStringLiteral("currentTarget"));
+    target->setTextFormat(Qt::PlainText);
+    target->setContentsMargins(6, 2, 6, 2);
+    target->hide();
+    column->addWidget(target);
     // Until the first device is listed: an empty window, so the panel keeps its look.
     window = new AbstractPropertyWin(serial, product);
-    hostLayout->addWidget(window);
+    column->addWidget(window);
     window->setEnabled(false);
+}
+
+QString PropertySetWidget::targetText() const
+{
+    return target->isHidden() ? QString() : target->text();
+}
+
+void PropertySetWidget::showTarget()
+{
+    const bool remote = !Application::currentAddress.isEmpty();
+    const QByteArray shortAddress = remote ? Application::currentAddress : localShortAddress;
+    target->setText(QStringLiteral("当前设备：%1　产品型号：%2　短地址：%3")
+                        .arg(remote ? QStringLiteral("远程") : QStringLiteral("本地"),
+                             Application::productKey(Application::currentProduct),
+                             bytesToHexText(shortAddress)));
+    target->setEnabled(true);
+    target->show();
 }
 
 void PropertySetWidget::setWindowDisabled(bool disabled)
 {
     window->setDisabled(disabled);
+    target->setDisabled(disabled);
 }
 
 AbstractPropertyWin *PropertySetWidget::createWindow(const QVariant &productValue)
@@ -51,9 +86,13 @@ int PropertySetWidget::changeDevice(const QVariant &productValue, const FramePro
         }
         delete window;
         window = created;
-        hostLayout->addWidget(window);
+        column->addWidget(window);
         connect(window, &AbstractPropertyWin::propertyChanged, this, &PropertySetWidget::propertyChanged);
     }
+    // Only the local device is listed with a base reply; remote ones are chosen in the list.
+    if (fp.cmd == Command::BasicProperties && fp.kind() == FrameProtocal::KindNormalResponse)
+        localShortAddress = basicPropertyMap(fp).value(BasicTag::AddressBlock).mid(1, 2);
+    showTarget();
     window->applyAllProperties(fp);
     return 0;
 }
@@ -70,15 +109,18 @@ void PropertySetWidget::slotDeviceChanged(QVariant productValue, FrameProtocal f
 
 void PropertySetWidget::doubleClicked()
 {
+    showTarget();
     window->refreshProperty();
 }
 
 void PropertySetWidget::getBaseProperty()
 {
+    showTarget();
     window->getBaseProperty();
 }
 
 void PropertySetWidget::getOtherProperty()
 {
+    showTarget();
     window->getOtherProperty();
 }

@@ -8,6 +8,8 @@
 class AbstractPropertyWin;
 class MSerial;
 class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
 
 // Right-hand panel of the main window: hosts the property window of the selected device's
 // model and passes the device list's requests on to it.
@@ -19,6 +21,8 @@ public:
 
     void setWindowDisabled(bool disabled);
     AbstractPropertyWin *propertyWindow() const { return window; }
+    // What the row above the tabs says: the device that reads and saves go to.
+    QString targetText() const;
 
     // Replaces the hosted window by a fresh one of product's model (unless product equals
     // the panel's own) and applies fp to it. -1 with an error text when no window can be
@@ -36,9 +40,15 @@ public slots:
 
 private:
     AbstractPropertyWin *createWindow(const QVariant &product);
+    // Shows the selected device (local or remote, model, short address) above the tabs.
+    void showTarget();
 
     MSerial *serial = nullptr;
     QVariant product;
     QHBoxLayout *hostLayout = nullptr;
+    QVBoxLayout *column = nullptr;
+    QLabel *target = nullptr;
     AbstractPropertyWin *window = nullptr;
+    // The local device's short address, from the base reply it was listed with.
+    QByteArray localShortAddress;
 };

@@ -1,9 +1,12 @@
 #include "DialogSetting.h"
 #include "ui_DialogSetting.h"
 
+#include "MStyle.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QSerialPortInfo>
 #include <QSet>
 #include <QStandardPaths>
@@ -108,6 +111,12 @@ DialogSetting::DialogSetting(QWidget *parent)
     ui->stopBitsBox->addItem(QStringLiteral("1.5"), int(QSerialPort::OneAndHalfStop));
     ui->stopBitsBox->addItem(QStringLiteral("2"), int(QSerialPort::TwoStop));
     ui->portNameBox->setFocus();
+
+    MStyle::initResources();
+    QIcon refreshIcon(QStringLiteral(":/toolButton/refresh.png"));
+    refreshIcon.addFile(QStringLiteral(":/toolButton/refresh_disabled.png"), QSize(), QIcon::Disabled);
+    ui->refresh->setIcon(refreshIcon);
+    ui->refresh->setIconSize(QSize(16, 16));
 
     connect(ui->refresh, &QPushButton::clicked, this, &DialogSetting::slotRefreshClicked);
     connect(ui->connect, &QPushButton::clicked, this, &DialogSetting::slotConnectClicked);

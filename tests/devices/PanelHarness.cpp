@@ -47,9 +47,14 @@ bool PanelHarness::start(const QStringList &simArgs)
         qWarning("simulator: %s", qPrintable(sim.errorText()));
         return false;
     }
+    startPanel();
+    return true;
+}
+
+void PanelHarness::startPanel()
+{
     widget = std::make_unique<DeviceListWidget>(serial());
     widget->show();
-    return true;
 }
 
 QString PanelHarness::dataCopy(const QString &model, const QString &key, const QString &value)
@@ -75,14 +80,19 @@ QString PanelHarness::dataCopy(const QString &model, const QString &key, const Q
 
 bool PanelHarness::connectPort(ModalAnswer::MessageBoxSeen *message)
 {
+    return connectPath(sim.portPath(), message);
+}
+
+bool PanelHarness::connectPath(const QString &path, ModalAnswer::MessageBoxSeen *message)
+{
     // The program has one port: an open one would make the button ask to disconnect.
     if (serial()->isOpen()) {
         qWarning("the port is already open");
         return false;
     }
-    DialogSetting::setExtraPorts({sim.portPath()});
+    DialogSetting::setExtraPorts({path});
     SerialSettings settings;
-    settings.portName = sim.portPath();
+    settings.portName = path;
     Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(settings));
 
     bool chosen = false;
@@ -109,6 +119,15 @@ void PanelHarness::finish()
     sim.stop();
     Application::setCurrentProduct(QByteArray());
     Application::currentAddress.clear();
+}
+
+void PanelHarness::doubleClickRow(int row) const
+{
+    QWidget *viewport = view()->viewport();
+    const QPoint at = view()->visualRect(rows()->index(row, 0)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 QStringList PanelHarness::filterTexts() const

@@ -31,16 +31,23 @@ public:
 
     // Starts the simulator and makes a fresh panel.
     bool start(const QStringList &simArgs);
+    // A fresh panel without the simulator, for a line whose far end the test plays itself.
+    void startPanel();
     // A copy of the simulator's model data with one change, for --data.
     QString dataCopy(const QString &model, const QString &key, const QString &value);
 
     // Clicks the connect button, picks the simulator's port in the settings dialog and waits
     // until the local device is listed, or until a message box has been answered.
     bool connectPort(ModalAnswer::MessageBoxSeen *message = nullptr);
+    // The same with the port at path.
+    bool connectPath(const QString &path, ModalAnswer::MessageBoxSeen *message = nullptr);
     // Closes the port (without asking), drops the panel and stops the simulator.
     void finish();
 
     QStringList filterTexts() const;
+    // A person's double click on a row of the list: press, release, then the second press
+    // (delivered as the double click) and its release.
+    void doubleClickRow(int row) const;
     // A 0x0F reply as the remote search hands it over (address block, type, model).
     static FrameProtocal remoteReply(quint16 shortAddress, quint8 type, const QByteArray &model);
 

@@ -14,6 +14,10 @@
 #include "FrameProtocal.h"
 
 #include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -56,6 +60,29 @@ std::unique_ptr<AbstractDeviceList> makeList(const QString &className)
     return std::unique_ptr<AbstractDeviceList>(makers.value(className)());
 }
 
+// The items of every combo editor of command 0x0b (the device type) in a property.json tree.
+void collectTypeItems(const QJsonValue &node, QList<QStringList> *found)
+{
+    if (node.isArray()) {
+        for (const QJsonValue &child : node.toArray())
+            collectTypeItems(child, found);
+        return;
+    }
+    if (!node.isObject())
+        return;
+    const QJsonObject object = node.toObject();
+    const QJsonObject edit = object.value(QStringLiteral("edit")).toObject();
+    if (edit.value(QStringLiteral("command")).toString().compare(QStringLiteral("0x0b"), Qt::CaseInsensitive) == 0
+        && edit.value(QStringLiteral("items")).isArray()) {
+        QStringList items;
+        for (const QJsonValue &item : edit.value(QStringLiteral("items")).toArray())
+            items << item.toString();
+        found->append(items);
+    }
+    for (const QJsonValue &child : object)
+        collectTypeItems(child, found);
+}
+
 QStringList titles(const AbstractDeviceList &list)
 {
     QStringList result;
@@ -90,6 +117,8 @@ private slots:
     void moduleTextIsEscaped();
     void listItemWidgetPicture_data();
     void listItemWidgetPicture();
+    void editorTypeNamesMatchTheList_data();
+    void editorTypeNamesMatchTheList();
 };
 
 void TestDeviceLists::formatters_data()
@@ -335,6 +364,32 @@ void TestDeviceLists::listItemWidgetPicture()
     QFETCH(bool, picture);
     ListItemWidget widget(model, type, "<b>x</b>");
     QCOMPARE(widget.hasImage(), picture);
+}
+
+void TestDeviceLists::editorTypeNamesMatchTheList_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("HR17") << "HR17" << "Hr17DeviceList";
+    QTest::newRow("TQV30S") << "TQV30S" << "Tqv30sDeviceList";
+    QTest::newRow("TQV300") << "TQV300" << "Tqv300DeviceList";
+    QTest::newRow("TQV301") << "TQV301" << "Tqv301DeviceList";
+    QTest::newRow("TQV700") << "TQV700" << "Tqv700DeviceList";
+    QTest::newRow("TQV701") << "TQV701" << "Tqv701DeviceList";
+}
+
+// One device type has one name: the property editor offers the list's names.
+void TestDeviceLists::editorTypeNamesMatchTheList()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, className);
+    QFile file(qEnvironmentVariable("AIRLINK_SOURCE_DIR") + QStringLiteral("/configure/%1/property.json").arg(model));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QList<QStringList> editors;
+    collectTypeItems(QJsonDocument::fromJson(file.readAll()).object(), &editors);
+    QVERIFY(!editors.isEmpty());
+    for (const QStringList &items : qAsConst(editors))
+        QCOMPARE(items, makeList(className)->deviceTypes());
 }
 
 QTEST_MAIN(TestDeviceLists)

@@ -2,6 +2,7 @@
 // models are refused, filter, count, delete, close and unplug.
 #include "AbstractDeviceList.h"
 #include "Application.h"
+#include "DeviceItemDelegate.h"
 #include "DeviceListWidget.h"
 #include "DeviceRecord.h"
 #include "ListItemWidget.h"
@@ -46,9 +47,29 @@ void selectRows(PanelHarness &h, const QList<int> &rows)
         selection->select(h.rows()->index(row, 0), QItemSelectionModel::Select);
 }
 
-ListItemWidget *itemWidget(PanelHarness &h, int row)
+// What the view paints for a row: the row widget's picture and table.
+const ListItemWidget *itemWidget(PanelHarness &h, int row)
 {
-    return qobject_cast<ListItemWidget *>(h.view()->indexWidget(h.rows()->index(row, 0)));
+    auto *delegate = qobject_cast<DeviceItemDelegate *>(h.view()->itemDelegate());
+    const QModelIndex index = h.rows()->index(row, 0);
+    return delegate && index.isValid() ? delegate->rowWidget(index) : nullptr;
+}
+
+// The row as it is on the screen: its picture drawn at the left, its table on white.
+bool rowPainted(PanelHarness &h, int row)
+{
+    const QRect rect = h.view()->visualRect(h.rows()->index(row, 0));
+    const QImage shown = h.view()->viewport()->grab().toImage();
+    int coloured = 0;
+    for (int x = rect.left() + 5; x < rect.left() + 85; ++x) {
+        for (int y = rect.top() + 3; y < rect.bottom() - 3; y += 2) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.saturation() > 60)
+                ++coloured;
+        }
+    }
+    const QColor table = shown.pixelColor(rect.right() - 8, rect.center().y());
+    return coloured > 50 && table == QColor(Qt::white);
 }
 
 }
@@ -131,10 +152,11 @@ void TestDevicePanel::connectListsLocalDevice()
     QVERIFY(h.panel()->hasLocalDevice());
     QVERIFY(h.panel()->remoteShortAddresses().isEmpty());
 
-    ListItemWidget *row = itemWidget(h, 0);
+    const ListItemWidget *row = itemWidget(h, 0);
     QVERIFY(row);
     QCOMPARE(row->text(), h.rows()->index(0, 0).data(AbstractDeviceList::HtmlRole).toString());
     QCOMPARE(row->hasImage(), picture);
+    QVERIFY(!h.view()->indexWidget(h.rows()->index(0, 0)));
 
     QCOMPARE(countText(h.panel()), QString("设备列表（1）"));
     QCOMPARE(toolTipOf(h.panel(), "connectSerial"), QString("断开串口"));
@@ -200,7 +222,8 @@ void TestDevicePanel::remotesAreAddedOnce()
     QVERIFY(!h.panel()->addRemote(noAddress));
     QCOMPARE(h.rows()->rowCount(), 4);
     QVERIFY(h.filterTexts().at(3).startsWith("远程"));
-    QVERIFY(itemWidget(h, 3));
+    h.view()->scrollTo(h.rows()->index(3, 0));
+    QVERIFY(rowPainted(h, 3));
 
     // Selecting a remote device addresses it; the local one goes without an address.
     QSignalSpy doubleClicked(h.panel(), &DeviceListWidget::doubleClicked);
@@ -244,7 +267,7 @@ void TestDevicePanel::filterAndCount()
     QCOMPARE(h.rows()->rowCount(), 3);
     QCOMPARE(countText(h.panel()), QString("设备列表（3）"));
     for (int row = 0; row < 3; ++row)
-        QVERIFY2(itemWidget(h, row), "every shown row keeps its picture and table");
+        QVERIFY2(rowPainted(h, row), "every shown row keeps its picture and table");
 
     setFilter(h.panel(), "^本地");
     QCOMPARE(h.rows()->rowCount(), 1);
@@ -377,7 +400,7 @@ void TestDevicePanel::markupInDeviceNameIsShownLiterally()
 
     ModalAnswer::chooseMenuEntry("设备名字");
     h.panel()->on_deviceListSetting_clicked();
-    ListItemWidget *row = itemWidget(h, 0);
+    const ListItemWidget *row = itemWidget(h, 0);
     QVERIFY(row);
     QVERIFY2(row->text().contains("<b>设备名字：</b>&lt;b&gt;x&lt;/b&gt;&amp;amp;"), qPrintable(row->text()));
     QVERIFY(h.filterTexts().first().contains("<b>x</b>&amp;"));

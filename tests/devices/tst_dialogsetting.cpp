@@ -1,11 +1,14 @@
 // The port settings dialog: the order of the port list, the busy mark, adapters coming and
 // going while the dialog is open, and reading and showing a settings record.
 #include "DialogSetting.h"
+#include "MStyle.h"
 #include "PtyPort.h"
 #include "SerialSettings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -59,6 +62,7 @@ private slots:
     void showsAndReadsSettings_data();
     void showsAndReadsSettings();
     void fixedLists();
+    void refreshButtonShowsItsIcon();
 
 private:
     QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
@@ -272,6 +276,36 @@ void TestDialogSetting::fixedLists()
     // "连接" accepts.
     QTimer::singleShot(0, &dialog, [&] { dialog.findChild<QPushButton *>("connect")->click(); });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+}
+
+void TestDialogSetting::refreshButtonShowsItsIcon()
+{
+    // Under the program's style sheet, as the operator sees it.
+    MStyle::initResources();
+    QFile sheet(QStringLiteral(":/style.qss"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    DialogSetting::setExtraPorts({});
+    DialogSetting dialog;
+    dialog.show();
+    auto *refresh = dialog.findChild<QPushButton *>(QStringLiteral("refresh"));
+    QVERIFY(refresh);
+    QCOMPARE(refresh->toolTip(), QString("刷新"));
+    QVERIFY(!refresh->icon().isNull());
+    QVERIFY(!refresh->icon().pixmap(16, 16).isNull());
+
+    // The drawn button carries the icon's ink, not just its white face and border.
+    const QImage drawn = refresh->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c.saturation() > 80 || c.value() < 190)
+                ++inked;
+        }
+    }
+    QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestDialogSetting)

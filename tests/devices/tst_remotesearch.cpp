@@ -35,6 +35,8 @@ private slots:
     void searchListsEachRemoteOnce_data();
     void searchListsEachRemoteOnce();
     void emptySearch();
+    void readRemoteIsNotAddedAgain_data();
+    void readRemoteIsNotAddedAgain();
 };
 
 void TestRemoteSearch::cleanup()
@@ -163,6 +165,62 @@ void TestRemoteSearch::emptySearch()
     QCOMPARE(nothing.text, QString("没有搜索到设备！"));
     QVERIFY(!addedNone.seen);
     QCOMPARE(h.rows()->rowCount(), 1);
+}
+
+void TestRemoteSearch::readRemoteIsNotAddedAgain_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("TQV30S: the search reports only the short address") << "TQV30S";
+    QTest::newRow("HR17: the search reports both addresses") << "HR17";
+}
+
+// Search and add, choose a remote (its base properties are read and merged into its record,
+// which fills in the whole address block), search and add again: nothing is added twice.
+void TestRemoteSearch::readRemoteIsNotAddedAgain()
+{
+    QFETCH(QString, model);
+    PanelHarness h;
+    QVERIFY(h.start({"--model", model, "--remotes", "2"}));
+    QVERIFY(h.connectPort());
+
+    auto searchAndAddAll = [&h](MessageBoxSeen *added) {
+        return withSearchDialog(h, [added](AbstarctAddRemoteDevice *dialog) {
+            child<QSpinBox>(dialog, "timeout")->setValue(5000);
+            QTest::mouseClick(child<QPushButton>(dialog, "search"), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：2"), SearchWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isSearching(), SearchWaitMs);
+            ModalAnswer::answerMessageBox(added);
+            QTest::mouseClick(child<QPushButton>(dialog, "addAll"), Qt::LeftButton);
+        });
+    };
+    MessageBoxSeen first;
+    QVERIFY(searchAndAddAll(&first));
+    QCOMPARE(first.text, QString("增加2个设备。"));
+    QCOMPARE(h.rows()->rowCount(), 3);
+
+    // A double click chooses the remote; the property window then reads its base properties
+    // from it and hands the reply back to the list.
+    QSignalSpy chosen(h.panel(), &DeviceListWidget::doubleClicked);
+    h.doubleClickRow(1);
+    QCOMPARE(chosen.count(), 1);
+    const QByteArray address = Application::currentAddress;
+    QCOMPARE(address.size(), 2);
+    QSignalSpy replies(h.serial(), &MSerial::serialFrame);
+    h.serial()->write(FrameProtocal::readRequest(0x0F, address), -1);
+    QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty(), PanelHarness::WaitMs);
+    const FrameProtocal reply = replies.first().first().value<FrameProtocal>();
+    QCOMPARE(int(reply.kind()), int(FrameProtocal::KindNormalResponse));
+    h.panel()->slotPropertyChanged(reply);
+    const DeviceRecord merged = h.rows()->index(1, 0).data(AbstractDeviceList::RecordRole).value<DeviceRecord>();
+    QCOMPARE(merged.shortAddress(), address);
+    QVERIFY2(merged.value(6).size() > 3, "the whole address block was read");
+
+    MessageBoxSeen again;
+    QVERIFY(searchAndAddAll(&again));
+    QCOMPARE(again.text, QString("增加0个设备。"));
+    QCOMPARE(h.rows()->rowCount(), 3);
+    const QList<QByteArray> remotes = h.panel()->remoteShortAddresses();
+    QCOMPARE(QSet<QByteArray>(remotes.begin(), remotes.end()).size(), 2);
 }
 
 int main(int argc, char **argv)

@@ -4,12 +4,14 @@
 #include "Application.h"
 #include "DeviceErrors.h"
 #include "DlgSerial.h"
+#include "MSerial.h"
 #include "ModalAnswer.h"
 #include "PanelHarness.h"
 #include "SearchDriver.h"
 #include "TestEnv.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +31,14 @@ FrameProtocal frame(quint8 cmd, quint8 kind, const QByteArray &data)
     return fp;
 }
 
+int reportCount(const QSignalSpy &frames)
+{
+    int reports = 0;
+    for (const QList<QVariant> &arguments : frames)
+        reports += arguments.first().value<FrameProtocal>().kind() == FrameProtocal::KindActiveReport;
+    return reports;
+}
+
 }
 
 class TestSearchFailures : public QObject
@@ -39,7 +49,7 @@ private slots:
     void cleanupTestCase();
     void failuresStopTheSearch_data();
     void failuresStopTheSearch();
-    void stoppedSearchKeepsListingLateReports();
+    void stoppedSearchTakesNoLateReports();
 
 private:
     // One connection serves every case: each search starts afresh.
@@ -132,22 +142,27 @@ void TestSearchFailures::failuresStopTheSearch()
         QCOMPARE(shown.title, QString("错误"));
 }
 
-void TestSearchFailures::stoppedSearchKeepsListingLateReports()
+void TestSearchFailures::stoppedSearchTakesNoLateReports()
 {
     QVERIFY(connectOnce());
     PanelHarness &h = *shared;
+    QSignalSpy frames(h.serial(), &MSerial::serialFrame);
 
     const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
         auto *search = child<QPushButton>(dialog, "search");
         search->click();
         QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：1"), SearchWaitMs);
         search->click();
+        frames.clear();
         QCOMPARE(search->text(), QString("搜索"));
         QVERIFY(!dialog->isSearching());
         QVERIFY(child<QPushButton>(dialog, "addAll")->isEnabled());
         QCOMPARE(dialog->foundReports().size(), 1);
-        // The modules still answer the search that was sent; they are listed as they come.
-        QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：3"), SearchWaitMs);
+        // The other two modules still answer the search that was sent, but the search is
+        // over: the found devices stay as they were when "停止" was pressed.
+        QTRY_VERIFY_WITH_TIMEOUT(reportCount(frames) >= 2, SearchWaitMs);
+        QCOMPARE(dialog->foundReports().size(), 1);
+        QCOMPARE(countText(dialog), QString("设备：1"));
     });
     QVERIFY(ran);
 }

@@ -1,0 +1,236 @@
+// The remote search under a flood of reports from a module played by the test on the far end
+// of a socat pair: the found list stays bounded and says so, "停止" stops at once, reports
+// after the search are not taken, and memory stops growing once the list is full.
+#include "AbstarctAddRemoteDevice.h"
+#include "Application.h"
+#include "ByteHelpers.h"
+#include "DeviceListWidget.h"
+#include "FrameProtocalParser.h"
+#include "ModalAnswer.h"
+#include "PanelHarness.h"
+#include "PtyPair.h"
+#include "SearchDriver.h"
+#include "TestEnv.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <unistd.h>
+
+using ModalAnswer::MessageBoxSeen;
+using namespace SearchDriver;
+
+namespace {
+
+constexpr int FoundBound = 1000;
+const QByteArray LocalShort = QByteArray::fromHex("1234");
+
+QByteArray tlv(int tag, const QByteArray &value)
+{
+    return QByteArray(1, char(tag)) + toBigEndian16(value.size()) + value;
+}
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// A TQV30S local module that answers the panel's reads and, once the broadcast search comes,
+// reports "remote modules" with random short addresses as fast as the line takes them.
+class FloodPeer : public QObject
+{
+public:
+    ~FloodPeer() override { stop(); }
+
+    bool start()
+    {
+        if (!line.start())
+            return false;
+        port.setPortName(line.portB());
+        port.setBaudRate(115200);
+        if (!port.open(QIODevice::ReadWrite))
+            return false;
+        connect(&port, &QSerialPort::readyRead, this, [this] { onReadyRead(); });
+        connect(&flood, &QTimer::timeout, this, [this] { sendBatch(); });
+        return true;
+    }
+
+    void stop()
+    {
+        flood.stop();
+        port.close();
+        line.stop();
+    }
+
+    QString programSide() const { return line.portA(); }
+    int reportsSent() const { return sent; }
+
+private:
+    void onReadyRead()
+    {
+        buffer += port.readAll();
+        for (;;) {
+            FrameProtocalParser parser(buffer);
+            if (parser.error() == FrameProtocalParser::IncompleteError)
+                return;
+            if (parser.error() != FrameProtocalParser::NoError) {
+                buffer.clear();
+                return;
+            }
+            buffer = parser.remaining();
+            answer(parser.frame());
+        }
+    }
+
+    void answer(const FrameProtocal &request)
+    {
+        FrameProtocal reply = request;
+        reply.frameType = quint8(FrameProtocal::KindNormalResponse | (request.frameType & 0x01));
+        if (request.cmd == 0x0F)
+            reply.data = tlv(6, QByteArray(1, 2) + LocalShort) + tlv(11, QByteArray(1, 0)) + tlv(13, "TQV30S");
+        else if (request.cmd == 0x06)
+            reply.data = QByteArray(1, 2) + LocalShort;
+        else
+            reply.data.clear();
+        port.write(reply.toByteArray());
+        if (request.cmd == 0x18)
+            flood.start(5);
+    }
+
+    void sendBatch()
+    {
+        QByteArray batch;
+        for (int i = 0; i < 40; ++i) {
+            FrameProtocal report;
+            report.frameType = FrameProtocal::KindActiveReport;
+            report.cmd = 0x18;
+            report.addresses << toBigEndian16(int(random.bounded(0x10000u)));
+            report.data = QByteArray(1, char(random.bounded(3u)));
+            batch += report.toByteArray();
+            ++sent;
+        }
+        port.write(batch);
+    }
+
+    PtyPair line;
+    QSerialPort port;
+    QByteArray buffer;
+    QTimer flood;
+    QRandomGenerator random{7};
+    int sent = 0;
+};
+
+}
+
+class TestSearchFlood : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void floodFillsTheListToItsBoundAndSaysSo();
+    void stopStopsAtOnceDuringTheFlood();
+
+private:
+    std::unique_ptr<FloodPeer> peer;
+    std::unique_ptr<PanelHarness> h;
+};
+
+void TestSearchFlood::init()
+{
+    peer = std::make_unique<FloodPeer>();
+    QVERIFY(peer->start());
+    h = std::make_unique<PanelHarness>();
+    h->startPanel();
+    QVERIFY(h->connectPath(peer->programSide()));
+}
+
+void TestSearchFlood::cleanup()
+{
+    ModalAnswer::cancelPending();
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+    peer->stop();
+    h.reset();
+    peer.reset();
+}
+
+void TestSearchFlood::floodFillsTheListToItsBoundAndSaysSo()
+{
+    MessageBoxSeen full;
+    qint64 atBound = 0;
+    int listedAfter = -1;
+    qint64 grownAfter = -1;
+    const bool ran = withSearchDialog(*h, [&](AbstarctAddRemoteDevice *dialog) {
+        ModalAnswer::answerMessageBox(&full);
+        auto *search = child<QPushButton>(dialog, "search");
+        QTest::mouseClick(search, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(full.seen, 60000);
+        QVERIFY(!dialog->isSearching());
+        QCOMPARE(search->text(), QString("搜索"));
+        QVERIFY(child<QPushButton>(dialog, "addAll")->isEnabled());
+        QCOMPARE(dialog->foundReports().size(), FoundBound);
+        QCOMPARE(countText(dialog), QString("设备：%1").arg(FoundBound));
+
+        // The flood goes on: nothing more is taken, and memory stays where it is.
+        atBound = residentBytes();
+        const int sentBefore = peer->reportsSent();
+        QTRY_VERIFY_WITH_TIMEOUT(peer->reportsSent() > sentBefore + 2000, 30000);
+        QTest::qWait(500);
+        listedAfter = dialog->foundReports().size();
+        grownAfter = residentBytes() - atBound;
+    });
+    QVERIFY(ran);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(full.title, QString("提示"));
+    QCOMPARE(full.text, QString("搜索到的设备已达上限%1个，搜索已停止。").arg(FoundBound));
+    QCOMPARE(listedAfter, FoundBound);
+    QVERIFY2(grownAfter < 20 * 1024 * 1024, qPrintable(QString::number(grownAfter)));
+}
+
+void TestSearchFlood::stopStopsAtOnceDuringTheFlood()
+{
+    int stoppedAt = -1;
+    int listedLater = -1;
+    MessageBoxSeen unexpected;
+    const bool ran = withSearchDialog(*h, [&](AbstarctAddRemoteDevice *dialog) {
+        auto *search = child<QPushButton>(dialog, "search");
+        QTest::mouseClick(search, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->foundReports().size() >= 100, 30000);
+        QTest::mouseClick(search, Qt::LeftButton);
+        // Stopped by the click itself, not by a later turn of the event loop.
+        QVERIFY(!dialog->isSearching());
+        QCOMPARE(search->text(), QString("搜索"));
+        stoppedAt = dialog->foundReports().size();
+        QVERIFY(stoppedAt < FoundBound);
+
+        ModalAnswer::answerMessageBox(&unexpected);
+        const int sentBefore = peer->reportsSent();
+        QTRY_VERIFY_WITH_TIMEOUT(peer->reportsSent() > sentBefore + 1000, 30000);
+        QTest::qWait(500);
+        listedLater = dialog->foundReports().size();
+        QCOMPARE(countText(dialog), QString("设备：%1").arg(stoppedAt));
+    });
+    QVERIFY(ran);
+    QCOMPARE(listedLater, stoppedAt);
+    QVERIFY(!unexpected.seen);
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir configure;
+    TestEnv::useConfigureCopy(configure);
+    Application app(argc, argv);
+    TestSearchFlood test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_searchflood.moc"
