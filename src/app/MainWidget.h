@@ -7,6 +7,8 @@
 #include <QList>
 
 class DeviceListWidget;
+class DlgFrameEdit;
+class DlgFrameParse;
 class MSerial;
 class PropertySetWidget;
 class QAction;
@@ -33,6 +35,8 @@ public slots:
     void slotInfoClicked();
     // The device list reports the open port (empty when it closed): the window title follows.
     void slotPortNameChanged(const QString &name);
+    // A frame clicked in the console: the frame parser shows it decoded.
+    void slotFrameParse(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,6 +51,8 @@ private:
     void buildMenus();
     void connectPanels();
     void connectDeviceListToProperties();
+    DlgFrameParse *createFrameParser();
+    static void showTool(QWidget *tool);
     QList<QByteArray> remoteShortAddresses() const;
     bool hasLocalDevice() const;
 
@@ -57,6 +63,8 @@ private:
     PropertySetWidget *propertyPanel;
     SerialWidget *serialPanel;
     StatusBar *statusBar;
+    DlgFrameEdit *frameEditor = nullptr;
+    DlgFrameParse *frameParser = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *toolsMenu = nullptr;
     QMenu *helpMenu = nullptr;
