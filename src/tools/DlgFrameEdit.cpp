@@ -61,8 +61,8 @@ void DlgFrameEdit::slotAddrTextChanged(const QString &arg1)
     }
 }
 
-// Normalising does not emit textChanged, so the text is checked here once it is in its
-// final form.
+// A user edit reports textEdited before textChanged, so the address is regrouped here before
+// slotAddrTextChanged checks it.
 void DlgFrameEdit::slotAddrTextEdited(const QString &arg1)
 {
     formatHexLineEdit(ui->addr, arg1);

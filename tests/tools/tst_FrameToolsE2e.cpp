@@ -66,7 +66,7 @@ private slots:
                           Qt::LeftButton);
         auto *editor = w.findChild<DlgFrameEdit *>();
         QVERIFY(editor);
-        QTRY_VERIFY(editor->isVisible());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), editor->windowHandle());
         auto *cmd = editor->findChild<QSpinBox *>(QStringLiteral("cmd"));
         QTest::mouseClick(cmd->findChild<QLineEdit *>(), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);

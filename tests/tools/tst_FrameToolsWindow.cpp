@@ -32,6 +32,8 @@ class TestFrameToolsWindow : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<MainWidget> w;
+    // Outlives the port: a line that hangs up under an open port is an error of its own.
+    std::unique_ptr<PtyPair> line;
 
     MSerial *serial() const { return Application::instance()->serialPort(); }
     QToolButton *toolButton(const char *name) const
@@ -81,17 +83,21 @@ private:
     }
     // Opens the facade on the line; the device list's read of the local module gets no answer
     // there, so its dialog is closed as an operator would.
-    void openPort(PtyPair &line)
+    void openPort()
     {
+        line.reset(new PtyPair);
+        if (!line->start())
+            QSKIP("socat could not make a pseudo-terminal pair");
+        QVERIFY(line->openPeer());
         QSignalSpy opened(serial(), &MSerial::serialOpen);
         SerialSettings settings;
-        settings.portName = line.portA();
+        settings.portName = line->portA();
         ModalAnswer::next([](QWidget *dialog) { dialog->close(); });
         serial()->open(settings);
         QVERIFY(opened.wait(5000));
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QVERIFY(line.waitReceived(10));
-        line.clearReceived();
+        QVERIFY(line->waitReceived(10));
+        line->clearReceived();
     }
     void closePort()
     {
@@ -111,6 +117,7 @@ private slots:
         ModalAnswer::cancelPending();
         w.reset();
         closePort();
+        line.reset();
     }
 
     void toolsAreOffered()
@@ -129,7 +136,7 @@ private slots:
         QTest::mouseClick(toolButton("frameEditor"), Qt::LeftButton);
         auto *editor = w->findChild<DlgFrameEdit *>();
         QVERIFY(editor);
-        QTRY_VERIFY(editor->isVisible());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), editor->windowHandle());
         QVERIFY(!editor->isModal());
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(editor->parentWidget(), w.get());
@@ -171,16 +178,14 @@ private slots:
     // brings the hidden parser back with the new frame.
     void consoleFrameOpensParser()
     {
-        PtyPair line;
-        if (!line.start())
-            QSKIP("socat could not make a pseudo-terminal pair");
-        QVERIFY(line.openPeer());
-        openPort(line);
+        openPort();
+        if (QTest::currentTestFailed() || !line->peer().isOpen())
+            return;
 
         // A normal response to 0x0f from address 12 34 with RSSI c4.
         const QByteArray head = QByteArray::fromHex("7e0001021234000300040f01c4");
         const QByteArray reply = head + char(byteSum(head) & 0xFF);
-        line.send(reply);
+        line->send(reply);
         QTRY_VERIFY(frameView()->toPlainText().endsWith(bytesToHexText(reply)));
         QVERIFY(w->findChildren<DlgFrameParse *>().isEmpty());
         clickLastFrame();
@@ -197,7 +202,7 @@ private slots:
         // An exception reply to 0x0f with error code 05.
         const QByteArray error = QByteArray::fromHex("7e0000000400080f0500");
         const QByteArray errorReply = error + char(byteSum(error) & 0xFF);
-        line.send(errorReply);
+        line->send(errorReply);
         QTRY_VERIFY(frameView()->toPlainText().endsWith(bytesToHexText(errorReply)));
         clickLastFrame();
         QTRY_VERIFY(parser->isVisible());
@@ -211,11 +216,9 @@ private slots:
     // out and the operator is told.
     void editorSendsRawBytes()
     {
-        PtyPair line;
-        if (!line.start())
-            QSKIP("socat could not make a pseudo-terminal pair");
-        QVERIFY(line.openPeer());
-        openPort(line);
+        openPort();
+        if (QTest::currentTestFailed() || !line->peer().isOpen())
+            return;
 
         QTest::mouseClick(toolButton("frameEditor"), Qt::LeftButton);
         auto *editor = w->findChild<DlgFrameEdit *>();
@@ -223,18 +226,18 @@ private slots:
         auto *send = editor->findChild<QPushButton *>(QStringLiteral("send"));
         QTest::mouseClick(send, Qt::LeftButton);
         const QByteArray frame = QByteArray::fromHex("7e000000030000000081");
-        QVERIFY(line.waitReceived(frame.size()));
-        QCOMPARE(line.received(), frame);
+        QVERIFY(line->waitReceived(frame.size()));
+        QCOMPARE(line->received(), frame);
 
         closePort();
-        line.clearReceived();
+        line->clearReceived();
         ModalAnswer::MessageBoxSeen seen;
         ModalAnswer::answerMessageBox(&seen);
         QTest::mouseClick(send, Qt::LeftButton);
         QTRY_VERIFY(seen.seen);
         QCOMPARE(seen.text, QStringLiteral("串口错误:串口没打开!"));
         QTest::qWait(200);
-        QVERIFY(line.received().isEmpty());
+        QVERIFY(line->received().isEmpty());
     }
 };
 
