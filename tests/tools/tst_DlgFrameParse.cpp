@@ -1,12 +1,12 @@
 // The frame parser as the operator uses it: hex typed or pasted, decoded into the tree or
 // reported in red, values opened for copying.
 #include "Application.h"
+#include "ByteHelpers.h"
 #include "DlgFrameParse.h"
 #include "HexTextEdit.h"
 #include "TestEnv.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -197,22 +197,25 @@ private slots:
         QString hex;
         for (int i = 0; i < 100000; ++i)
             hex += QLatin1Char("0123456789abcdef"[generator.bounded(16)]);
+        // The longest frame the length field allows: 65532 data bytes.
+        QByteArray largest = QByteArray::fromHex("7e000000ffff000001") + QByteArray(65532, '\x5a') + '\0';
+        largest += char(byteSum(largest) & 0xFF);
         QTest::newRow("every character up to 0x3000") << binary;
+        QTest::newRow("largest frame") << bytesToHexText(largest);
         QTest::newRow("100000 random characters") << random;
         QTest::newRow("100000 hex digits") << hex;
     }
     void anyPasteIsSafe()
     {
         QFETCH(QString, text);
-        QElapsedTimer timer;
-        timer.start();
         paste(text);
         const QString shown = editor()->toPlainText();
-        qInfo("pasted %d characters, handled in %lld ms", int(text.size()), timer.elapsed());
         const int digits = text.count(QRegularExpression(QStringLiteral("[0-9a-fA-F]")));
         QCOMPARE(shown.count(QRegularExpression(QStringLiteral("[0-9a-fA-F]"))), digits);
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-fA-F ]*$")).match(shown).hasMatch());
         QCOMPARE(byteCount(), QStringLiteral("%1bytes").arg((digits + 1) / 2));
+        // Drawing a cell of the longest data must not stall either.
+        dlg->grab();
         // The editor keeps taking keys afterwards.
         key(Qt::Key_End, Qt::ControlModifier);
         type(QStringLiteral("7"));
