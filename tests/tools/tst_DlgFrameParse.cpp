@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,6 +56,13 @@ private:
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    static int hexDigits(const QString &text)
+    {
+        return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) {
+            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+                || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        }));
     }
     void clickEditor()
     {
@@ -210,8 +218,8 @@ private slots:
         QFETCH(QString, text);
         paste(text);
         const QString shown = editor()->toPlainText();
-        const int digits = text.count(QRegularExpression(QStringLiteral("[0-9a-fA-F]")));
-        QCOMPARE(shown.count(QRegularExpression(QStringLiteral("[0-9a-fA-F]"))), digits);
+        const int digits = hexDigits(text);
+        QCOMPARE(hexDigits(shown), digits);
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-fA-F ]*$")).match(shown).hasMatch());
         QCOMPARE(byteCount(), QStringLiteral("%1bytes").arg((digits + 1) / 2));
         // Drawing a cell of the longest data must not stall either.
