@@ -33,8 +33,7 @@ DlgFrameEdit::DlgFrameEdit(QWidget *parent)
     connect(ui->addr, &QLineEdit::textEdited, this, &DlgFrameEdit::slotAddrTextEdited);
     connect(ui->textBrowser, &QTextBrowser::textChanged, this, &DlgFrameEdit::slotTextBrowserTextChanged);
     connect(ui->send, &QPushButton::clicked, this, &DlgFrameEdit::slotSendClicked);
-    for (QComboBox *box : {static_cast<QComboBox *>(ui->comtype), static_cast<QComboBox *>(ui->frameType),
-                           static_cast<QComboBox *>(ui->saveEnable), static_cast<QComboBox *>(ui->readwrite)})
+    for (ExComboBox *box : {ui->comtype, ui->frameType, ui->saveEnable, ui->readwrite})
         connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this, &DlgFrameEdit::generate);
     for (QSpinBox *box : {ui->frameNumber, ui->cmd})
         connect(box, qOverload<int>(&QSpinBox::valueChanged), this, &DlgFrameEdit::generate);
