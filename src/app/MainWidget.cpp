@@ -1,7 +1,9 @@
 #include "MainWidget.h"
 
-#include "DlgInfo.h"
 #include "DeviceListWidget.h"
+#include "DlgFrameEdit.h"
+#include "DlgFrameParse.h"
+#include "DlgInfo.h"
 #include "DlgMessageBox.h"
 #include "DlgNetworkAnalyzer.h"
 #include "MSerial.h"
@@ -35,12 +37,6 @@ MainWidget::MainWidget(MSerial *serialPort, QWidget *parent)
     buildLayout();
     connectPanels();
     buildMenus();
-
-    // The tools below have no dialog in this build yet, so they are not offered.
-    for (const char *tool : {"frameEditor", "frameAnalyzer"})
-        toolBar->setToolVisible(QLatin1String(tool), false);
-    frameEditorAction->setVisible(false);
-    frameAnalyzerAction->setVisible(false);
 
     installEventFilter(this);
 }
@@ -136,6 +132,7 @@ void MainWidget::connectPanels()
     if (serial)
         connect(serial, &MSerial::serialRawData, statusBar, &StatusBar::slotSerialRawData);
     connect(serialPanel, &SerialWidget::clearButtonClicked, statusBar, &StatusBar::slotClear);
+    connect(serialPanel, &SerialWidget::frameParse, this, &MainWidget::slotFrameParse);
     connectDeviceListToProperties();
     connect(deviceList, &DeviceListWidget::portNameChanged, this, &MainWidget::slotPortNameChanged);
     connect(deviceList, &DeviceListWidget::portNameChanged, statusBar, &StatusBar::slotPortNameChanged);
@@ -177,14 +174,43 @@ void MainWidget::slotTestClicked()
     DlgMessageBox::information(this, QStringLiteral("暂时不支持！"));
 }
 
-// The frame editor and frame parser are not offered yet (their button and menu entry are
-// hidden); these slots open them once they are part of the program.
+// The frame editor and parser are made once and kept, so their contents survive closing;
+// neither is modal, the main window stays usable beside them.
 void MainWidget::slotFrameEditorClicked()
 {
+    if (!frameEditor) {
+        frameEditor = new DlgFrameEdit(this);
+        connect(frameEditor, &DlgFrameEdit::sendSerialData, this, [this](const QByteArray &frame) {
+            if (serial)
+                serial->write(frame);
+        });
+    }
+    showTool(frameEditor);
 }
 
 void MainWidget::slotFrameAnalyzerClicked()
 {
+    showTool(createFrameParser());
+}
+
+void MainWidget::slotFrameParse(const QString &text)
+{
+    createFrameParser()->setHexText(text);
+    showTool(frameParser);
+}
+
+DlgFrameParse *MainWidget::createFrameParser()
+{
+    if (!frameParser)
+        frameParser = new DlgFrameParse(this);
+    return frameParser;
+}
+
+void MainWidget::showTool(QWidget *tool)
+{
+    tool->show();
+    tool->raise();
+    tool->activateWindow();
 }
 
 void MainWidget::slotNetworkAnalysisClicked()

@@ -7,6 +7,8 @@
 #include <QList>
 
 class DeviceListWidget;
+class DlgFrameEdit;
+class DlgFrameParse;
 class MSerial;
 class PropertySetWidget;
 class QAction;
@@ -36,6 +38,8 @@ public slots:
     // A request to end from outside (SIGTERM, SIGINT): the program ends as after a confirmed
     // close, without asking.
     void slotQuitRequested();
+    // A frame clicked in the console: the frame parser shows it decoded.
+    void slotFrameParse(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +57,8 @@ private:
     void buildMenus();
     void connectPanels();
     void connectDeviceListToProperties();
+    DlgFrameParse *createFrameParser();
+    static void showTool(QWidget *tool);
     QList<QByteArray> remoteShortAddresses() const;
     bool hasLocalDevice() const;
 
@@ -63,6 +69,8 @@ private:
     PropertySetWidget *propertyPanel;
     SerialWidget *serialPanel;
     StatusBar *statusBar;
+    DlgFrameEdit *frameEditor = nullptr;
+    DlgFrameParse *frameParser = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *toolsMenu = nullptr;
     QMenu *helpMenu = nullptr;

@@ -1,0 +1,104 @@
+#include "DlgFrameEdit.h"
+#include "ui_DlgFrameEdit.h"
+
+#include "ByteHelpers.h"
+#include "FrameProtocal.h"
+#include "HexLineEdit.h"
+
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+namespace {
+// Empty (the local module), a short address "ff ff" or a long one of eight pairs.
+const QString AddressPattern =
+    QStringLiteral("()|([0-9a-fA-F][0-9a-fA-F ]{4})|([0-9a-fA-F][0-9a-fA-F ]{22})");
+
+QString byteCountText(int count)
+{
+    return QStringLiteral("%1bytes").arg(count);
+}
+}
+
+DlgFrameEdit::DlgFrameEdit(QWidget *parent)
+    : DlgFrameless(parent)
+    , ui(new Ui::DlgFrameEdit)
+    , addrValidator(new QRegularExpressionValidator(QRegularExpression(AddressPattern), this))
+{
+    ui->setupUi(centerWidget());
+    setTitle(QStringLiteral("帧编辑器"));
+    resize(500, 600);
+    ui->addr->setValidator(addrValidator);
+
+    connect(ui->addr, &QLineEdit::textChanged, this, &DlgFrameEdit::slotAddrTextChanged);
+    connect(ui->addr, &QLineEdit::textEdited, this, &DlgFrameEdit::slotAddrTextEdited);
+    connect(ui->textBrowser, &QTextBrowser::textChanged, this, &DlgFrameEdit::slotTextBrowserTextChanged);
+    connect(ui->send, &QPushButton::clicked, this, &DlgFrameEdit::slotSendClicked);
+    for (ExComboBox *box : {ui->comtype, ui->frameType, ui->saveEnable, ui->readwrite})
+        connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this, &DlgFrameEdit::generate);
+    for (QSpinBox *box : {ui->frameNumber, ui->cmd})
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, &DlgFrameEdit::generate);
+    connect(ui->textBrowserHexData, &HexTextEdit::dataChanged, this, &DlgFrameEdit::setData);
+
+    generate();
+}
+
+DlgFrameEdit::~DlgFrameEdit()
+{
+    delete ui;
+}
+
+void DlgFrameEdit::slotAddrTextChanged(const QString &arg1)
+{
+    QString text = arg1;
+    int cursor = 0;
+    if (addrValidator->validate(text, cursor) == QValidator::Acceptable) {
+        ui->addr->setStyleSheet(QString());
+        generate();
+    } else {
+        ui->addr->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid red;}"));
+        ui->textBrowser->clear();
+    }
+}
+
+// A user edit reports textEdited before textChanged, so the address is regrouped here before
+// slotAddrTextChanged checks it.
+void DlgFrameEdit::slotAddrTextEdited(const QString &arg1)
+{
+    formatHexLineEdit(ui->addr, arg1);
+}
+
+void DlgFrameEdit::slotTextBrowserTextChanged()
+{
+    const QString shown = ui->textBrowser->toPlainText();
+    ui->send->setEnabled(!shown.isEmpty());
+    ui->frameCount->setText(byteCountText(shown.split(QLatin1Char(' '), Qt::SkipEmptyParts).size()));
+}
+
+void DlgFrameEdit::slotSendClicked()
+{
+    emit sendSerialData(frame);
+}
+
+void DlgFrameEdit::setData(const QByteArray &bytes)
+{
+    commandData = bytes;
+    ui->dataCount->setText(byteCountText(commandData.size()));
+    generate();
+}
+
+void DlgFrameEdit::generate()
+{
+    ui->textBrowser->clear();
+
+    FrameProtocal fp;
+    fp.commType = quint8(ui->comtype->currentIndex());
+    fp.setAddress(hexTextToBytes(ui->addr->text()));
+    fp.seq = quint8(ui->frameNumber->value());
+    fp.frameType = quint8(ui->frameType->currentIndex() * 4 + ui->saveEnable->currentIndex() * 2
+                          + ui->readwrite->currentIndex());
+    fp.cmd = quint8(ui->cmd->value());
+    fp.data = commandData;
+
+    frame = fp.toByteArray();
+    ui->textBrowser->setPlainText(bytesToHexText(frame));
+}

@@ -1,0 +1,101 @@
+#include "FrameDescription.h"
+
+#include "ByteHelpers.h"
+#include "DeviceErrors.h"
+
+namespace {
+QString hex2(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
+}
+
+// "hex（meaning）", the form of most values.
+QString explained(const QString &code, const QString &meaning)
+{
+    return QStringLiteral("%1（%2）").arg(code, meaning);
+}
+
+QString numbered(int value)
+{
+    return explained(hex2(value), QString::number(value));
+}
+
+QString commTypeText(quint8 commType)
+{
+    static const char *const names[] = {"单播", "组播", "广播"};
+    if (commType > 2)
+        return QString();
+    return explained(hex2(commType), QString::fromUtf8(names[commType]));
+}
+
+QString kindText(quint8 frameType)
+{
+    static const char *const names[] = {"下发命令", "正常应答", "异常应答", "主动上报"};
+    const int kind = frameType >> 2;
+    if (kind > 3)
+        return QString();
+    return explained(hex2(kind), QString::fromUtf8(names[kind]));
+}
+
+QString lengthText(int length)
+{
+    return explained(bytesToHexText(toBigEndian16(length)), QString::number(length));
+}
+
+// The command code as the model names it, without the "0x" that messages put before it.
+QString commandText(quint8 cmd)
+{
+    QString name = commandName(cmd);
+    if (name.startsWith(QLatin1String("0x")))
+        name.remove(0, 2);
+    return name;
+}
+
+// An exception reply carries the module's error code in its first data byte.
+QVariant dataValue(const FrameProtocal &fp)
+{
+    if (fp.kind() == FrameProtocal::KindAbnormalResponse) {
+        const quint8 code = quint8(fp.data.at(0));
+        return explained(hex2(code), deviceErrorText(code));
+    }
+    return fp.data;
+}
+}
+
+QString FrameDescription::Row::text() const
+{
+    if (value.userType() == QMetaType::QByteArray)
+        return bytesToHexText(value.toByteArray());
+    return value.toString();
+}
+
+QVector<FrameDescription::Row> FrameDescription::rows(const FrameProtocal &fp)
+{
+    QVector<Row> rows;
+    auto add = [&rows](const char *name, const QVariant &value) {
+        rows.append({QString::fromUtf8(name), value});
+    };
+
+    add("帧头", QStringLiteral("7e"));
+    add("通信类型", commTypeText(fp.commType));
+    add("地址深度", numbered(fp.addressDepth()));
+    for (const QByteArray &address : fp.addresses)
+        add(address.size() == 2 ? "短地址" : "长地址", bytesToHexText(address));
+    add("帧数据长度", lengthText(fp.payloadLength()));
+    add("帧序号", numbered(fp.seq));
+    add("帧类型", kindText(fp.frameType));
+    add("保存使能", (fp.frameType & 0x02) ? QStringLiteral("01（使能）") : QStringLiteral("00（关闭）"));
+    add("读写位", (fp.frameType & 0x01) ? QStringLiteral("01（写数据）") : QStringLiteral("00（读数据）"));
+    add("命令码", commandText(fp.cmd));
+    if (!fp.data.isEmpty())
+        add("数据", dataValue(fp));
+    add("附加信息标识", hex2(fp.infoFlag));
+    if ((fp.infoFlag & 0xFC) == 0x04)
+        add("上行信噪比（SNR）", hex2(fp.snr()));
+    if (fp.infoFlag & 0x02)
+        add("链路质量（LQI）", hex2(fp.lqi()));
+    if (fp.infoFlag & 0x01)
+        add("上行信号强度（RSSI）", QStringLiteral("%1（%2dBm）").arg(hex2(fp.rssi())).arg(qint8(fp.rssi())));
+    add("校验", hex2(fp.checksum() & 0xFF));
+    return rows;
+}
