@@ -59,14 +59,17 @@ int CliTraffic::search()
                                                        {QStringLiteral("name"), DeviceFormat::deviceType(typeNames, type)}}},
         });
     });
-    QObject::connect(&search, &RemoteSearch::boundHit, [&] {
-        output.error(QStringLiteral("找到的设备超过%1个，搜索已停止").arg(RemoteSearch::MaxFound));
+    QObject::connect(&search, &RemoteSearch::boundReached, [&] {
+        output.error(QStringLiteral("搜索到的设备已达上限%1个，搜索已停止。").arg(RemoteSearch::MaxFound));
     });
-    QObject::connect(&search, &RemoteSearch::finished, &loop, [&](const QString &text) {
-        failure = text;
-        loop.quit();
+    QObject::connect(&search, &RemoteSearch::failed, [&](const QString &text) { failure = text; });
+    QObject::connect(&search, &RemoteSearch::finished, &loop, [&](bool ranOut) {
+        // Late reports still count for a moment after the progress has run out.
+        if (ranOut)
+            QTimer::singleShot(RemoteSearch::ReportGraceMs, &loop, &QEventLoop::quit);
+        else
+            loop.quit();
     });
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &search, &RemoteSearch::stop);
     search.start(seconds * 1000);
     if (search.isSearching())
         loop.exec();

@@ -8,20 +8,11 @@
 #include "ListItemWidget.h"
 
 #include <QListWidgetItem>
-#include <QTimer>
 
 namespace {
-constexpr quint8 BroadcastCommType = 2;
-const QByteArray BroadcastAddress("\xff\xff", 2);
-
 QString htmlRow(const QString &title, const QString &value)
 {
     return QStringLiteral("<tr><td><b>%1：</b>%2</td></tr>").arg(title, value);
-}
-
-QByteArray tagged(int tag, const QByteArray &value)
-{
-    return QByteArray(1, char(tag)) + toBigEndian16(value.size()) + value;
 }
 }
 
@@ -29,16 +20,22 @@ AbstarctAddRemoteDevice::AbstarctAddRemoteDevice(MSerial *port, const QVariant &
     : DlgSerial(port, parent),
       ui(new Ui::AbstarctAddRemoteDevice),
       product(model),
-      timer(new QTimer(this))
+      search(new RemoteSearch(port, this, false))
 {
     ui->setupUi(centerWidget());
     setTitle(QStringLiteral("添加远程"));
     setWindowTitle(QStringLiteral("添加远程设备"));
     resize(500, 600);
 
-    connect(timer, &QTimer::timeout, this, &AbstarctAddRemoteDevice::slotTimeout);
     connect(ui->search, &QPushButton::clicked, this, &AbstarctAddRemoteDevice::slotSearchClicked);
     connect(ui->addAll, &QPushButton::clicked, this, &AbstarctAddRemoteDevice::slotAddAllClicked);
+    connect(search, &RemoteSearch::tick, ui->progressBar, [this](int elapsed) { ui->progressBar->setValue(elapsed); });
+    connect(search, &RemoteSearch::deviceFound, this, &AbstarctAddRemoteDevice::addFound);
+    connect(search, &RemoteSearch::finished, this, &AbstarctAddRemoteDevice::onFinished);
+    connect(search, &RemoteSearch::failed, this, [this](const QString &text) { DlgMessageBox::error(this, text); });
+    connect(search, &RemoteSearch::boundReached, this, [this] {
+        DlgMessageBox::information(this, QStringLiteral("搜索到的设备已达上限%1个，搜索已停止。").arg(MaxFound));
+    });
 }
 
 AbstarctAddRemoteDevice::~AbstarctAddRemoteDevice()
@@ -56,7 +53,7 @@ QList<FrameProtocal> AbstarctAddRemoteDevice::foundReports() const
 
 bool AbstarctAddRemoteDevice::isSearching() const
 {
-    return timer->isActive();
+    return search->isSearching();
 }
 
 void AbstarctAddRemoteDevice::slotSearchClicked()
@@ -64,129 +61,61 @@ void AbstarctAddRemoteDevice::slotSearchClicked()
     if (ui->search->text() == QStringLiteral("搜索"))
         startSearch();
     else if (ui->search->text() == QStringLiteral("停止"))
-        endSearch();
+        search->stop();
 }
 
 void AbstarctAddRemoteDevice::startSearch()
 {
-    duration = ui->timeout->value();
-    localShortAddress.clear();
-    reportsOpen = false;
+    const int duration = ui->timeout->value();
     foundDevices.clear();
-    foundAddresses.clear();
     showCount();
     ui->search->setText(QStringLiteral("停止"));
     ui->progressBar->reset();
+    ui->progressBar->setMaximum(duration / RemoteSearch::TickMs);
     ui->listWidget->clear();
     ui->addAll->setEnabled(false);
-
-    // Run the clock first: a port that is not open fails the send at once, and that failure
-    // must stop this search rather than be followed by it.
-    ui->progressBar->setMaximum(duration / tickInterval);
-    timer->start(tickInterval);
-    sendFrame(FrameProtocal::readRequest(Command::LocalAddress));
+    search->start(duration);
 }
 
-void AbstarctAddRemoteDevice::stopSearch()
+void AbstarctAddRemoteDevice::showStopped()
 {
-    timer->stop();
     ui->progressBar->setValue(ui->progressBar->maximum());
     ui->search->setText(QStringLiteral("搜索"));
     ui->addAll->setEnabled(true);
 }
 
-void AbstarctAddRemoteDevice::endSearch()
+void AbstarctAddRemoteDevice::onFinished(bool ranOut)
 {
-    reportsOpen = false;
-    stopSearch();
-}
-
-bool AbstarctAddRemoteDevice::takesReports() const
-{
-    // The modules answer within the duration counted from the broadcast, which leaves after
-    // the progress has started: the last reports may come just after the progress ends.
-    return reportsOpen && !localShortAddress.isEmpty()
-        && broadcastClock.elapsed() <= qint64(duration) + ReportGraceMs;
-}
-
-void AbstarctAddRemoteDevice::slotTimeout()
-{
-    ui->progressBar->setValue(ui->progressBar->value() + 1);
-    if (ui->progressBar->value() < ui->progressBar->maximum())
-        return;
-    stopSearch();
-    if (ui->listWidget->count() == 0)
+    showStopped();
+    if (ranOut && ui->listWidget->count() == 0)
         DlgMessageBox::information(this, QStringLiteral("没有搜索到设备！"));
 }
 
+// The facade's reports go to the search, which decides what they mean.
 void AbstarctAddRemoteDevice::serialFrame(const FrameProtocal &frame)
 {
-    if (frame.cmd != Command::LocalAddress && frame.cmd != Command::Search)
-        return;
-    switch (frame.kind()) {
-    case FrameProtocal::KindAbnormalResponse:
-        serialError(abnormalResponseText(frame));
-        break;
-    case FrameProtocal::KindNormalResponse:
-        // Only the reply of a running search leads to the broadcast; after "停止" nothing is sent.
-        if (frame.cmd == Command::LocalAddress && isSearching() && localShortAddress.isEmpty())
-            takeLocalAddress(frame);
-        break;
-    case FrameProtocal::KindActiveReport:
-        // Only during the search: a module that keeps reporting after it can't fill the list
-        // or keep the window busy.
-        if (!takesReports() || !addFound(frame))
-            break;
-        showCount();
-        if (foundDevices.size() >= MaxFound) {
-            endSearch();
-            DlgMessageBox::information(this, QStringLiteral("搜索到的设备已达上限%1个，搜索已停止。").arg(MaxFound));
-        }
-        break;
-    default:
-        break;
-    }
+    search->frameReceived(frame);
 }
 
-void AbstarctAddRemoteDevice::takeLocalAddress(const FrameProtocal &reply)
+void AbstarctAddRemoteDevice::serialTimeout(int cmd)
 {
-    if (reply.data.size() <= 2) {
-        serialError(QStringLiteral("commandData大小错误"));
-        return;
-    }
-    if (reply.data.at(0) != 2) {
-        serialError(QStringLiteral("commandData数据错误"));
-        return;
-    }
-    localShortAddress = reply.data.mid(1, 2);
-    sendSearch();
+    search->timedOut(cmd);
 }
 
-void AbstarctAddRemoteDevice::sendSearch()
+void AbstarctAddRemoteDevice::serialError(const QString &error)
 {
-    FrameProtocal search = FrameProtocal::writeRequest(Command::Search, BroadcastAddress);
-    search.commType = BroadcastCommType;
-    search.data = toBigEndian32(duration);
-    reportsOpen = true;
-    broadcastClock.start();
-    sendFrame(search);
+    search->serialFailed(error);
 }
 
-bool AbstarctAddRemoteDevice::addFound(const FrameProtocal &report)
+void AbstarctAddRemoteDevice::addFound(const FrameProtocal &report)
 {
-    const QByteArray address = report.firstAddress();
-    if (address.isEmpty() || address == localShortAddress || foundAddresses.contains(address)
-        || foundDevices.size() >= MaxFound)
-        return false;
-
     auto *widget = new ListItemWidget(product, report.data, deviceHtml(report));
     auto *item = new QListWidgetItem;
     item->setSizeHint(widget->sizeHint());
     ui->listWidget->addItem(item);
     ui->listWidget->setItemWidget(item, widget);
     foundDevices.insert(item, report);
-    foundAddresses.insert(address);
-    return true;
+    showCount();
 }
 
 void AbstarctAddRemoteDevice::showCount()
@@ -215,32 +144,7 @@ void AbstarctAddRemoteDevice::slotAddAllClicked()
 
 FrameProtocal AbstarctAddRemoteDevice::toBaseReply(const FrameProtocal &report) const
 {
-    FrameProtocal reply = report;
-    reply.cmd = Command::BasicProperties;
-    reply.frameType = quint8((report.frameType & 0x03) | FrameProtocal::KindNormalResponse);
-
-    QByteArray block;
-    for (const QByteArray &address : report.addresses)
-        block += char(address.size()) + address;
-    // One type byte: a longer report must not spill into the next tag.
-    reply.data = tagged(BasicTag::AddressBlock, block)
-                 + tagged(BasicTag::DeviceType, report.data.left(1))
-                 + tagged(BasicTag::ModelName, product.toString().toUtf8());
-    return reply;
-}
-
-void AbstarctAddRemoteDevice::serialError(const QString &error)
-{
-    endSearch();
-    DlgMessageBox::error(this, error);
-}
-
-void AbstarctAddRemoteDevice::serialTimeout(int cmd)
-{
-    // The search is answered by reports, not by a reply.
-    if (cmd == Command::Search)
-        return;
-    serialError(timeoutText(cmd));
+    return RemoteSearch::toBaseReply(report, product.toString().toUtf8());
 }
 
 QString AbstarctAddRemoteDevice::reportHtml(const FrameProtocal &report,

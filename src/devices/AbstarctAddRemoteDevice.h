@@ -2,14 +2,12 @@
 
 #include "DlgSerial.h"
 #include "FrameProtocal.h"
+#include "RemoteSearch.h"
 
-#include <QElapsedTimer>
 #include <QMap>
-#include <QSet>
 #include <QVariant>
 
 class QListWidgetItem;
-class QTimer;
 
 namespace Ui {
 class AbstarctAddRemoteDevice;
@@ -32,7 +30,7 @@ public:
     FrameProtocal toBaseReply(const FrameProtocal &report) const;
 
     // The found list holds at most this many devices; a search that fills it stops.
-    static constexpr int MaxFound = 1000;
+    static constexpr int MaxFound = RemoteSearch::MaxFound;
 
     // The found devices in list order.
     QList<FrameProtocal> foundReports() const;
@@ -43,7 +41,6 @@ public:
     void serialTimeout(int cmd) override;
 
 public slots:
-    void slotTimeout();
     void slotSearchClicked();
     void slotAddAllClicked();
 
@@ -55,27 +52,15 @@ protected:
 
 private:
     void startSearch();
-    void stopSearch();
-    // stopSearch, and no report is taken any more ("停止", errors, a full list).
-    void endSearch();
-    // Reports are taken from the broadcast until its duration (and a little for the line)
-    // has passed, unless the search was ended before.
-    bool takesReports() const;
-    void takeLocalAddress(const FrameProtocal &reply);
-    void sendSearch();
-    bool addFound(const FrameProtocal &report);
+    // The look of an idle dialog again.
+    void showStopped();
+    void onFinished(bool ranOut);
+    void addFound(const FrameProtocal &report);
     void showCount();
 
     Ui::AbstarctAddRemoteDevice *ui;
     QVariant product;
-    QTimer *timer;
-    const int tickInterval = 100;
-    int duration = 0;
-    QByteArray localShortAddress;
+    // The sequence itself (0x06, 0x18, reports, bound), shared with airlink-cli.
+    RemoteSearch *search;
     QMap<QListWidgetItem *, FrameProtocal> foundDevices;
-    // Short addresses of the found devices: a report is checked against them in constant time.
-    QSet<QByteArray> foundAddresses;
-    QElapsedTimer broadcastClock;
-    bool reportsOpen = false;
-    static constexpr int ReportGraceMs = 1000;
 };

@@ -2,108 +2,137 @@
 
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
+#include "CommandExchange.h"
 #include "DeviceErrors.h"
 #include "MSerial.h"
 
-RemoteSearch::RemoteSearch(MSerial *port, QObject *parent)
+namespace {
+constexpr quint8 BroadcastCommType = 2;
+const QByteArray BroadcastAddress("\xff\xff", 2);
+}
+
+RemoteSearch::RemoteSearch(MSerial *port, QObject *parent, bool listen)
     : QObject(parent), serial(port)
 {
     timer.setInterval(TickMs);
     connect(&timer, &QTimer::timeout, this, &RemoteSearch::onTick);
-    connect(serial, &MSerial::serialFrame, this, &RemoteSearch::onFrame);
-    connect(serial, &MSerial::serialTimeout, this, &RemoteSearch::onTimeout);
-    connect(serial, &MSerial::serialError, this, [this](const QString &text) {
-        if (searching)
-            fail(text);
-    });
+    if (!listen)
+        return;
+    connect(serial, &MSerial::serialFrame, this, &RemoteSearch::frameReceived);
+    connect(serial, &MSerial::serialTimeout, this, &RemoteSearch::timedOut);
+    connect(serial, &MSerial::serialError, this, &RemoteSearch::serialFailed);
 }
 
-void RemoteSearch::start(int durationMs)
+void RemoteSearch::start(int duration)
 {
-    duration = durationMs;
+    durationMs = duration;
     localAddress.clear();
     reports.clear();
     shortAddresses.clear();
+    reportsOpen = false;
     ticks = 0;
-    totalTicks = durationMs / TickMs;
-    searching = true;
-    serial->write(FrameProtocal::readRequest(Command::LocalAddress), -1);
+    // The clock runs first: a port that is not open fails the send at once, and that failure
+    // must stop this search rather than be followed by it.
     timer.start();
+    serial->write(FrameProtocal::readRequest(Command::LocalAddress), -1);
 }
 
 void RemoteSearch::stop()
 {
-    if (!searching)
+    reportsOpen = false;
+    if (!timer.isActive())
         return;
-    searching = false;
     timer.stop();
-    emit finished(QString());
+    emit finished(false);
 }
 
 void RemoteSearch::fail(const QString &text)
 {
-    searching = false;
+    if (!timer.isActive() && !reportsOpen)
+        return;
+    reportsOpen = false;
     timer.stop();
-    emit finished(text);
+    emit failed(text);
+    emit finished(false);
 }
 
-FrameProtocal RemoteSearch::searchFrame(int durationMs)
+FrameProtocal RemoteSearch::searchFrame(int duration)
 {
-    FrameProtocal frame = FrameProtocal::writeRequest(Command::Search, QByteArray("\xFF\xFF", 2));
-    frame.commType = 2;
-    frame.data = toBigEndian32(durationMs);
+    FrameProtocal frame = FrameProtocal::writeRequest(Command::Search, BroadcastAddress);
+    frame.commType = BroadcastCommType;
+    frame.data = toBigEndian32(duration);
     return frame;
 }
 
 void RemoteSearch::onTick()
 {
     ++ticks;
-    emit tick(ticks, totalTicks);
-    if (ticks >= totalTicks)
-        stop();
+    emit tick(ticks, totalTicks());
+    if (ticks >= totalTicks()) {
+        // The progress is over; late reports are still taken until the grace has passed.
+        timer.stop();
+        emit finished(true);
+    }
 }
 
-void RemoteSearch::onTimeout(int cmd)
+void RemoteSearch::timedOut(int cmd)
 {
     // The search itself is answered by reports, not by a response.
-    if (searching && cmd != Command::Search)
-        fail(QStringLiteral("命令%1超时！").arg(commandName(cmd)));
+    if (cmd == Command::LocalAddress && timer.isActive())
+        fail(CommandExchange::timeoutText(cmd));
 }
 
-void RemoteSearch::onFrame(const FrameProtocal &frame)
+bool RemoteSearch::takesReports() const
 {
-    if (!searching || (frame.cmd != Command::LocalAddress && frame.cmd != Command::Search))
+    return reportsOpen && !localAddress.isEmpty() && broadcastClock.elapsed() <= qint64(durationMs) + ReportGraceMs;
+}
+
+void RemoteSearch::takeLocalAddress(const FrameProtocal &reply)
+{
+    if (reply.data.size() <= 2) {
+        fail(QStringLiteral("commandData大小错误"));
+        return;
+    }
+    if (reply.data.at(0) != 2) {
+        fail(QStringLiteral("commandData数据错误"));
+        return;
+    }
+    localAddress = reply.data.mid(1, 2);
+    reportsOpen = true;
+    broadcastClock.start();
+    serial->write(searchFrame(durationMs), -1);
+}
+
+void RemoteSearch::frameReceived(const FrameProtocal &frame)
+{
+    if (frame.cmd != Command::LocalAddress && frame.cmd != Command::Search)
         return;
     switch (frame.kind()) {
     case FrameProtocal::KindAbnormalResponse:
         fail(abnormalResponseText(frame));
         return;
     case FrameProtocal::KindNormalResponse:
-        if (frame.cmd != Command::LocalAddress || !localAddress.isEmpty())
-            return;
-        if (frame.data.size() <= 2) {
-            fail(QStringLiteral("commandData大小错误"));
-        } else if (frame.data.at(0) != 2) {
-            fail(QStringLiteral("commandData数据错误"));
-        } else {
-            localAddress = frame.data.mid(1, 2);
-            serial->write(searchFrame(duration), -1);
-        }
+        // Only the reply of a running search leads to the broadcast; after a stop nothing is sent.
+        if (frame.cmd == Command::LocalAddress && timer.isActive() && localAddress.isEmpty())
+            takeLocalAddress(frame);
         return;
     case FrameProtocal::KindActiveReport: {
-        if (localAddress.isEmpty())
+        if (!takesReports())
             return;
         const QByteArray shortAddress = frame.firstAddress();
         if (shortAddress.isEmpty() || shortAddress == localAddress || shortAddresses.contains(shortAddress))
             return;
-        if (reports.size() >= MaxFound) {
-            emit boundHit();
-            stop();
-            return;
-        }
         shortAddresses.insert(shortAddress);
         reports.append(frame);
         emit deviceFound(frame);
+        if (reports.size() >= MaxFound) {
+            reportsOpen = false;
+            const bool running = timer.isActive();
+            timer.stop();
+            emit boundReached();
+            if (running)
+                emit finished(false);
+        }
         return;
     }
     default:
@@ -122,7 +151,8 @@ FrameProtocal RemoteSearch::toBaseReply(const FrameProtocal &report, const QByte
     auto tagged = [](int tag, const QByteArray &value) {
         return QByteArray(1, char(tag)) + toBigEndian16(value.size()) + value;
     };
-    // Tag 11 carries the device-type byte alone, as its length says.
+    // Tag 11 carries the device-type byte alone, as its length says: a longer report must not
+    // spill into the next tag.
     reply.data = tagged(BasicTag::AddressBlock, addressBlock) + tagged(BasicTag::DeviceType, report.data.left(1))
                  + tagged(BasicTag::ModelName, model);
     return reply;

@@ -3,6 +3,7 @@
 #include "FrameProtocal.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -13,51 +14,66 @@ class MSerial;
 
 // The search for remote modules: the local module is asked for its short address (0x06),
 // then a broadcast search (0x18) with a duration is sent, and every active report that names
-// another module is collected once, by its short address. Reports count only while the search
-// runs, and the list is bounded, so a flood of reports can neither grow it without end nor
-// keep a stopped search busy.
+// another module is taken once, by its short address. Reports count only while the search is
+// on (the modules answer within the duration counted from the broadcast, so a little longer
+// than the progress), and the list is bounded, so a flood of reports can neither grow it
+// without end nor keep a stopped search busy. The search dialog and airlink-cli both run it.
 class RemoteSearch : public QObject
 {
     Q_OBJECT
 public:
-    explicit RemoteSearch(MSerial *serial, QObject *parent = nullptr);
+    // With listen false the owner hands over the facade's reports itself (frameReceived, …).
+    explicit RemoteSearch(MSerial *serial, QObject *parent = nullptr, bool listen = true);
 
     static constexpr int TickMs = 100;
     static constexpr int MaxFound = 1000;
+    static constexpr int ReportGraceMs = 1000;
 
+    // Clears what an earlier search found and sends the 0x06 read.
     void start(int durationMs);
+    // Ends the search at once: no tick, no broadcast, no report any more.
     void stop();
-    bool isSearching() const { return searching; }
+    // The progress is running.
+    bool isSearching() const { return timer.isActive(); }
+    int totalTicks() const { return durationMs / TickMs; }
 
     QList<FrameProtocal> found() const { return reports; }
     QByteArray localShortAddress() const { return localAddress; }
-    bool boundReached() const { return reports.size() >= MaxFound; }
 
-    // The 0x18 broadcast of a search of durationMs.
     static FrameProtocal searchFrame(int durationMs);
     // A search report as the 0x0F reply the device list takes (tags 6, 11 and 13).
     static FrameProtocal toBaseReply(const FrameProtocal &report, const QByteArray &model);
 
+    // The facade's reports.
+    void frameReceived(const FrameProtocal &frame);
+    void timedOut(int cmd);
+    void serialFailed(const QString &text) { fail(text); }
+
 signals:
     void tick(int elapsedTicks, int totalTicks);
+    // A module not seen before in this search.
     void deviceFound(const FrameProtocal &report);
-    void boundHit();
-    // An error ends the search; errorText is empty when it simply ran out or was stopped.
-    void finished(const QString &errorText);
+    // The list is full; the search has ended.
+    void boundReached();
+    // The search failed (time-out, abnormal reply, bad 0x06 reply, serial error) and ended.
+    void failed(const QString &text);
+    // The search ended: ranOut when its progress ran to the end, false when it was stopped,
+    // failed or filled the list.
+    void finished(bool ranOut);
 
 private:
-    void onFrame(const FrameProtocal &frame);
-    void onTimeout(int cmd);
     void onTick();
     void fail(const QString &text);
+    void takeLocalAddress(const FrameProtocal &reply);
+    bool takesReports() const;
 
     MSerial *serial;
     QTimer timer;
+    QElapsedTimer broadcastClock;
     QList<FrameProtocal> reports;
     QSet<QByteArray> shortAddresses;
     QByteArray localAddress;
-    int duration = 0;
+    int durationMs = 0;
     int ticks = 0;
-    int totalTicks = 0;
-    bool searching = false;
+    bool reportsOpen = false;
 };
