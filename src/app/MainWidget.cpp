@@ -2,6 +2,7 @@
 
 #include "DlgInfo.h"
 #include "DeviceListWidget.h"
+#include "DlgTest.h"
 #include "DlgMessageBox.h"
 #include "MSerial.h"
 #include "PropertySetWidget.h"
@@ -172,8 +173,9 @@ void MainWidget::slotTestClicked()
         DlgMessageBox::error(this, QStringLiteral("还没有远程设备,先去添加远程设备！"));
         return;
     }
-    // The link test dialog opens here with the addresses once it is part of the program.
-    DlgMessageBox::information(this, QStringLiteral("暂时不支持！"));
+    DlgTest dialog(serial, this);
+    dialog.setRemoteDevices(remotes);
+    dialog.exec();
 }
 
 // The frame editor and frame parser are not offered yet (their button and menu entry are
