@@ -2,6 +2,7 @@
 
 // Operates the link test dialog as a person does: clicks, keys to the focused widget, and
 // reads what the dialog shows.
+#include "AbstractTestModel.h"
 #include "DlgTest.h"
 #include "TestCurve.h"
 #include "TestPlot.h"
@@ -34,12 +35,29 @@ inline void click(QWidget *dialog, const char *button)
     QTest::mouseClick(child<QAbstractButton>(dialog, button), Qt::LeftButton);
 }
 
+// The dialog becomes the active window, as when a person clicks into it (another window may
+// have kept the focus).
+inline void activate(QWidget *widget)
+{
+    widget->window()->activateWindow();
+    if (!QTest::qWaitFor([widget] { return QApplication::activeWindow() == widget->window(); }, 2000))
+        qWarning("the dialog did not become the active window");
+}
+
+// Where a person's keys go after clicking into widget.
+inline QWidget *focusAfterClick(QWidget *widget)
+{
+    activate(widget);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    widget->setFocus(Qt::MouseFocusReason);
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus : widget;
+}
+
 // Clicks into the spin box and types the new value over the old one.
 inline void typeValue(QWidget *dialog, const char *spin, int value)
 {
-    auto *box = child<QSpinBox>(dialog, spin);
-    QTest::mouseClick(box, Qt::LeftButton);
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = focusAfterClick(child<QSpinBox>(dialog, spin));
     QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(focus, QString::number(value));
     QTest::keyClick(focus, Qt::Key_Tab);
@@ -49,8 +67,9 @@ inline void typeValue(QWidget *dialog, const char *spin, int value)
 inline void choose(QWidget *dialog, const char *combo, int index)
 {
     auto *box = child<QComboBox>(dialog, combo);
+    activate(box);
     box->setFocus(Qt::TabFocusReason);
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : box;
     QTest::keyClick(focus, Qt::Key_Home);
     for (int i = 0; i < index; ++i)
         QTest::keyClick(focus, Qt::Key_Down);

@@ -159,9 +159,9 @@ void TestLinkTestE2e::formFollowsTheMode()
 
         // Hex is regrouped as it is typed and its bytes counted.
         auto *hex = child<QLineEdit>(d, "loadDataHex");
-        QTest::mouseClick(hex, Qt::LeftButton);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1122"));
+        QWidget *focus = focusAfterClick(hex);
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, QStringLiteral("1122"));
         QCOMPARE(hex->text(), QStringLiteral("11 22"));
         QCOMPARE(text(d, "loadDataCount"), QStringLiteral("2bytes"));
 
@@ -216,7 +216,8 @@ void TestLinkTestE2e::payloadEchoIsAcknowledgedAndReceived()
         QCOMPARE(text(d, "success"), QStringLiteral("成功率:100.00%"));
         QCOMPARE(samples(d, 1), size_t(0));
     }));
-    QCOMPARE(sentEchoData(traffic), QList<QByteArray>(3, QByteArray::fromHex("1122334455667788")));
+    const QByteArray payload = QByteArray::fromHex("1122334455667788");
+    QCOMPARE(sentEchoData(traffic), (QList<QByteArray>{payload, payload, payload}));
 }
 
 void TestLinkTestE2e::fileIsSentInChunks()

@@ -5,6 +5,7 @@
 #include "DeviceErrors.h"
 #include "MSerial.h"
 #include "ModulePeer.h"
+#include "SerialData.h"
 #include "SerialSettings.h"
 
 #include <QFile>
@@ -59,6 +60,7 @@ class TestTestModels : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void rssiRepliesAreCounted();
@@ -81,6 +83,12 @@ private:
     std::unique_ptr<ModulePeer> peer;
     std::unique_ptr<MSerial> serial;
 };
+
+void TestTestModels::initTestCase()
+{
+    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<SerialData>("SerialData");
+}
 
 void TestTestModels::init()
 {
