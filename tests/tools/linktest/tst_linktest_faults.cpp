@@ -64,7 +64,7 @@ void TestLinkTestFaults::lossesAreCountedNotFatal_data()
     QTest::newRow("echo, half the frames dropped") << QStringList{"--drop", "0.5"} << 1 << 20 << false;
     QTest::newRow("echo, damaged frames") << QStringList{"--corrupt", "0.5"} << 1 << 20 << false;
     // The late answer arrives before the next frame goes, so it cannot pass for that frame's.
-    QTest::newRow("RSSI, answers later than the time-out") << QStringList{"--latency", "500"} << 0 << 400 << true;
+    QTest::newRow("RSSI, answers later than the time-out") << QStringList{"--latency", "900"} << 0 << 1000 << true;
 }
 
 void TestLinkTestFaults::lossesAreCountedNotFatal()

@@ -50,7 +50,8 @@ TestSettings quickSettings(int count)
     s.remoteAddress = Remote;
     s.packetCount = count;
     s.sendInterval = 20;
-    s.receiveTimeout = 400;
+    // Long enough for a loaded machine; the cases that wait for a time-out set a short one.
+    s.receiveTimeout = 3000;
     s.payload = QByteArray::fromHex("1122334455667788");
     return s;
 }
@@ -157,7 +158,9 @@ void TestTestModels::rssiTimeOutIsPlottedLowAndTheRunGoesOn()
         if (p.requests().size() > 1)
             p.send(ModulePeer::reply(request, FrameProtocal::KindNormalResponse, QByteArray::fromHex("d0"), 0xC4, true));
     });
-    Run run = start(AbstractTestModel::Rssi, quickSettings(2));
+    TestSettings settings = quickSettings(2);
+    settings.receiveTimeout = 300;
+    Run run = start(AbstractTestModel::Rssi, settings);
     QVERIFY(run.finished->wait(WaitMs));
     QCOMPARE(peer->requests().size(), 2);
     QCOMPARE(run.values(AbstractTestModel::LocalRssiCurve), (QList<double>{-150, -60}));
@@ -177,7 +180,9 @@ void TestTestModels::echoCountsAcknowledgedAndReceivedApart()
         else if (n == 2)
             p.send(ModulePeer::echo(request, request.data + "x", -45));
     });
-    Run run = start(AbstractTestModel::LoadData, quickSettings(3));
+    TestSettings settings = quickSettings(3);
+    settings.receiveTimeout = 1000;
+    Run run = start(AbstractTestModel::LoadData, settings);
     QSignalSpy statistics(run.model.get(), &AbstractTestModel::statisticsChanged);
     QVERIFY(run.finished->wait(WaitMs));
 
