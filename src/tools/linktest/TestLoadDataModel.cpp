@@ -3,13 +3,13 @@
 #include "CommandCodes.h"
 #include "DeviceErrors.h"
 
-TestLoadDataModel::TestLoadDataModel(MSerial *serial, QObject *parent)
-    : TestLoadDataModel(LoadData, serial, parent)
+TestLoadDataModel::TestLoadDataModel(MSerial *serialPort, QObject *parent)
+    : TestLoadDataModel(LoadData, serialPort, parent)
 {
 }
 
-TestLoadDataModel::TestLoadDataModel(int mode, MSerial *serial, QObject *parent)
-    : AbstractTestModel(mode, serial, parent)
+TestLoadDataModel::TestLoadDataModel(int mode, MSerial *serialPort, QObject *parent)
+    : AbstractTestModel(mode, serialPort, parent)
 {
 }
 

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-TestLoadFileModel::TestLoadFileModel(MSerial *serial, QObject *parent)
-    : TestLoadDataModel(LoadFile, serial, parent)
+TestLoadFileModel::TestLoadFileModel(MSerial *serialPort, QObject *parent)
+    : TestLoadDataModel(LoadFile, serialPort, parent)
 {
 }
 

@@ -2,8 +2,8 @@
 
 #include "CommandCodes.h"
 
-TestRssiModel::TestRssiModel(MSerial *serial, QObject *parent)
-    : AbstractTestModel(Rssi, serial, parent)
+TestRssiModel::TestRssiModel(MSerial *serialPort, QObject *parent)
+    : AbstractTestModel(Rssi, serialPort, parent)
 {
 }
 
