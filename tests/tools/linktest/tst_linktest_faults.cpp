@@ -109,6 +109,8 @@ void TestLinkTestFaults::lossesAreCountedNotFatal()
         QCOMPARE(text(&dialog, "success"), QStringLiteral("成功率:0.00%"));
     } else {
         QVERIFY2(received > 0 && received < 12, qPrintable(QString::number(received)));
+        QCOMPARE(text(&dialog, "success"),
+                 QStringLiteral("成功率:%1%").arg(QString::number(received * 100.0 / 12, 'f', 2)));
     }
     // Every loss is plotted at -150 on the local signal curve.
     int low = 0;
