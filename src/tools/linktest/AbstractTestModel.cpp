@@ -89,7 +89,10 @@ void AbstractTestModel::sendFrame(const FrameProtocal &frame)
     awaiting = true;
     // The time-out runs from the sending, whatever the send interval.
     receiveTimer.start();
-    serial->write(frame, config.receiveTimeout);
+    if (serial)
+        serial->write(frame, config.receiveTimeout);
+    else
+        onSerialError(QStringLiteral("串口没打开!"));
     // A closed port refuses the frame at once (onSerialError has run): it was not sent.
     if (awaiting)
         ++sent;
