@@ -6,6 +6,7 @@
 #include "DlgInfo.h"
 #include "DlgMessageBox.h"
 #include "DlgNetworkAnalyzer.h"
+#include "DlgTest.h"
 #include "MSerial.h"
 #include "PropertySetWidget.h"
 #include "SerialWidget.h"
@@ -170,8 +171,9 @@ void MainWidget::slotTestClicked()
         DlgMessageBox::error(this, QStringLiteral("还没有远程设备,先去添加远程设备！"));
         return;
     }
-    // The link test dialog opens here with the addresses once it is part of the program.
-    DlgMessageBox::information(this, QStringLiteral("暂时不支持！"));
+    DlgTest dialog(serial, this);
+    dialog.setRemoteDevices(remotes);
+    dialog.exec();
 }
 
 // The frame editor and parser are made once and kept, so their contents survive closing;

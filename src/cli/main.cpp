@@ -4,6 +4,7 @@
 #include "CliOutput.h"
 #include "CliProperties.h"
 #include "CliSession.h"
+#include "CliTools.h"
 #include "CliTraffic.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
 
     CliProperties properties(session, options, output);
     CliTraffic traffic(session, options, output);
+    CliTools tools(session, options, output, interrupt);
     if (command == QLatin1String("info"))
         return properties.info();
     if (command == QLatin1String("get"))
@@ -63,6 +65,12 @@ int main(int argc, char *argv[])
         return traffic.send();
     if (command == QLatin1String("monitor"))
         return traffic.monitor();
-    output.error(QStringLiteral("%1 还不能用").arg(command));
+    if (command == QLatin1String("upgrade"))
+        return tools.upgrade();
+    if (command == QLatin1String("linktest"))
+        return tools.linkTest();
+    if (command == QLatin1String("scan"))
+        return tools.scan();
+    output.error(QStringLiteral("未知命令：%1").arg(command));
     return CliSession::Usage;
 }

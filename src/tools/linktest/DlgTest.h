@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DlgFrameless.h"
+#include "TestSettings.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class AbstractTestModel;
+class MSerial;
+class TestPlot;
+
+namespace Ui {
+class DlgTest;
+}
+
+// The link test between the local module and one remote module: the operator picks the
+// remote, the mode (signal strength, payload echo, file echo) and the pace; a test model runs
+// the test and the dialog shows its counters and curves.
+class DlgTest : public DlgFrameless
+{
+    Q_OBJECT
+public:
+    DlgTest(MSerial *serial, QWidget *parent = nullptr);
+    ~DlgTest() override;
+
+    void setRemoteDevices(const QList<QByteArray> &addresses);
+    // The settings as the form shows them now.
+    TestSettings testSettings() const;
+
+    TestPlot *plot() const { return testPlot; }
+    AbstractTestModel *model() const { return testModel; }
+
+public slots:
+    void slotTestModelCurrentIndexChanged(int index);
+    void slotRadioSendWayIntervalToggled(bool checked);
+    void slotStopClicked();
+    void slotStartClicked();
+    void slotCheckBoxLocalRssiClicked(bool checked);
+    void slotCheckBoxRemoteRssiClicked(bool checked);
+    void slotCheckBoxSuccessClicked(bool checked);
+    void slotLoadDataHexTextChanged(const QString &arg1);
+    void slotSelectFileClicked();
+
+private:
+    void showStatistics(int sent, int acknowledged, int received, double successRate);
+    void showFailure(const QString &text);
+
+    Ui::DlgTest *ui;
+    MSerial *serial;
+    TestPlot *testPlot;
+    int mode = 0;
+    AbstractTestModel *testModel = nullptr;
+};

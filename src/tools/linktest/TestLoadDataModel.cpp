@@ -1,0 +1,64 @@
+#include "TestLoadDataModel.h"
+
+#include "CommandCodes.h"
+#include "DeviceErrors.h"
+
+TestLoadDataModel::TestLoadDataModel(MSerial *serialPort, QObject *parent)
+    : TestLoadDataModel(LoadData, serialPort, parent)
+{
+}
+
+TestLoadDataModel::TestLoadDataModel(int mode, MSerial *serialPort, QObject *parent)
+    : AbstractTestModel(mode, serialPort, parent)
+{
+}
+
+FrameProtocal TestLoadDataModel::buildFrame()
+{
+    FrameProtocal frame = FrameProtocal::writeRequest(Command::Echo, config.remoteAddress);
+    frame.data = payload;
+    return frame;
+}
+
+void TestLoadDataModel::onFrame(const FrameProtocal &fp)
+{
+    if (fp.cmd != Command::Echo)
+        return;
+    switch (fp.kind()) {
+    case FrameProtocal::KindNormalResponse:
+        // The local module took the frame; the echo is still to come.
+        ++acknowledged;
+        break;
+    case FrameProtocal::KindAbnormalResponse:
+        receiveTimer.stop();
+        onSerialError(abnormalResponseText(fp));
+        break;
+    case FrameProtocal::KindCommand:
+        if (!awaitingAnswer())
+            return;
+        answered();
+        if (fp.data == payload)
+            ++received;
+        localRssi = qint8(fp.rssi());
+        updateStatistics();
+        step();
+        break;
+    default:
+        break;
+    }
+}
+
+void TestLoadDataModel::onTimeout(int cmd)
+{
+    if (stopped || cmd != Command::Echo || !awaitingAnswer())
+        return;
+    answered();
+    localRssi = LostRssi;
+    updateStatistics();
+    step();
+}
+
+void TestLoadDataModel::onReceiveTimer()
+{
+    onTimeout(Command::Echo);
+}

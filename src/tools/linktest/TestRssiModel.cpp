@@ -1,0 +1,42 @@
+#include "TestRssiModel.h"
+
+#include "CommandCodes.h"
+
+TestRssiModel::TestRssiModel(MSerial *serialPort, QObject *parent)
+    : AbstractTestModel(Rssi, serialPort, parent)
+{
+}
+
+FrameProtocal TestRssiModel::buildFrame()
+{
+    return FrameProtocal::readRequest(Command::SignalStrength, config.remoteAddress);
+}
+
+void TestRssiModel::onFrame(const FrameProtocal &fp)
+{
+    // Only an answer ends the step; a command frame with this code is someone's request.
+    if (fp.cmd != Command::SignalStrength || fp.kind() == FrameProtocal::KindCommand || !awaitingAnswer())
+        return;
+    answered();
+    localRssi = LostRssi;
+    remoteRssi = LostRssi;
+    if (fp.kind() == FrameProtocal::KindNormalResponse) {
+        ++received;
+        localRssi = qint8(fp.rssi());
+        if (!fp.data.isEmpty())
+            remoteRssi = qint8(fp.data.at(0));
+    }
+    updateStatistics();
+    step();
+}
+
+void TestRssiModel::onTimeout(int cmd)
+{
+    if (stopped || cmd != Command::SignalStrength || !awaitingAnswer())
+        return;
+    answered();
+    localRssi = LostRssi;
+    remoteRssi = LostRssi;
+    updateStatistics();
+    step();
+}

@@ -1,0 +1,56 @@
+#include "ModulePeer.h"
+
+#include "FrameProtocalParser.h"
+
+#include <QSerialPort>
+
+ModulePeer::ModulePeer() = default;
+
+bool ModulePeer::start()
+{
+    if (!pair.start() || !pair.openPeer())
+        return false;
+    // Connected after the pair's own collector, so received() already holds the new bytes.
+    QObject::connect(&pair.peer(), &QSerialPort::readyRead, &pair.peer(), [this] { onBytes(); });
+    return true;
+}
+
+void ModulePeer::onBytes()
+{
+    QByteArray rest = pair.received().mid(parsed);
+    while (!rest.isEmpty()) {
+        const FrameProtocalParser parser(rest);
+        if (parser.error() == FrameProtocalParser::IncompleteError)
+            break;
+        parsed += rest.size() - parser.remaining().size();
+        rest = parser.remaining();
+        if (parser.error() != FrameProtocalParser::NoError)
+            continue;
+        seen.append(parser.frame());
+        if (respond)
+            respond(*this, parser.frame());
+    }
+}
+
+FrameProtocal ModulePeer::reply(const FrameProtocal &request, quint8 kind, const QByteArray &data, int rssi,
+                                bool withRssi)
+{
+    FrameProtocal frame;
+    frame.seq = request.seq;
+    frame.frameType = quint8(kind | (request.frameType & 0x01));
+    frame.cmd = request.cmd;
+    frame.addresses = request.addresses;
+    frame.data = data;
+    if (withRssi) {
+        frame.infoFlag = 0x01;
+        frame.info = QByteArray(1, char(rssi));
+    }
+    return frame;
+}
+
+FrameProtocal ModulePeer::echo(const FrameProtocal &request, const QByteArray &data, int rssi)
+{
+    FrameProtocal frame = reply(request, FrameProtocal::KindCommand, data, rssi, true);
+    frame.frameType = request.frameType;
+    return frame;
+}
