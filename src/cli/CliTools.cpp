@@ -46,8 +46,8 @@ int channelMask(const QString &text, QString &errorText)
 
 }
 
-CliTools::CliTools(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out, CliInterrupt &signals)
-    : session(cliSession), options(cliOptions), output(out), interrupt(signals)
+CliTools::CliTools(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out, CliInterrupt &stopRequests)
+    : session(cliSession), options(cliOptions), output(out), interrupt(stopRequests)
 {
 }
 
