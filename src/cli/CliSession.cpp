@@ -81,11 +81,19 @@ int CliSession::openPort()
 
 int CliSession::open()
 {
-    const int status = openPort();
-    if (status != Ok)
-        return status;
-    if (exchange(FrameProtocal::readRequest(Command::BasicProperties), local) != Ok)
-        return Refused;
+    const int opened = openPort();
+    if (opened != Ok)
+        return opened;
+    // A noisy line may lose the first answer; the local module is asked up to three times.
+    int status = Refused;
+    for (int attempt = 0; attempt < LocalReadAttempts && status != Ok; ++attempt) {
+        CommandExchange runner(serial());
+        status = runner.exchange(FrameProtocal::readRequest(Command::BasicProperties), local, timeout()) == 0 ? Ok : Refused;
+        if (status != Ok && (attempt + 1 == LocalReadAttempts || !serial()->isOpen())) {
+            output.error(runner.errorString());
+            return Refused;
+        }
+    }
     if (local.kind() != FrameProtocal::KindNormalResponse) {
         output.error(abnormalResponseText(local));
         return Refused;

@@ -21,6 +21,7 @@ class CliSession : public QObject
     Q_OBJECT
 public:
     enum Status { Ok = 0, Refused = 1, Usage = 2 };
+    static constexpr int LocalReadAttempts = 3;
 
     CliSession(AppCore *core, const CliOptions &options, const CliOutput &output, QObject *parent = nullptr);
 

@@ -93,8 +93,12 @@ int CliTools::upgrade()
     QString lastMessage;
     bool interrupted = false;
     QObject::connect(&run, &FirmwareUpgrade::message, [&](const QString &text) { lastMessage = text; });
-    QObject::connect(&run, &FirmwareUpgrade::progressChanged,
-                     [&](int value, int maximum) { output.progress(QStringLiteral("升级"), value, maximum); });
+    int firstChunk = -1;
+    QObject::connect(&run, &FirmwareUpgrade::progressChanged, [&](int value, int maximum) {
+        if (firstChunk < 0)
+            firstChunk = value;
+        output.progress(QStringLiteral("升级"), value, maximum);
+    });
     QObject::connect(&run, &FirmwareUpgrade::finished, &loop, &QEventLoop::quit);
     QObject::connect(&run, &FirmwareUpgrade::closeReady, &loop, &QEventLoop::quit);
     // Ctrl-C ends the transfer as closing the dialog does: the module is told (end with 3).
@@ -105,9 +109,21 @@ int CliTools::upgrade()
     });
     QElapsedTimer clock;
     clock.start();
-    run.start(image);
-    if (run.state() != FirmwareUpgrade::Idle)
-        loop.exec();
+    // A run that ends on a time-out (a lost start or end reply, or a chunk past its retries)
+    // is started again: the module names the chunk to go on with.
+    int restarts = 0;
+    int extraRetries = 0;
+    for (;;) {
+        lastMessage.clear();
+        run.start(image);
+        if (run.state() != FirmwareUpgrade::Idle)
+            loop.exec();
+        const bool timedOut = lastMessage.contains(QStringLiteral("超时"));
+        if (interrupted || lastMessage == QStringLiteral("升级完成") || !timedOut || restarts >= retries)
+            break;
+        ++restarts;
+        extraRetries += run.retries() + 1;
+    }
     output.endProgress();
 
     const bool done = !interrupted && lastMessage == QStringLiteral("升级完成");
@@ -116,7 +132,8 @@ int CliTools::upgrade()
                              {QStringLiteral("bytes"), image.size()},
                              {QStringLiteral("chunks"), run.chunkCount()},
                              {QStringLiteral("chunkSize"), run.chunkSize()},
-                             {QStringLiteral("retries"), run.retries()},
+                             {QStringLiteral("firstChunk"), firstChunk},
+                             {QStringLiteral("retries"), run.retries() + extraRetries},
                              {QStringLiteral("seconds"), clock.elapsed() / 1000.0}});
     if (!done)
         output.error(interrupted ? QStringLiteral("升级已中断") : lastMessage);

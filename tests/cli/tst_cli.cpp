@@ -1,4 +1,5 @@
 #include "SimProcess.h"
+#include "UpgradePeer.h"
 #include "TestEnv.h"
 
 #include <QJsonArray>
@@ -7,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 // airlink-cli against the simulator over a real pseudo-terminal, as a shell script runs it.
 class TestCli : public QObject
@@ -25,6 +28,13 @@ private slots:
     void badInput();
     void sendPrintsTheReply();
     void linksNoWindowLibrary();
+    void upgradeIsByteIdentical_data();
+    void upgradeIsByteIdentical();
+    void interruptedUpgradeEndsWithTheModule();
+    void linkTest_data();
+    void linkTest();
+    void scanListsNetworks_data();
+    void scanListsNetworks();
 
 private:
     struct Result {
@@ -33,7 +43,8 @@ private:
         QByteArray out;
         QString err;
     };
-    Result run(const QString &port, const QStringList &arguments, int timeoutMs = 30000);
+    Result run(const QString &port, const QStringList &arguments, int timeoutMs = 60000);
+    static QByteArray randomImage(int size);
     QTemporaryDir configureCopy;
 };
 
@@ -307,6 +318,176 @@ void TestCli::linksNoWindowLibrary()
     QVERIFY2(!libraries.contains(QStringLiteral("libQt5Widgets")), qPrintable(libraries));
     QVERIFY2(!libraries.contains(QStringLiteral("libQt5Gui")), qPrintable(libraries));
     QVERIFY2(!libraries.contains(QStringLiteral("qwt")), qPrintable(libraries));
+}
+
+QByteArray TestCli::randomImage(int size)
+{
+    QByteArray image(size, Qt::Uninitialized);
+    quint32 value = 0x12345678u;
+    for (char &byte : image) {
+        value = value * 1664525u + 1013904223u;
+        byte = char(value >> 24);
+    }
+    return image;
+}
+
+void TestCli::upgradeIsByteIdentical_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QStringList>("cliArgs");
+    QTest::addColumn<bool>("retried");
+    QTest::newRow("HR17 local") << QStringList{} << QStringList{} << false;
+    QTest::newRow("TQV700 remote") << QStringList{QStringLiteral("--model"), QStringLiteral("TQV700")}
+                                   << QStringList{QStringLiteral("--address"), QStringLiteral("2c 21")} << false;
+    // Lost replies are sent again; the module names where to go on.
+    QTest::newRow("dropped replies") << QStringList{QStringLiteral("--drop"), QStringLiteral("0.1"), QStringLiteral("--seed"),
+                                                    QStringLiteral("5")}
+                                     << QStringList{QStringLiteral("--retries"), QStringLiteral("50")} << true;
+}
+
+void TestCli::upgradeIsByteIdentical()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(QStringList, cliArgs);
+    QFETCH(bool, retried);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("received.bin"));
+    SimProcess sim;
+    QVERIFY2(sim.start(simArgs + QStringList{QStringLiteral("--chunk-size"), QStringLiteral("128"),
+                                             QStringLiteral("--firmware-out"), out}),
+             qPrintable(sim.errorText()));
+    const QByteArray image = randomImage(6000);
+    const QString path = dir.filePath(QStringLiteral("firmware.bin"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(image);
+    file.close();
+
+    const Result result = run(QString(), QStringList{QStringLiteral("--port"), sim.portPath(), QStringLiteral("--timeout"),
+                                                     QStringLiteral("400"), QStringLiteral("upgrade"), path}
+                                             + cliArgs);
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    const QJsonObject summary = result.objects.value(0);
+    QCOMPARE(summary.value(QStringLiteral("result")).toString(), QStringLiteral("upgraded"));
+    QCOMPARE(summary.value(QStringLiteral("bytes")).toInt(), image.size());
+    QCOMPARE(summary.value(QStringLiteral("chunks")).toInt(), (image.size() + 127) / 128);
+    QCOMPARE(summary.value(QStringLiteral("retries")).toInt() > 0, retried);
+    QFile received(out);
+    QTRY_VERIFY(received.exists());
+    QVERIFY(received.open(QIODevice::ReadOnly));
+    QVERIFY(received.readAll() == image);
+}
+
+void TestCli::interruptedUpgradeEndsWithTheModule()
+{
+    // A module played by the test, which stops answering chunks after the second one, so the
+    // upgrade is waiting when Ctrl-C comes.
+    UpgradePeer module;
+    QVERIFY(module.start());
+    UpgradePeer *peer = &module;
+    peer->answer = [peer](const FrameProtocal &request) {
+        if (request.cmd == 0x0F) {
+            const QByteArray model("HR17");
+            QByteArray data = QByteArray(1, 13) + toBigEndian16(model.size()) + model;
+            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, data)};
+        }
+        if (request.cmd == 0x1D && fromBigEndian16(request.data.left(2)) >= 2)
+            return QList<FrameProtocal>();
+        return peer->moduleReply(request);
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("firmware.bin"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(randomImage(4000));
+    file.close();
+
+    QProcess process;
+    process.setProgram(TestEnv::binDir() + QStringLiteral("/airlink-cli"));
+    process.setArguments({QStringLiteral("--port"), module.programSide(), QStringLiteral("--timeout"), QStringLiteral("3000"),
+                          QStringLiteral("upgrade"), path});
+    process.start();
+    QTRY_VERIFY_WITH_TIMEOUT(module.commands().count(0x1D) >= 3, 20000);
+    ::kill(pid_t(process.processId()), SIGINT);
+    // The end command goes out once the chunk in flight has had its time-out. The event loop
+    // keeps running meanwhile: the module that answers lives in this process.
+    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(module.commands().last(), 0x1E);
+    QCOMPARE(module.requests.last().data, QByteArray(1, 3));
+    QCOMPARE(module.commands().count(0x1E), 1);
+    const QJsonObject summary = QJsonDocument::fromJson(process.readAllStandardOutput().trimmed()).object();
+    QCOMPARE(summary.value(QStringLiteral("result")).toString(), QStringLiteral("interrupted"));
+}
+
+void TestCli::linkTest_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("acknowledged");
+    QTest::newRow("HR17 rssi") << QStringLiteral("HR17") << QStringList{} << 0;
+    QTest::newRow("TQV301 echo") << QStringLiteral("TQV301")
+                                 << QStringList{QStringLiteral("--mode"), QStringLiteral("echo"), QStringLiteral("--data"),
+                                                QStringLiteral("01 02 03")}
+                                 << 3;
+}
+
+void TestCli::linkTest()
+{
+    QFETCH(QString, model);
+    QFETCH(QStringList, arguments);
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--model"), model}), qPrintable(sim.errorText()));
+    const Result found = run(sim.portPath(), {QStringLiteral("search")});
+    QVERIFY2(found.status == 0 && !found.objects.isEmpty(), qPrintable(found.err));
+    const QString remote = found.objects.first().value(QStringLiteral("shortAddress")).toString();
+
+    const Result result = run(sim.portPath(), QStringList{QStringLiteral("linktest"), QStringLiteral("--address"), remote,
+                                                          QStringLiteral("--count"), QStringLiteral("3"),
+                                                          QStringLiteral("--interval"), QStringLiteral("50")}
+                                                  + arguments);
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QCOMPARE(result.objects.size(), 4);
+    const QJsonObject summary = result.objects.last();
+    QVERIFY(summary.value(QStringLiteral("summary")).toBool());
+    QCOMPARE(summary.value(QStringLiteral("sent")).toInt(), 3);
+    QCOMPARE(summary.value(QStringLiteral("received")).toInt(), 3);
+    QTEST(summary.value(QStringLiteral("acknowledged")).toInt(), "acknowledged");
+    QCOMPARE(summary.value(QStringLiteral("successRate")).toDouble(), 100.0);
+    const QJsonObject local = summary.value(QStringLiteral("localRssi")).toObject();
+    QVERIFY(local.value(QStringLiteral("min")).toDouble() <= local.value(QStringLiteral("avg")).toDouble());
+    QVERIFY(local.value(QStringLiteral("avg")).toDouble() <= local.value(QStringLiteral("max")).toDouble());
+
+    const Result noAddress = run(sim.portPath(), {QStringLiteral("linktest")});
+    QCOMPARE(noAddress.status, 2);
+}
+
+void TestCli::scanListsNetworks_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("HR17") << QStringLiteral("HR17");
+    QTest::newRow("TQV30S") << QStringLiteral("TQV30S");
+}
+
+void TestCli::scanListsNetworks()
+{
+    QFETCH(QString, model);
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--model"), model, QStringLiteral("--networks"), QStringLiteral("12")}),
+             qPrintable(sim.errorText()));
+    const Result result = run(sim.portPath(), {QStringLiteral("scan"), QStringLiteral("--channels"), QStringLiteral("11-18,26"),
+                                               QStringLiteral("--time"), QStringLiteral("100")});
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QVERIFY(!result.objects.isEmpty());
+    for (const QJsonObject &object : result.objects) {
+        const int channel = object.value(QStringLiteral("channel")).toInt();
+        QVERIFY2((channel >= 11 && channel <= 18) || channel == 26, qPrintable(QString::number(channel)));
+        QVERIFY(object.value(QStringLiteral("network")).toString().startsWith(QStringLiteral("0x")));
+        QVERIFY(object.value(QStringLiteral("rssi")).toInt() < 0);
+    }
+    const Result bad = run(sim.portPath(), {QStringLiteral("scan"), QStringLiteral("--channels"), QStringLiteral("9,40")});
+    QCOMPARE(bad.status, 2);
+    QVERIFY(bad.out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
