@@ -64,17 +64,19 @@ void SimServer::onModuleFrame(const FrameProtocal &frame)
     if (faults.corrupt > 0.0 && random.generateDouble() < faults.corrupt)
         bytes = corrupted(bytes, frame, random);
 
-    qint64 delay = lineTimeMs(bytes.size());
+    // Microseconds: rounding each frame's line time up to a whole millisecond would make a
+    // stream of small frames look much slower than the line.
+    qint64 delay = lineTimeUs(bytes.size());
     if (replying)
-        delay += faults.latencyMs + lineTimeMs(requestBytes);
-    queue.enqueue({clock.elapsed() + delay, bytes});
+        delay += faults.latencyMs * 1000 + lineTimeUs(requestBytes);
+    queue.enqueue({clock.nsecsElapsed() / 1000 + delay, bytes});
     ++queuedTotal;
     flushDue();
 }
 
 void SimServer::flushDue()
 {
-    const qint64 now = clock.elapsed();
+    const qint64 now = clock.nsecsElapsed() / 1000;
     while (!queue.isEmpty() && queue.head().due <= now) {
         line.write(queue.dequeue().bytes);
         ++sentTotal;
@@ -95,14 +97,14 @@ void SimServer::flushDue()
         return;
     }
     if (!queue.isEmpty())
-        sendTimer.start(int(qMax<qint64>(0, queue.head().due - now)));
+        sendTimer.start(int((qMax<qint64>(0, queue.head().due - now) + 999) / 1000));
 }
 
-qint64 SimServer::lineTimeMs(int bytes) const
+qint64 SimServer::lineTimeUs(int bytes) const
 {
     if (faults.baud <= 0)
         return 0;
-    return qint64(std::ceil(bytes * 10 * 1000.0 / faults.baud));
+    return qint64(std::ceil(bytes * 10 * 1000000.0 / faults.baud));
 }
 
 QByteArray SimServer::corrupted(const QByteArray &frameBytes, const FrameProtocal &frame,

@@ -48,7 +48,7 @@ private:
     void onFrame(const SimFrameReader::Frame &frame);
     void onModuleFrame(const FrameProtocal &frame);
     void flushDue();
-    qint64 lineTimeMs(int bytes) const;
+    qint64 lineTimeUs(int bytes) const;
 
     struct Outgoing
     {
