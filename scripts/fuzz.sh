@@ -42,8 +42,11 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   leaks=1
   # The loaders run item scripts in Qt's JavaScript engine, whose caches live as long as the
-  # process and read as leaks of whichever input filled them.
+  # process and read as leaks of whichever input filled them. Qt 5.15's own JSON parser leaks
+  # on an object with a repeated key (QJsonDocument::fromJson alone shows it), which the JSON
+  # target finds within seconds; address and undefined-behaviour checks stay on for both.
   [ "$target" = fuzz_loaders ] && leaks=0
+  [ "$target" = fuzz_framejson ] && leaks=0
   if ! ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=$leaks" \
       build-fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \

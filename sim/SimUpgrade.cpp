@@ -20,13 +20,7 @@ constexpr quint8 Abort = 3;
 
 quint16 SimUpgrade::crc16Xmodem(const QByteArray &bytes)
 {
-    quint16 crc = 0;
-    for (const char byte : bytes) {
-        crc ^= quint16(quint8(byte)) << 8;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
-    }
-    return crc;
+    return ::crc16Xmodem(bytes);
 }
 
 int SimUpgrade::Session::firstMissing(int from) const

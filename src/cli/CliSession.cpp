@@ -33,22 +33,12 @@ int CliSession::timeout() const
 {
     if (options.timeout > 0)
         return options.timeout;
-    const QVariant stored = core->value(AppCore::SerialSettingsKey);
-    const SerialSettings settings = stored.value<SerialSettings>();
-    return settings.isValid() ? settings.timeout : SerialSettings().timeout;
+    return SerialSettings::fromStored(core->value(AppCore::SerialSettingsKey)).timeout;
 }
 
 int CliSession::openPort()
 {
-    SerialSettings settings;
-    const QVariant stored = core->value(AppCore::SerialSettingsKey);
-    if (stored.userType() == qMetaTypeId<SerialSettings>())
-        settings = stored.value<SerialSettings>();
-    if (!settings.isValid()) {
-        const QString portName = settings.portName;
-        settings = SerialSettings();
-        settings.portName = portName;
-    }
+    SerialSettings settings = SerialSettings::fromStored(core->value(AppCore::SerialSettingsKey));
     if (!options.port.isEmpty())
         settings.portName = QFileInfo(options.port).absoluteFilePath();
     if (options.baud > 0)

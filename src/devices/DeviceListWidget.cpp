@@ -102,16 +102,7 @@ void DeviceListWidget::on_connectSerial_clicked()
 
 void DeviceListWidget::openPort()
 {
-    const QVariant stored = Application::instance()->value(Application::SerialSettingsKey);
-    SerialSettings settings;
-    if (stored.userType() == qMetaTypeId<SerialSettings>())
-        settings = stored.value<SerialSettings>();
-    if (!settings.isValid()) {
-        // A damaged record offers the defaults rather than a baud rate of 0; the port stays.
-        const QString portName = settings.portName;
-        settings = SerialSettings();
-        settings.portName = portName;
-    }
+    SerialSettings settings = SerialSettings::fromStored(Application::instance()->value(Application::SerialSettingsKey));
 
     DialogSetting dialog(this);
     dialog.setSettings(settings);

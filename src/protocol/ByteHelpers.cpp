@@ -85,3 +85,14 @@ QString bytesToHexText(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toHex(' '));
 }
+
+quint16 crc16Xmodem(const QByteArray &bytes)
+{
+    quint16 value = 0;
+    for (const char byte : bytes) {
+        value ^= quint16(quint8(byte)) << 8;
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 0x8000) ? quint16((value << 1) ^ 0x1021) : quint16(value << 1);
+    }
+    return value;
+}

@@ -16,6 +16,18 @@ bool SerialSettings::isValid() const
     return baudRate > 0 && timeout > 0 && dataOk && parityOk && stopOk;
 }
 
+SerialSettings SerialSettings::fromStored(const QVariant &stored)
+{
+    SerialSettings settings;
+    if (stored.userType() == qMetaTypeId<SerialSettings>())
+        settings = stored.value<SerialSettings>();
+    if (settings.isValid())
+        return settings;
+    SerialSettings defaults;
+    defaults.portName = settings.portName;
+    return defaults;
+}
+
 void SerialSettings::registerMetaType()
 {
     qRegisterMetaType<SerialSettings>("SerialSettings");

@@ -76,13 +76,7 @@ int FirmwareUpgrade::readFirmware(const QString &path, QByteArray *firmware, QSt
 
 quint16 FirmwareUpgrade::crc16Xmodem(const QByteArray &bytes)
 {
-    quint16 value = 0;
-    for (const char byte : bytes) {
-        value ^= quint16(quint8(byte)) << 8;
-        for (int bit = 0; bit < 8; ++bit)
-            value = (value & 0x8000) ? quint16((value << 1) ^ 0x1021) : quint16(value << 1);
-    }
-    return value;
+    return ::crc16Xmodem(bytes);
 }
 
 QByteArray FirmwareUpgrade::startData(const QString &id, quint16 checksum, quint32 saveAddress,
