@@ -23,7 +23,9 @@ private slots:
     void setThenGet_data();
     void setThenGet();
     void loginRequiredForWrites();
+    void exportThenImportOntoAnotherModule_data();
     void exportThenImportOntoAnotherModule();
+    void monitorEndsAfterItsTime();
     void badInput_data();
     void badInput();
     void sendPrintsTheReply();
@@ -196,23 +198,40 @@ void TestCli::loginRequiredForWrites()
     QCOMPARE(after.objects.value(0), before.objects.value(0));
 }
 
+void TestCli::exportThenImportOntoAnotherModule_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("login");
+    QTest::addColumn<QStringList>("assignments");
+    QTest::newRow("HR17") << QStringLiteral("HR17") << QStringList()
+                          << QStringList{QStringLiteral("0x04=profiled"), QStringLiteral("0x20=18 (2440 MHz)"),
+                                         QStringLiteral("0x31=7")};
+    QTest::newRow("TQV30S with password")
+        << QStringLiteral("TQV30S") << QStringList{QStringLiteral("--password"), QStringLiteral("p4ss")}
+        << QStringList{QStringLiteral("0x04=profiled"), QStringLiteral("0x21=14 dBm"), QStringLiteral("0x25=9")};
+}
+
 void TestCli::exportThenImportOntoAnotherModule()
 {
+    QFETCH(QString, model);
+    QFETCH(QStringList, login);
+    QFETCH(QStringList, assignments);
     SimProcess first;
     SimProcess second;
-    QVERIFY2(first.start({QStringLiteral("--seed"), QStringLiteral("1")}), qPrintable(first.errorText()));
-    QVERIFY2(second.start({QStringLiteral("--seed"), QStringLiteral("2")}), qPrintable(second.errorText()));
-    QVERIFY(run(first.portPath(), {QStringLiteral("set"), QStringLiteral("0x04=profiled"), QStringLiteral("0x20=18 (2440 MHz)"),
-                                   QStringLiteral("0x31=7")})
-                .status
-            == 0);
+    QStringList simArgs{QStringLiteral("--model"), model};
+    if (!login.isEmpty())
+        simArgs << QStringLiteral("--password") << login.last();
+    QVERIFY2(first.start(simArgs + QStringList{QStringLiteral("--seed"), QStringLiteral("1")}), qPrintable(first.errorText()));
+    QVERIFY2(second.start(simArgs + QStringList{QStringLiteral("--seed"), QStringLiteral("2")}), qPrintable(second.errorText()));
+    const Result set = run(first.portPath(), login + QStringList{QStringLiteral("set")} + assignments);
+    QVERIFY2(set.status == 0, qPrintable(set.err));
 
     QTemporaryDir dir;
     const QString profile = dir.filePath(QStringLiteral("profile.json"));
     const Result exported = run(first.portPath(), {QStringLiteral("export"), profile});
     QVERIFY2(exported.status == 0, qPrintable(exported.err));
 
-    const Result imported = run(second.portPath(), {QStringLiteral("import"), profile});
+    const Result imported = run(second.portPath(), login + QStringList{QStringLiteral("import"), profile});
     QVERIFY2(imported.status == 0, qPrintable(imported.err));
     int written = 0;
     for (const QJsonObject &object : imported.objects) {
@@ -222,15 +241,28 @@ void TestCli::exportThenImportOntoAnotherModule()
     }
     QVERIFY(written >= 3);
 
-    const QStringList codes{QStringLiteral("0x04"), QStringLiteral("0x20"), QStringLiteral("0x31")};
+    QStringList codes;
+    for (const QString &assignment : assignments)
+        codes << assignment.section(QLatin1Char('='), 0, 0);
     const Result a = run(first.portPath(), QStringList{QStringLiteral("get")} + codes);
     const Result b = run(second.portPath(), QStringList{QStringLiteral("get")} + codes);
     QCOMPARE(b.objects, a.objects);
 
     // A second import finds nothing to write.
-    const Result again = run(second.portPath(), {QStringLiteral("import"), profile});
+    const Result again = run(second.portPath(), login + QStringList{QStringLiteral("import"), profile});
     for (const QJsonObject &object : again.objects)
         QCOMPARE(object.value(QStringLiteral("result")).toString(), QStringLiteral("unchanged"));
+}
+
+void TestCli::monitorEndsAfterItsTime()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    // A module left alone sends nothing; the monitor ends on its own after the time given.
+    const Result result = run(sim.portPath(), {QStringLiteral("monitor"), QStringLiteral("--seconds"), QStringLiteral("1")});
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QVERIFY(result.objects.isEmpty());
+    QCOMPARE(run(sim.portPath(), {QStringLiteral("monitor"), QStringLiteral("--seconds"), QStringLiteral("x")}).status, 2);
 }
 
 void TestCli::badInput_data()
