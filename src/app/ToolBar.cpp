@@ -21,12 +21,3 @@ ToolBar::~ToolBar()
 {
     delete ui;
 }
-
-void ToolBar::setToolVisible(const QString &button, bool visible)
-{
-    // Each tool's button sits with its caption in a column widget of its own.
-    if (QWidget *tool = findChild<QWidget *>(button)) {
-        QWidget *column = tool->parentWidget();
-        (column && column != this ? column : tool)->setVisible(visible);
-    }
-}

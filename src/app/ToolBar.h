@@ -14,9 +14,6 @@ public:
     explicit ToolBar(QWidget *parent = nullptr);
     ~ToolBar() override;
 
-    // Shows or hides a tool's button with its caption ("test", "frameEditor", ...).
-    void setToolVisible(const QString &button, bool visible);
-
 signals:
     void testClicked();
     void frameEditorClicked();
