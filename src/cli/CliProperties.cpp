@@ -86,10 +86,10 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
 {
     // The base properties come in one 0x0F answer, tag = command, as the property window reads them.
     FrameProtocal basic;
-    QMap<int, QByteArray> tags;
+    QMap<int, FrameProtocal> tags;
     if (session.exchange(FrameProtocal::readRequest(Command::BasicProperties, address), basic) == CliSession::Ok
         && basic.kind() == FrameProtocal::KindNormalResponse)
-        tags = basicPropertyMap(basic);
+        tags = basicPropertyReplies(basic);
     else if (basic.kind() == FrameProtocal::KindAbnormalResponse)
         output.error(abnormalResponseText(basic));
 
@@ -99,9 +99,7 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
         output.progress(QStringLiteral("读取"), i, codes.size());
         FrameProtocal reply;
         if (tags.contains(cmd)) {
-            reply = basic;
-            reply.cmd = quint8(cmd);
-            reply.data = tags.value(cmd);
+            reply = tags.value(cmd);
         } else {
             FrameProtocal request = session.frames()->readFrame(cmd, {});
             request.setAddress(address);

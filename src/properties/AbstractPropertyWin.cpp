@@ -114,17 +114,14 @@ bool AbstractPropertyWin::isNormalResponse(const FrameProtocal &fp)
 
 void AbstractPropertyWin::applyAllProperties(const FrameProtocal &fp)
 {
-    const QMap<int, QByteArray> records = basicPropertyMap(fp);
+    const QMap<int, FrameProtocal> records = basicPropertyReplies(fp);
     if (records.isEmpty())
         return;
     const QList<int> codes = baseProperty->readableCommands();
     for (int code : codes) {
         if (!records.contains(code))
             continue;
-        FrameProtocal record = fp;
-        record.cmd = quint8(code);
-        record.data = records.value(code);
-        if (setCommandValues(code, readValues(record)))
+        if (setCommandValues(code, readValues(records.value(code))))
             setCommandState(code, AbstractEditWidget::Unchanged);
     }
     showScriptErrors();

@@ -158,3 +158,16 @@ QMap<int, QByteArray> basicPropertyMap(const FrameProtocal &reply)
     }
     return map;
 }
+
+QMap<int, FrameProtocal> basicPropertyReplies(const FrameProtocal &reply)
+{
+    QMap<int, FrameProtocal> replies;
+    const QMap<int, QByteArray> records = basicPropertyMap(reply);
+    for (auto it = records.begin(); it != records.end(); ++it) {
+        FrameProtocal record = reply;
+        record.cmd = quint8(it.key());
+        record.data = it.value();
+        replies.insert(it.key(), record);
+    }
+    return replies;
+}

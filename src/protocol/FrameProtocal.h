@@ -62,3 +62,8 @@ Q_DECLARE_METATYPE(FrameProtocal)
 
 // Tag -> value bytes of a normal response to command 0x0F (basic properties).
 QMap<int, QByteArray> basicPropertyMap(const FrameProtocal &reply);
+
+// The tags of a 0x0F reply as replies of their own: a tag is the code of the command whose
+// value it carries, so each becomes the reply to that command with the tag's bytes as data,
+// ready for the model script's readNR_ function.
+QMap<int, FrameProtocal> basicPropertyReplies(const FrameProtocal &reply);

@@ -42,6 +42,7 @@ private slots:
     void damagedInputNeverReadsOutOfBounds();
     void basicPropertyMapCases_data();
     void basicPropertyMapCases();
+    void basicPropertyRepliesPerTag();
 };
 
 void TestFrameProtocal::encodesWorkedFrames_data()
@@ -261,6 +262,25 @@ void TestFrameProtocal::damagedInputNeverReadsOutOfBounds()
         if (parser.error() == FrameProtocalParser::NoError)
             QCOMPARE(parser.frameBytes() + parser.remaining(), buffer);
     }
+}
+
+void TestFrameProtocal::basicPropertyRepliesPerTag()
+{
+    FrameProtocal reply;
+    reply.frameType = 0x04;
+    reply.cmd = 0x0F;
+    reply.data = hex("0D 00 02 41 42 04 00 01 7a");
+    reply.addresses = {hex("2c 21")};
+    const QMap<int, FrameProtocal> replies = basicPropertyReplies(reply);
+    QCOMPARE(replies.keys(), (QList<int>{4, 13}));
+    // Each tag reads as the reply to its own command, from the same device.
+    QCOMPARE(replies.value(4).cmd, quint8(4));
+    QCOMPARE(replies.value(4).data, hex("7a"));
+    QCOMPARE(replies.value(13).data, hex("41 42"));
+    QCOMPARE(replies.value(13).kind(), quint8(FrameProtocal::KindNormalResponse));
+    QCOMPARE(replies.value(13).firstAddress(), hex("2c 21"));
+    reply.frameType = 0x08;
+    QVERIFY(basicPropertyReplies(reply).isEmpty());
 }
 
 void TestFrameProtocal::basicPropertyMapCases_data()
