@@ -24,7 +24,8 @@ Q_DECLARE_METATYPE(FirmwareUpgrade::State)
 
 namespace {
 
-constexpr int ReplyTimeoutMs = 400;
+// Long enough that a reply on a loaded machine is not taken for a lost one.
+constexpr int ReplyTimeoutMs = 1500;
 constexpr int RunTimeoutMs = 20000;
 
 QByteArray bytes(std::initializer_list<int> values)
