@@ -282,5 +282,9 @@ int CliTools::scan()
         output.error(failure);
         return CliSession::Refused;
     }
+    if (interrupt.wasInterrupted()) {
+        output.error(QStringLiteral("扫描已中断"));
+        return CliSession::Refused;
+    }
     return CliSession::Ok;
 }

@@ -33,6 +33,7 @@ private slots:
     void upgradeIsByteIdentical_data();
     void upgradeIsByteIdentical();
     void interruptedUpgradeEndsWithTheModule();
+    void interruptedScanSendsItsStop();
     void linkTest_data();
     void linkTest();
     void scanListsNetworks_data();
@@ -450,6 +451,32 @@ void TestCli::interruptedUpgradeEndsWithTheModule()
     QCOMPARE(module.commands().count(0x1E), 1);
     const QJsonObject summary = QJsonDocument::fromJson(process.readAllStandardOutput().trimmed()).object();
     QCOMPARE(summary.value(QStringLiteral("result")).toString(), QStringLiteral("interrupted"));
+}
+
+void TestCli::interruptedScanSendsItsStop()
+{
+    // The module acknowledges the scan and then stays quiet; Ctrl-C must stop it.
+    UpgradePeer module;
+    QVERIFY(module.start());
+    UpgradePeer *peer = &module;
+    peer->answer = [peer](const FrameProtocal &request) {
+        if (request.cmd == 0x0F) {
+            const QByteArray model("HR17");
+            const QByteArray data = QByteArray(1, 13) + toBigEndian16(model.size()) + model;
+            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, data)};
+        }
+        return peer->moduleReply(request);
+    };
+    QProcess process;
+    process.setProgram(TestEnv::binDir() + QStringLiteral("/airlink-cli"));
+    process.setArguments({QStringLiteral("--port"), module.programSide(), QStringLiteral("scan"), QStringLiteral("--time"),
+                          QStringLiteral("60000")});
+    process.start();
+    QTRY_VERIFY_WITH_TIMEOUT(module.commands().contains(0x83), 20000);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(module.commands().last(), 0x84);
 }
 
 void TestCli::linkTest_data()
