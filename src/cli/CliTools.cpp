@@ -3,13 +3,13 @@
 #include "AbstractTestModel.h"
 #include "ByteHelpers.h"
 #include "ChannelScan.h"
-#include "CliInterrupt.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliSession.h"
 #include "FirmwareUpgrade.h"
 #include "FrameJson.h"
 #include "MSerial.h"
+#include "QuitSignalWatcher.h"
 #include "ScanResult.h"
 
 #include <QElapsedTimer>
@@ -46,9 +46,10 @@ int channelMask(const QString &text, QString &errorText)
 
 }
 
-CliTools::CliTools(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out, CliInterrupt &stopRequests)
+CliTools::CliTools(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out, QuitSignalWatcher &stopRequests)
     : session(cliSession), options(cliOptions), output(out), interrupt(stopRequests)
 {
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, [this] { interrupted = true; });
 }
 
 int CliTools::upgrade()
@@ -91,7 +92,6 @@ int CliTools::upgrade()
 
     QEventLoop loop;
     QString lastMessage;
-    bool interrupted = false;
     QObject::connect(&run, &FirmwareUpgrade::message, [&](const QString &text) { lastMessage = text; });
     int firstChunk = -1;
     QObject::connect(&run, &FirmwareUpgrade::progressChanged, [&](int value, int maximum) {
@@ -102,8 +102,7 @@ int CliTools::upgrade()
     QObject::connect(&run, &FirmwareUpgrade::finished, &loop, &QEventLoop::quit);
     QObject::connect(&run, &FirmwareUpgrade::closeReady, &loop, &QEventLoop::quit);
     // Ctrl-C ends the transfer as closing the dialog does: the module is told (end with 3).
-    QObject::connect(&interrupt, &CliInterrupt::interrupted, &loop, [&] {
-        interrupted = true;
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &loop, [&] {
         if (run.requestClose())
             loop.quit();
     });
@@ -208,7 +207,7 @@ int CliTools::linkTest()
         failure = text;
         loop.quit();
     });
-    QObject::connect(&interrupt, &CliInterrupt::interrupted, &loop, [&] {
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &loop, [&] {
         model->stopRun();
         loop.quit();
     });
@@ -238,7 +237,7 @@ int CliTools::linkTest()
         output.error(failure);
         return CliSession::Refused;
     }
-    return interrupt.wasInterrupted() ? CliSession::Refused : CliSession::Ok;
+    return interrupted ? CliSession::Refused : CliSession::Ok;
 }
 
 int CliTools::scan()
@@ -272,7 +271,7 @@ int CliTools::scan()
     QObject::connect(&scan, &ChannelScan::failed, [&](const QString &text) { failure = text; });
     QObject::connect(&scan, &ChannelScan::finished, &loop, &QEventLoop::quit);
     // Ctrl-C ends the scan with its stop command.
-    QObject::connect(&interrupt, &CliInterrupt::interrupted, &scan, &ChannelScan::stop);
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &scan, &ChannelScan::stop);
     clock.start();
     scan.start(mask, scanTime);
     if (scan.isScanning())
@@ -282,7 +281,7 @@ int CliTools::scan()
         output.error(failure);
         return CliSession::Refused;
     }
-    if (interrupt.wasInterrupted()) {
+    if (interrupted) {
         output.error(QStringLiteral("扫描已中断"));
         return CliSession::Refused;
     }

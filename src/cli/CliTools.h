@@ -1,16 +1,16 @@
 #pragma once
 
-class CliInterrupt;
 class CliOptions;
 class CliOutput;
 class CliSession;
+class QuitSignalWatcher;
 
 // The tool commands of airlink-cli: upgrade, linktest and scan. Each drives the same sequence
 // object as its dialog in the windows.
 class CliTools
 {
 public:
-    CliTools(CliSession &session, const CliOptions &options, const CliOutput &output, CliInterrupt &interrupt);
+    CliTools(CliSession &session, const CliOptions &options, const CliOutput &output, QuitSignalWatcher &interrupt);
 
     int upgrade();
     int linkTest();
@@ -20,5 +20,6 @@ private:
     CliSession &session;
     const CliOptions &options;
     const CliOutput &output;
-    CliInterrupt &interrupt;
+    QuitSignalWatcher &interrupt;
+    bool interrupted = false;
 };

@@ -11,7 +11,6 @@
 #include "MSerial.h"
 #include "RemoteSearch.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -138,7 +137,6 @@ int CliTraffic::monitor()
         output.error(text);
         loop.exit(CliSession::Refused);
     });
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
     if (seconds > 0)
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     return loop.exec();

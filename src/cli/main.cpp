@@ -1,11 +1,11 @@
 #include "AppCore.h"
-#include "CliInterrupt.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliProperties.h"
 #include "CliSession.h"
 #include "CliTools.h"
 #include "CliTraffic.h"
+#include "QuitSignalWatcher.h"
 
 #include <QCoreApplication>
 
@@ -37,8 +37,9 @@ int main(int argc, char *argv[])
     const CliOutput output(options.quiet);
     AppCore core;
     CliSession session(&core, options, output);
-    CliInterrupt interrupt;
-    interrupt.install();
+    // Ctrl-C reaches the commands that must end their sequence on the line first; a second
+    // one ends the program at once.
+    QuitSignalWatcher interrupt;
 
     const QString &command = options.command;
     const bool needsModel = command != QLatin1String("send") && command != QLatin1String("monitor");
