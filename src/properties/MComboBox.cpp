@@ -1,12 +1,8 @@
 #include "MComboBox.h"
 
 #include "ExComboBox.h"
-#include "FrameManager.h"
-#include "ScriptWatchdog.h"
+#include "PropertyCatalog.h"
 
-#include <QJSEngine>
-#include <QJSValue>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 
@@ -19,37 +15,7 @@ MComboBox::MComboBox(QWidget *parent)
 
 QStringList MComboBox::itemsFrom(const QJsonValue &items, QString *error)
 {
-    QStringList result;
-    if (items.isArray()) {
-        const QJsonArray array = items.toArray();
-        for (const QJsonValue &item : array)
-            result << item.toString();
-    } else if (items.isString()) {
-        // A throw-away engine: an item script must not see or leave anything behind. It runs
-        // under the same deadline and bound as the model's frame.js.
-        QJSEngine engine;
-        ScriptWatchdog watchdog(&engine);
-        QString reason;
-        watchdog.arm();
-        const QJSValue value = engine.evaluate(items.toString(), QString(), 1);
-        if (!value.isError() && value.isArray()) {
-            for (quint32 i = 0; i < value.property(QStringLiteral("length")).toUInt(); ++i) {
-                if (i == quint32(FrameManager::MaxValues)) {
-                    reason = QStringLiteral("结果超过%1项").arg(FrameManager::MaxValues);
-                    break;
-                }
-                result << value.property(i).toString();
-            }
-        }
-        if (watchdog.disarm())
-            reason = QStringLiteral("运行超过%1毫秒，已中止").arg(watchdog.deadline());
-        if (!reason.isEmpty()) {
-            result.clear();
-            if (error)
-                *error = reason;
-        }
-    }
-    return result;
+    return PropertyCatalog::itemsFrom(items, error);
 }
 
 void MComboBox::init(const QJsonValue &edit)

@@ -2,6 +2,8 @@
 
 #include "AppCore.h"
 #include "ByteHelpers.h"
+#include "FrameManager.h"
+#include "ScriptWatchdog.h"
 
 #include <QJSEngine>
 #include <QJsonArray>
@@ -157,19 +159,35 @@ QString PropertyCatalog::toShownValue(const Field &field, const QString &value)
     return value;
 }
 
-QStringList PropertyCatalog::itemsFrom(const QJsonValue &items)
+QStringList PropertyCatalog::itemsFrom(const QJsonValue &items, QString *error)
 {
     QStringList result;
     if (items.isArray()) {
-        for (const QJsonValue &item : items.toArray())
+        const QJsonArray array = items.toArray();
+        for (const QJsonValue &item : array)
             result << item.toString();
     } else if (items.isString()) {
+        // A throw-away engine: an item script must not see or leave anything behind.
         QJSEngine engine;
+        ScriptWatchdog watchdog(&engine);
+        QString reason;
+        watchdog.arm();
         const QJSValue value = engine.evaluate(items.toString(), QString(), 1);
         if (!value.isError() && value.isArray()) {
-            const quint32 length = qMin<quint32>(value.property(QStringLiteral("length")).toUInt(), 65536);
-            for (quint32 i = 0; i < length; ++i)
+            for (quint32 i = 0; i < value.property(QStringLiteral("length")).toUInt(); ++i) {
+                if (i == quint32(FrameManager::MaxValues)) {
+                    reason = QStringLiteral("结果超过%1项").arg(FrameManager::MaxValues);
+                    break;
+                }
                 result << value.property(i).toString();
+            }
+        }
+        if (watchdog.disarm())
+            reason = QStringLiteral("运行超过%1毫秒，已中止").arg(watchdog.deadline());
+        if (!reason.isEmpty()) {
+            result.clear();
+            if (error)
+                *error = reason;
         }
     }
     return result;

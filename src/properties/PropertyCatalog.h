@@ -46,8 +46,10 @@ public:
     // What the editor shows for a value from the script (a combo box's item text).
     static QString toShownValue(const Field &field, const QString &value);
 
-    // Items of a combo box: an array of strings, or a script that yields one.
-    static QStringList itemsFrom(const QJsonValue &items);
+    // Items of a combo box: an array of strings, or a script that yields one. The script runs
+    // in an engine of its own under the same deadline and bound as the model's frame.js; when
+    // it runs over or yields too much there are no items and error says why.
+    static QStringList itemsFrom(const QJsonValue &items, QString *error = nullptr);
 
 private:
     void addEntries(const QJsonValue &section, const QString &group);
