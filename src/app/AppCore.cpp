@@ -110,10 +110,17 @@ void AppCore::openSettings()
 
 QString AppCore::commandString(int cmd)
 {
-    const QString hex = QStringLiteral("%1").arg(cmd, 2, 16, QLatin1Char('0'));
-    QString result = QStringLiteral("0x") + hex;
+    QString result = QStringLiteral("0x%1").arg(cmd, 2, 16, QLatin1Char('0'));
+    const QString name = commandName(cmd);
+    if (!name.isEmpty())
+        result += QStringLiteral("（%1）").arg(name);
+    return result;
+}
+
+QString AppCore::commandName(int cmd)
+{
     if (!currentProduct.isValid())
-        return result;
+        return QString();
 
     const int product = currentProduct.toInt();
     if (!commandNames.contains(product)) {
@@ -130,11 +137,7 @@ QString AppCore::commandString(int cmd)
             commandNames.insert(product, table);
         }
     }
-
-    const QString name = commandNames.value(product).value(hex);
-    if (!name.isEmpty())
-        result += QStringLiteral("（%1）").arg(name);
-    return result;
+    return commandNames.value(product).value(QStringLiteral("%1").arg(cmd, 2, 16, QLatin1Char('0')));
 }
 
 QVariant AppCore::setCurrentProduct(const QByteArray &name)

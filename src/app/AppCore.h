@@ -45,7 +45,10 @@ public:
     // 0 when stored; -1 with errorText when the file could not be written (read-only folder).
     int setValue(int key, const QVariant &value, QString *errorText = nullptr);
 
+    // "0x0f（name）", or "0x0f" when the current model's table has no name for the command.
     QString commandString(int cmd);
+    // The name alone from the current model's table; empty when there is none.
+    QString commandName(int cmd);
 
     MSerial *serialPort() const { return serial; }
 

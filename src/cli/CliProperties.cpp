@@ -15,15 +15,6 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
-namespace {
-
-QString codeText(int cmd)
-{
-    return QStringLiteral("0x%1").arg(cmd, 2, 16, QLatin1Char('0'));
-}
-
-}
-
 CliProperties::CliProperties(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out)
     : session(cliSession), options(cliOptions), output(out)
 {
@@ -40,7 +31,7 @@ int CliProperties::targetAddress(QByteArray &address) const
 
 QJsonObject CliProperties::commandObject(int cmd) const
 {
-    return QJsonObject{{QStringLiteral("code"), codeText(cmd)}, {QStringLiteral("name"), session.commandName(cmd)}};
+    return QJsonObject{{QStringLiteral("code"), commandCodeText(cmd)}, {QStringLiteral("name"), session.commandName(cmd)}};
 }
 
 int CliProperties::info()
@@ -104,7 +95,7 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
             FrameProtocal request = session.frames()->readFrame(cmd, {});
             request.setAddress(address);
             if (session.exchange(request, reply) != CliSession::Ok) {
-                errors.insert(cmd, QStringLiteral("命令%1超时！").arg(codeText(cmd)));
+                errors.insert(cmd, QStringLiteral("命令%1超时！").arg(commandCodeText(cmd)));
                 ++failures;
                 continue;
             }
@@ -116,7 +107,7 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
         }
         const QStringList strings = session.frames()->readNR(reply);
         if (strings.size() != session.catalog().fields(cmd).size()) {
-            errors.insert(cmd, QStringLiteral("命令%1的应答不能转换：%2/frame.js").arg(codeText(cmd), session.model()));
+            errors.insert(cmd, QStringLiteral("命令%1的应答不能转换：%2/frame.js").arg(commandCodeText(cmd), session.model()));
             ++failures;
             continue;
         }
@@ -168,12 +159,12 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
 {
     const QList<PropertyCatalog::Field> fields = session.catalog().fields(cmd);
     if (!session.catalog().isWritable(cmd)) {
-        output.error(QStringLiteral("命令%1是只读的").arg(codeText(cmd)));
+        output.error(QStringLiteral("命令%1是只读的").arg(commandCodeText(cmd)));
         return CliSession::Usage;
     }
     if (typed.size() != fields.size()) {
         output.error(QStringLiteral("命令%1需要%2个值（%3），给了%4个")
-                         .arg(codeText(cmd))
+                         .arg(commandCodeText(cmd))
                          .arg(fields.size())
                          .arg(session.catalog().commandTitle(cmd))
                          .arg(typed.size()));
@@ -188,7 +179,7 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
             continue;
         }
         if (PropertyCatalog::toScriptValue(fields.at(i), typed.at(i), value, errorText) != 0) {
-            output.error(QStringLiteral("命令%1：%2").arg(codeText(cmd), errorText));
+            output.error(QStringLiteral("命令%1：%2").arg(commandCodeText(cmd), errorText));
             return CliSession::Usage;
         }
         values << value;
@@ -202,11 +193,11 @@ QString CliProperties::write(const QByteArray &address, int cmd, const QStringLi
     // A script that failed leaves a read request: that must not go out as a write.
     if (session.frames()->lastCall() != FrameManager::CallOk || !(request.frameType & 0x01))
         return QStringLiteral("命令%1的写入数据生成失败，未发送！%2")
-            .arg(codeText(cmd), session.frames()->callError().simplified());
+            .arg(commandCodeText(cmd), session.frames()->callError().simplified());
     request.setAddress(address);
     FrameProtocal reply;
     if (session.exchange(request, reply) != CliSession::Ok)
-        return QStringLiteral("命令%1超时！").arg(codeText(cmd));
+        return QStringLiteral("命令%1超时！").arg(commandCodeText(cmd));
     if (reply.kind() != FrameProtocal::KindNormalResponse)
         return abnormalResponseText(reply);
     return QString();
@@ -276,7 +267,7 @@ int CliProperties::exportProfile()
     QJsonObject valueObject;
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (session.catalog().isWritable(it.key()))
-            valueObject.insert(codeText(it.key()), QJsonArray::fromStringList(shownValues(it.key(), it.value())));
+            valueObject.insert(commandCodeText(it.key()), QJsonArray::fromStringList(shownValues(it.key(), it.value())));
     }
     const QJsonObject profile{{QStringLiteral("model"), session.model()}, {QStringLiteral("values"), valueObject}};
     const QByteArray text = QJsonDocument(profile).toJson(QJsonDocument::Indented);

@@ -181,8 +181,5 @@ int CliSession::commandCode(const QString &text, int &cmd) const
 
 QString CliSession::commandName(int cmd) const
 {
-    // "0x20（信道）" -> "信道"
-    const QString full = core->commandString(cmd);
-    const int open = full.indexOf(QStringLiteral("（"));
-    return open < 0 ? QString() : full.mid(open + 1, full.size() - open - 2);
+    return core->commandName(cmd);
 }
