@@ -117,15 +117,14 @@ int CliTools::upgrade()
         run.start(image);
         if (run.state() != FirmwareUpgrade::Idle)
             loop.exec();
-        const bool timedOut = lastMessage.contains(QStringLiteral("超时"));
-        if (interrupted || lastMessage == QStringLiteral("升级完成") || !timedOut || restarts >= retries)
+        if (interrupted || run.outcome() != FirmwareUpgrade::TimedOut || restarts >= retries)
             break;
         ++restarts;
         extraRetries += run.retries() + 1;
     }
     output.endProgress();
 
-    const bool done = !interrupted && lastMessage == QStringLiteral("升级完成");
+    const bool done = !interrupted && run.outcome() == FirmwareUpgrade::Completed;
     output.print(QJsonObject{{QStringLiteral("result"), done ? QStringLiteral("upgraded")
                                                              : interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed")},
                              {QStringLiteral("bytes"), image.size()},

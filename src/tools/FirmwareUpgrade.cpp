@@ -117,6 +117,7 @@ void FirmwareUpgrade::start(const QByteArray &firmware)
     index = 0;
     retryCount = 0;
     progressMaximum = 0;
+    lastOutcome = Running;
     sendStart();
 }
 
@@ -163,7 +164,7 @@ void FirmwareUpgrade::sendChunk(int chunk)
     setState(Transferring);
     if (chunk >= count) {
         emit message(QStringLiteral("索引超过固件大小"));
-        finish();
+        finish(Failed);
         return;
     }
     send(Command::UpgradeChunk, chunkData(image, chunk, size));
@@ -203,7 +204,7 @@ void FirmwareUpgrade::onFrame(const FrameProtocal &fp)
         return;
     if (fp.kind() == FrameProtocal::KindAbnormalResponse) {
         emit message(abnormalResponseText(fp));
-        finish();
+        finish(Failed);
         return;
     }
     if (fp.kind() != FrameProtocal::KindNormalResponse)
@@ -222,19 +223,19 @@ void FirmwareUpgrade::onStartReply(const QByteArray &data)
     const int first = word(data, 4);
     if (first == Done) {
         emit message(QStringLiteral("升级完成"));
-        finish();
+        finish(Completed);
         return;
     }
     if (chunkSize == 0) {
         emit message(QStringLiteral("启动应答无效：分包大小为0"));
-        finish();
+        finish(Failed);
         return;
     }
     const int chunks = chunkCountOf(image.size(), chunkSize);
     if (chunks > MaxChunkCount) {
         emit message(QStringLiteral("固件过大：每包%1字节需%2包，最多%3包")
                          .arg(chunkSize).arg(chunks).arg(MaxChunkCount));
-        finish();
+        finish(Failed);
         return;
     }
     size = chunkSize;
@@ -267,7 +268,7 @@ void FirmwareUpgrade::onEndReply()
     }
     setProgress(progressMaximum);
     emit message(QStringLiteral("升级完成"));
-    finish();
+    finish(Completed);
 }
 
 void FirmwareUpgrade::onTimeout(int cmd)
@@ -284,7 +285,7 @@ void FirmwareUpgrade::onTimeout(int cmd)
     } else {
         emit message(QStringLiteral("命令0x%1超时").arg(cmd, 0, 16));
     }
-    finish();
+    finish(TimedOut);
 }
 
 void FirmwareUpgrade::onError(const QString &text)
@@ -292,11 +293,12 @@ void FirmwareUpgrade::onError(const QString &text)
     if (current == Idle)
         return;
     emit message(text);
-    finish();
+    finish(Failed);
 }
 
-void FirmwareUpgrade::finish()
+void FirmwareUpgrade::finish(Outcome outcome)
 {
+    lastOutcome = outcome;
     if (current == Aborting) {
         setState(Idle);
         emit closeReady();

@@ -18,6 +18,11 @@ public:
     enum State { Idle = 0, Starting = 1, Transferring = 2, Paused = 3, Ending = 4, Aborting = 5 };
     Q_ENUM(State)
 
+    // How the last run ended: the image applied, the module silent, or anything else (an
+    // abnormal reply, a bad start reply, a lost line).
+    enum Outcome { Running = 0, Completed = 1, TimedOut = 2, Failed = 3 };
+    Q_ENUM(Outcome)
+
     // Data byte of the end command.
     enum EndOption { ApplyNow = 1, ApplyLater = 2, Abort = 3 };
 
@@ -60,6 +65,7 @@ public:
     bool requestClose();
 
     State state() const { return current; }
+    Outcome outcome() const { return lastOutcome; }
     int chunkSize() const { return size; }
     int chunkCount() const { return count; }
     int currentIndex() const { return index; }
@@ -90,7 +96,7 @@ private:
     void sendChunk(int chunk);
     void sendEnd();
     void send(quint8 cmd, const QByteArray &data);
-    void finish();
+    void finish(Outcome outcome);
     void setState(State state);
     void setProgress(int value);
 
@@ -109,4 +115,5 @@ private:
     int progressMaximum = 0;
     bool stopFlag = false;
     State current = Idle;
+    Outcome lastOutcome = Running;
 };
