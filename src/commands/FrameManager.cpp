@@ -93,6 +93,39 @@ bool FrameManager::finish(const QString &name)
     return false;
 }
 
+FrameManager::CallResult FrameManager::readArray(const QJSValue &result, quint32 limit, const QString &tooLong,
+                                                 const std::function<void(const QJSValue &)> &take, QString &reason)
+{
+    if (result.isError()) {
+        reason = result.toString() + QStringLiteral("\nstack:") + result.property(QStringLiteral("stack")).toString();
+        return CallThrew;
+    }
+    if (!result.isArray()) {
+        reason = QStringLiteral("结果不是数组");
+        return CallNotArray;
+    }
+    // The length is read again on every step: the script owns the array and may be odd.
+    // Elements may be objects whose conversion runs script, so this stays under the deadline.
+    for (quint32 i = 0; i < result.property(QStringLiteral("length")).toUInt(); ++i) {
+        if (i == limit) {
+            reason = tooLong;
+            return CallTooLong;
+        }
+        take(result.property(i));
+    }
+    return CallOk;
+}
+
+bool FrameManager::complete(const QString &name, CallResult outcome, const QString &reason)
+{
+    if (!finish(name))
+        return false;
+    if (outcome == CallOk)
+        return true;
+    fail(name, outcome, reason);
+    return false;
+}
+
 QByteArray FrameManager::callForBytes(const QString &name, const QStringList &values)
 {
     QJSValue function;
@@ -103,36 +136,13 @@ QByteArray FrameManager::callForBytes(const QString &name, const QStringList &va
     for (int i = 0; i < values.size(); ++i)
         argument.setProperty(quint32(i), values.at(i));
 
-    const QJSValue result = function.call({argument});
     QByteArray bytes;
-    CallResult outcome = CallOk;
     QString reason;
-    if (result.isError()) {
-        outcome = CallThrew;
-        reason = result.toString() + QStringLiteral("\nstack:") + result.property(QStringLiteral("stack")).toString();
-    } else if (!result.isArray()) {
-        outcome = CallNotArray;
-        reason = QStringLiteral("结果不是数组");
-    } else {
-        // The length is read again on every step: the script owns the array and may be odd.
-        // Elements may be objects whose conversion runs script, so this stays under the deadline.
-        for (quint32 i = 0; i < result.property(QStringLiteral("length")).toUInt(); ++i) {
-            if (i == quint32(MaxPayload)) {
-                outcome = CallTooLong;
-                reason = QStringLiteral("结果超过一帧可携带的%1个字节").arg(MaxPayload);
-                bytes.clear();
-                break;
-            }
-            bytes.append(char(result.property(i).toInt() & 0xFF));
-        }
-    }
-    if (!finish(name))
-        return QByteArray();
-    if (outcome != CallOk) {
-        fail(name, outcome, reason);
-        return QByteArray();
-    }
-    return bytes;
+    const CallResult outcome =
+        readArray(function.call({argument}), quint32(MaxPayload),
+                  QStringLiteral("结果超过一帧可携带的%1个字节").arg(MaxPayload),
+                  [&bytes](const QJSValue &value) { bytes.append(char(value.toInt() & 0xFF)); }, reason);
+    return complete(name, outcome, reason) ? bytes : QByteArray();
 }
 
 QStringList FrameManager::callForStrings(const QString &name, const QByteArray &bytes, int maxValues)
@@ -145,34 +155,12 @@ QStringList FrameManager::callForStrings(const QString &name, const QByteArray &
     for (int i = 0; i < bytes.size(); ++i)
         argument.setProperty(quint32(i), int(quint8(bytes.at(i))));
 
-    const QJSValue result = function.call({argument});
     QStringList strings;
-    CallResult outcome = CallOk;
     QString reason;
-    if (result.isError()) {
-        outcome = CallThrew;
-        reason = result.toString() + QStringLiteral("\nstack:") + result.property(QStringLiteral("stack")).toString();
-    } else if (!result.isArray()) {
-        outcome = CallNotArray;
-        reason = QStringLiteral("结果不是数组");
-    } else {
-        for (quint32 i = 0; i < result.property(QStringLiteral("length")).toUInt(); ++i) {
-            if (i == quint32(qMax(0, maxValues))) {
-                outcome = CallTooLong;
-                reason = QStringLiteral("结果超过%1项").arg(maxValues);
-                strings.clear();
-                break;
-            }
-            strings.append(result.property(i).toString());
-        }
-    }
-    if (!finish(name))
-        return QStringList();
-    if (outcome != CallOk) {
-        fail(name, outcome, reason);
-        return QStringList();
-    }
-    return strings;
+    const CallResult outcome =
+        readArray(function.call({argument}), quint32(qMax(0, maxValues)), QStringLiteral("结果超过%1项").arg(maxValues),
+                  [&strings](const QJSValue &value) { strings.append(value.toString()); }, reason);
+    return complete(name, outcome, reason) ? strings : QStringList();
 }
 
 QString FrameManager::functionName(const char *prefix, int cmd) const

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QJSEngine;
 class ScriptWatchdog;
 
@@ -75,6 +77,11 @@ private:
     void fail(const QString &name, CallResult result, const QString &reason);
     // Ends a conversion; false when the deadline hit.
     bool finish(const QString &name);
+    // The elements of a script's result, at most limit of them, handed to take one by one.
+    static CallResult readArray(const QJSValue &result, quint32 limit, const QString &tooLong,
+                                const std::function<void(const QJSValue &)> &take, QString &reason);
+    // finish, then the outcome recorded; true only when the call gave a usable result.
+    bool complete(const QString &name, CallResult outcome, const QString &reason);
 
     QJSEngine *engine;
     ScriptWatchdog *watchdog;
