@@ -51,8 +51,6 @@ int CliProperties::info()
     const QMap<int, QByteArray> tags = basicPropertyMap(reply);
     const QByteArray block = tags.value(BasicTag::AddressBlock);
     const QByteArray type = tags.value(BasicTag::DeviceType);
-    const QList<PropertyCatalog::Field> typeFields = session.catalog().fields(Command::DeviceType);
-    const QStringList typeNames = typeFields.isEmpty() ? QStringList() : typeFields.first().items;
 
     QJsonObject tagObject;
     for (auto it = tags.begin(); it != tags.end(); ++it)
@@ -62,8 +60,7 @@ int CliProperties::info()
         {QStringLiteral("location"), address.isEmpty() ? QStringLiteral("local") : QStringLiteral("remote")},
         {QStringLiteral("shortAddress"), DeviceFormat::shortAddress(block)},
         {QStringLiteral("longAddress"), DeviceFormat::longAddress(block)},
-        {QStringLiteral("deviceType"), QJsonObject{{QStringLiteral("number"), type.isEmpty() ? 0 : int(quint8(type.at(0)))},
-                                                   {QStringLiteral("name"), DeviceFormat::deviceType(typeNames, type)}}},
+        {QStringLiteral("deviceType"), session.deviceType(type)},
         {QStringLiteral("deviceName"), DeviceFormat::text(tags.value(BasicTag::DeviceName))},
         {QStringLiteral("networkNumber"), DeviceFormat::hex(tags.value(BasicTag::NetworkNumber))},
         {QStringLiteral("tags"), tagObject},

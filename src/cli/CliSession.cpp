@@ -7,6 +7,7 @@
 #include "CommandCodes.h"
 #include "CommandExchange.h"
 #include "DeviceErrors.h"
+#include "DeviceFormat.h"
 #include "FrameManager.h"
 #include "LoginCheck.h"
 #include "MSerial.h"
@@ -177,6 +178,14 @@ int CliSession::commandCode(const QString &text, int &cmd) const
     }
     output.error(QStringLiteral("%1型号没有命令：%2").arg(modelKey, text));
     return Usage;
+}
+
+QJsonObject CliSession::deviceType(const QByteArray &type) const
+{
+    const QList<PropertyCatalog::Field> fields = properties.fields(Command::DeviceType);
+    const QStringList names = fields.isEmpty() ? QStringList() : fields.first().items;
+    return QJsonObject{{QStringLiteral("number"), type.isEmpty() ? 0 : int(quint8(type.at(0)))},
+                       {QStringLiteral("name"), DeviceFormat::deviceType(names, type)}};
 }
 
 QString CliSession::commandName(int cmd) const

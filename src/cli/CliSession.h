@@ -4,6 +4,7 @@
 #include "PropertyCatalog.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -47,6 +48,8 @@ public:
     // A command by hex code ("0x20", "20") or by its name in the model's command table.
     int commandCode(const QString &text, int &cmd) const;
     QString commandName(int cmd) const;
+    // {"number", "name"} of a device-type byte, named as the model's device-type editor names it.
+    QJsonObject deviceType(const QByteArray &type) const;
 
 private:
     AppCore *core;

@@ -4,7 +4,6 @@
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliSession.h"
-#include "CommandCodes.h"
 #include "DeviceFormat.h"
 #include "FrameJson.h"
 #include "FrameProtocalParser.h"
@@ -39,9 +38,6 @@ int CliTraffic::search()
         output.error(errorText);
         return CliSession::Usage;
     }
-    const QList<PropertyCatalog::Field> typeFields = session.catalog().fields(Command::DeviceType);
-    const QStringList typeNames = typeFields.isEmpty() ? QStringList() : typeFields.first().items;
-
     RemoteSearch search(session.serial());
     QEventLoop loop;
     QString failure;
@@ -54,8 +50,7 @@ int CliTraffic::search()
             {QStringLiteral("model"), session.model()},
             {QStringLiteral("shortAddress"), DeviceFormat::hex(report.addresses.value(0))},
             {QStringLiteral("longAddress"), DeviceFormat::hex(report.addresses.value(1))},
-            {QStringLiteral("deviceType"), QJsonObject{{QStringLiteral("number"), type.isEmpty() ? 0 : int(quint8(type.at(0)))},
-                                                       {QStringLiteral("name"), DeviceFormat::deviceType(typeNames, type)}}},
+            {QStringLiteral("deviceType"), session.deviceType(type)},
         });
     });
     QObject::connect(&search, &RemoteSearch::boundReached, [&] {
