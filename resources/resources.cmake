@@ -1,6 +1,6 @@
 # The program's resources: the style sheet and the pictures, rendered from the SVG sources of
 # this folder at build time into the build tree, then compiled into airlink_widgets.
-# Included by src/widgets/CMakeLists.txt; defines AIRLINK_RESOURCE_SOURCES.
+# Included by src/ui/widgets/CMakeLists.txt; defines AIRLINK_RESOURCE_SOURCES.
 
 find_package(Qt5 5.15 REQUIRED COMPONENTS Svg)
 
