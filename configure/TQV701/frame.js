@@ -1,4 +1,4 @@
-// TQV701 (470 MHz LoRa module): property values <-> command payloads.
+// TQV701 (channels in the 470 MHz band, as its property data lists them): property values <-> command payloads.
 //
 // Every function receives one array. write_ and read_ get the value strings of the property
 // editors and return the payload to send: [sequence, frame type, command, data...]. readNR_

@@ -2,7 +2,7 @@
 
 #include "AbstractDeviceList.h"
 
-// Device list of the HR17 model: a ZigBee-like network with coordinator, routers and end devices.
+// Device list of the HR17 model: a network of a coordinator, routers and end devices.
 class Hr17DeviceList : public AbstractDeviceList
 {
     Q_OBJECT

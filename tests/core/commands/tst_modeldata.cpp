@@ -19,7 +19,7 @@
 #include <QtTest>
 
 // One editor of property.json as the property window will build it.
-struct EditorSpec
+struct EditorRule
 {
     QString tab;
     QString name;
@@ -76,7 +76,7 @@ int countItems(const QJsonValue &items)
     return result.isArray() ? result.property(QStringLiteral("length")).toInt() : 0;
 }
 
-void collect(const QString &tab, const QJsonArray &entries, QList<EditorSpec> &editors, QStringList &problems)
+void collect(const QString &tab, const QJsonArray &entries, QList<EditorRule> &editors, QStringList &problems)
 {
     for (const QJsonValue &entryValue : entries) {
         const QJsonObject entry = entryValue.toObject();
@@ -85,25 +85,25 @@ void collect(const QString &tab, const QJsonArray &entries, QList<EditorSpec> &e
         const QString name = entry.value(QLatin1String("treeItem")).toObject().value(QLatin1String("name")).toString();
         if (entry.contains(QLatin1String("edit"))) {
             const QJsonObject edit = entry.value(QLatin1String("edit")).toObject();
-            EditorSpec spec;
-            spec.tab = tab;
-            spec.name = name;
-            spec.command = parseCommand(edit.value(QLatin1String("command")));
-            spec.part = edit.value(QLatin1String("commandPart")).toInt();
+            EditorRule rule;
+            rule.tab = tab;
+            rule.name = name;
+            rule.command = parseCommand(edit.value(QLatin1String("command")));
+            rule.part = edit.value(QLatin1String("commandPart")).toInt();
             const QString type = edit.value(QLatin1String("type")).toString();
             if (type != QLatin1String("FrameEditQLineEdit") && type != QLatin1String("FrameEditMComboBox"))
                 problems << QStringLiteral("%1: unknown editor type %2").arg(name, type);
-            spec.lineEdit = type == QLatin1String("FrameEditQLineEdit");
-            spec.readable = edit.value(QLatin1String("ReadWriteMode")).toString() != QLatin1String("WriteOnly");
-            spec.readOnly = edit.value(QLatin1String("readOnly")).toBool();
-            spec.editable = edit.value(QLatin1String("editable")).toBool();
-            spec.hexInput = edit.value(QLatin1String("hexInput")).toBool();
-            spec.validator = edit.value(QLatin1String("validator"));
-            spec.itemCount = countItems(edit.value(QLatin1String("items")));
-            spec.placeholder = edit.value(QLatin1String("placeholder")).toString();
-            if (!spec.lineEdit && spec.itemCount == 0)
+            rule.lineEdit = type == QLatin1String("FrameEditQLineEdit");
+            rule.readable = edit.value(QLatin1String("ReadWriteMode")).toString() != QLatin1String("WriteOnly");
+            rule.readOnly = edit.value(QLatin1String("readOnly")).toBool();
+            rule.editable = edit.value(QLatin1String("editable")).toBool();
+            rule.hexInput = edit.value(QLatin1String("hexInput")).toBool();
+            rule.validator = edit.value(QLatin1String("validator"));
+            rule.itemCount = countItems(edit.value(QLatin1String("items")));
+            rule.placeholder = edit.value(QLatin1String("placeholder")).toString();
+            if (!rule.lineEdit && rule.itemCount == 0)
                 problems << QStringLiteral("%1: combo box without items").arg(name);
-            editors << spec;
+            editors << rule;
         }
         collect(tab, entry.value(QLatin1String("children")).toArray(), editors, problems);
     }
@@ -129,20 +129,20 @@ bool validatorAccepts(const QJsonValue &validator, const QString &value)
 }
 
 // Empty when the editor can show the value as a valid, unchanged input.
-QString rejection(const EditorSpec &spec, const QString &value)
+QString rejection(const EditorRule &rule, const QString &value)
 {
-    if (!spec.lineEdit && !spec.editable) {
+    if (!rule.lineEdit && !rule.editable) {
         bool ok = false;
         const int index = value.toInt(&ok);
-        if (!ok || index < 0 || index >= spec.itemCount)
-            return QStringLiteral("index %1 outside 0..%2").arg(value).arg(spec.itemCount - 1);
+        if (!ok || index < 0 || index >= rule.itemCount)
+            return QStringLiteral("index %1 outside 0..%2").arg(value).arg(rule.itemCount - 1);
         return QString();
     }
-    if (!validatorAccepts(spec.validator, value))
+    if (!validatorAccepts(rule.validator, value))
         return QStringLiteral("\"%1\" not accepted by the validator").arg(value);
-    if (spec.hexInput && formatHexText(value) != value)
+    if (rule.hexInput && formatHexText(value) != value)
         return QStringLiteral("\"%1\" is not hex pairs").arg(value);
-    if (spec.readOnly && value.isEmpty())
+    if (rule.readOnly && value.isEmpty())
         return QStringLiteral("empty read-only value");
     return QString();
 }
@@ -161,20 +161,20 @@ private:
     MSerial *serial = nullptr;
 
     // Editors of one model, grouped by command (in part order).
-    QMap<int, QList<EditorSpec>> commands(const QString &model)
+    QMap<int, QList<EditorRule>> commands(const QString &model)
     {
-        QList<EditorSpec> editors;
+        QList<EditorRule> editors;
         QStringList problems;
         const QJsonObject root = readJson(QStringLiteral("%1/%2/property.json").arg(configure, model)).object();
         collect(QStringLiteral("base"), root.value(QLatin1String("base")).toArray(), editors, problems);
         collect(QStringLiteral("other"), root.value(QLatin1String("other")).toArray(), editors, problems);
         for (const QString &problem : problems)
             qWarning("%s: %s", qPrintable(model), qPrintable(problem));
-        QMap<int, QList<EditorSpec>> byCommand;
-        for (const EditorSpec &spec : editors)
-            byCommand[spec.command] << spec;
-        for (QList<EditorSpec> &list : byCommand)
-            std::sort(list.begin(), list.end(), [](const EditorSpec &a, const EditorSpec &b) { return a.part < b.part; });
+        QMap<int, QList<EditorRule>> byCommand;
+        for (const EditorRule &rule : editors)
+            byCommand[rule.command] << rule;
+        for (QList<EditorRule> &list : byCommand)
+            std::sort(list.begin(), list.end(), [](const EditorRule &a, const EditorRule &b) { return a.part < b.part; });
         return byCommand;
     }
 
@@ -232,7 +232,7 @@ private slots:
     void configuration()
     {
         QFETCH(QString, model);
-        const QMap<int, QList<EditorSpec>> byCommand = commands(model);
+        const QMap<int, QList<EditorRule>> byCommand = commands(model);
         QVERIFY(!byCommand.isEmpty());
 
         FrameManager bridge(model);
@@ -258,7 +258,7 @@ private slots:
         int baseCount = 0;
         int otherCount = 0;
         for (auto it = byCommand.cbegin(); it != byCommand.cend(); ++it) {
-            const QList<EditorSpec> &parts = it.value();
+            const QList<EditorRule> &parts = it.value();
             for (int i = 0; i < parts.size(); ++i) {
                 QCOMPARE(parts.at(i).part, i);
                 QCOMPARE(parts.at(i).tab, parts.first().tab);
@@ -269,7 +269,7 @@ private slots:
             else if (parts.first().tab == QLatin1String("base"))
                 baseCodes << hex2(it.key());
             // Whatever an editor can change must be writable through the script.
-            const bool changeable = std::any_of(parts.cbegin(), parts.cend(), [](const EditorSpec &s) { return !s.readOnly; });
+            const bool changeable = std::any_of(parts.cbegin(), parts.cend(), [](const EditorRule &s) { return !s.readOnly; });
             QStringList sample;
             while (sample.size() < parts.size())
                 sample << QStringLiteral("0");
@@ -312,10 +312,10 @@ private slots:
         const bool edges = !Family.contains(model);
         int checked = 0;
 
-        const QMap<int, QList<EditorSpec>> byCommand = commands(model);
+        const QMap<int, QList<EditorRule>> byCommand = commands(model);
         for (auto it = byCommand.cbegin(); it != byCommand.cend(); ++it) {
             const int cmd = it.key();
-            const QList<EditorSpec> &parts = it.value();
+            const QList<EditorRule> &parts = it.value();
             if (!parts.first().readable)
                 continue;
             ++checked;
@@ -328,7 +328,7 @@ private slots:
                 const QString why = rejection(parts.at(i), values.at(i));
                 QVERIFY2(why.isEmpty(), qPrintable(what + QStringLiteral(" part %1: ").arg(i) + why));
             }
-            if (std::all_of(parts.cbegin(), parts.cend(), [](const EditorSpec &s) { return s.readOnly; }))
+            if (std::all_of(parts.cbegin(), parts.cend(), [](const EditorRule &s) { return s.readOnly; }))
                 continue;
 
             // Each editor's edge values, one part at a time, then the values read. The other
@@ -336,11 +336,11 @@ private slots:
             // their edges need no second run.
             QList<QStringList> trials;
             for (int i = 0; edges && i < parts.size(); ++i) {
-                const EditorSpec &spec = parts.at(i);
-                const QJsonObject validator = spec.validator.toObject();
+                const EditorRule &rule = parts.at(i);
+                const QJsonObject validator = rule.validator.toObject();
                 QStringList ends;
-                if (!spec.lineEdit && !spec.editable)
-                    ends << QStringLiteral("0") << QString::number(spec.itemCount - 1);
+                if (!rule.lineEdit && !rule.editable)
+                    ends << QStringLiteral("0") << QString::number(rule.itemCount - 1);
                 else if (validator.value(QLatin1String("type")).toString() == QLatin1String("int"))
                     ends << QString::number(validator.value(QLatin1String("min")).toInt())
                          << QString::number(validator.value(QLatin1String("max")).toInt());
@@ -370,15 +370,15 @@ private slots:
                  qPrintable(session.error()));
         FrameManager bridge(model);
         int keys = 0;
-        const QMap<int, QList<EditorSpec>> byCommand = commands(model);
+        const QMap<int, QList<EditorRule>> byCommand = commands(model);
         for (auto it = byCommand.cbegin(); it != byCommand.cend(); ++it) {
             if (it.value().first().readable)
                 continue;
             ++keys;
             QStringList sample;
-            for (const EditorSpec &spec : it.value()) {
-                QVERIFY2(rejection(spec, spec.placeholder).isEmpty(), qPrintable(spec.placeholder));
-                sample << spec.placeholder;
+            for (const EditorRule &rule : it.value()) {
+                QVERIFY2(rejection(rule, rule.placeholder).isEmpty(), qPrintable(rule.placeholder));
+                sample << rule.placeholder;
             }
             const FrameProtocal request = bridge.writeFrame(it.key(), sample);
             QCOMPARE(bytesToHexText(request.data), sample.join(QLatin1Char(' ')));

@@ -252,11 +252,11 @@ void TestLoginPeer::check()
 
     QList<QByteArray> pending = writeReplies;
     peer->reply = [&](const FrameProtocal &request) -> QList<FrameProtocal> {
-        const QByteArray spec = (request.frameType & 0x01) ? (pending.isEmpty() ? QByteArray() : pending.takeFirst())
+        const QByteArray planned = (request.frameType & 0x01) ? (pending.isEmpty() ? QByteArray() : pending.takeFirst())
                                                            : readReply;
-        if (spec.isEmpty())
+        if (planned.isEmpty())
             return {};
-        return {answer(request, quint8(spec.at(0)), spec.mid(1))};
+        return {answer(request, quint8(planned.at(0)), planned.mid(1))};
     };
 
     DialogAnswerer op;
