@@ -15,4 +15,7 @@ QString framePath();
 QString useConfigureCopy(const QTemporaryDir &dir);
 // Points the program at an empty configure folder inside dir.
 QString useEmptyConfigure(const QTemporaryDir &dir);
+// Gives the program a user folder of its own inside dir (both calls above do it too); returns
+// the folder where settings.ini and the user's command table go.
+QString useUserFolder(const QTemporaryDir &dir);
 }
