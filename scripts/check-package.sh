@@ -71,7 +71,8 @@ for _ in $(seq 100); do [ -e "$work/port" ] && break; sleep 0.1; done
 [ -e "$work/port" ] || fail "the installed simulator did not start"
 info="$("$bin/airlink-cli" --port "$work/port" info)"
 grep -q '"model":"TQV700"' <<<"$info" || fail "info: $info"
-"$bin/airlink-cli" --port "$work/port" get 0x0f >/dev/null || fail "the model data was not read"
+"$bin/airlink-cli" --port "$work/port" get >"$work/get" || fail "the model data was not read"
+[ "$(wc -l <"$work/get")" -gt 3 ] || fail "too few properties: $(cat "$work/get")"
 echo "$info"
 [ -f "$XDG_CONFIG_HOME/airlinkpanel/settings.ini" ] || fail "no settings.ini in the user's folder"
 

@@ -24,8 +24,9 @@ int main(int argc, char *argv[])
     CliOptions options;
     QString errorText;
     if (options.parse(app.arguments(), errorText) != 0) {
+        // The error and where to read on, as shell tools do; the whole usage would bury it.
         CliOutput(true).error(errorText);
-        std::fputs(CliOptions::usage().toUtf8().constData(), stderr);
+        CliOutput(true).error(QStringLiteral("airlink-cli --help 列出命令和选项；airlink-cli help 命令 给出一个命令的用法。"));
         return CliSession::Usage;
     }
     if (options.version) {
