@@ -5,10 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+# The programs only; the tests and benchmarks are built by scripts/test.sh.
+AIRLINK_TARGETS="AirlinkPanel airlink-sim airlink-cli airlink-frame" scripts/build.sh
 
-# A fixed path, so that the port stored in settings.ini is the simulator's again next time and
-# the port dialog preselects it.
+# A fixed path, so that the port stored in the user's settings.ini is the simulator's again next
+# time and the port dialog preselects it.
 port_dir="${XDG_RUNTIME_DIR:-/tmp}/airlinkpanel-sim-$(id -u)"
 port="$port_dir/port"
 mkdir -p "$port_dir"

@@ -45,6 +45,7 @@ QString useConfigureCopy(const QTemporaryDir &dir)
     const QString target = dir.path() + QStringLiteral("/configure");
     copyTree(sourceDir() + QStringLiteral("/configure"), target);
     qputenv("AIRLINKPANEL_CONFIGURE", target.toLocal8Bit());
+    useUserFolder(dir);
     return target;
 }
 
@@ -53,7 +54,15 @@ QString useEmptyConfigure(const QTemporaryDir &dir)
     const QString target = dir.path() + QStringLiteral("/configure");
     QDir().mkpath(target);
     qputenv("AIRLINKPANEL_CONFIGURE", target.toLocal8Bit());
+    useUserFolder(dir);
     return target;
+}
+
+QString useUserFolder(const QTemporaryDir &dir)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/data")));
+    return dir.path() + QStringLiteral("/config/airlinkpanel");
 }
 
 }

@@ -19,6 +19,8 @@ const QMap<QString, QStringList> &valueOptions()
         {QStringLiteral("scan"), {QStringLiteral("channels"), QStringLiteral("time")}},
         {QStringLiteral("send"), {}},
         {QStringLiteral("monitor"), {QStringLiteral("seconds")}},
+        {QStringLiteral("ports"), {}},
+        {QStringLiteral("help"), {}},
     };
     return options;
 }
@@ -63,6 +65,7 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
         QString text;
         if (takeValue(argument, QStringLiteral("port"), text)) {
             port = text;
+            portGiven = true;
         } else if (takeValue(argument, QStringLiteral("baud"), text)) {
             bool ok = false;
             baud = text.toInt(&ok);
@@ -86,6 +89,8 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
             // JSON is the only output form.
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             help = true;
+        } else if (argument == QLatin1String("--version") || argument == QLatin1String("-V")) {
+            version = true;
         } else if (!errorText.isEmpty()) {
             return -1;
         } else if (argument.startsWith(QLatin1String("-"))) {
@@ -135,7 +140,21 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
             return -1;
         values.insert(name, text);
     }
-    if (command.isEmpty() && !help) {
+    // "help COMMAND" is "COMMAND --help".
+    if (command == QLatin1String("help")) {
+        help = true;
+        command.clear();
+        if (!positional.isEmpty()) {
+            if (!isCommand(positional.first()) || positional.first() == QLatin1String("help")) {
+                errorText = QStringLiteral("未知命令：%1").arg(positional.first());
+                return -1;
+            }
+            command = positional.takeFirst();
+        }
+    }
+    if (!portGiven)
+        port = qEnvironmentVariable("AIRLINK_PORT");
+    if (command.isEmpty() && !help && !version) {
         errorText = QStringLiteral("缺少命令");
         return -1;
     }
@@ -161,7 +180,9 @@ QString CliOptions::usage()
 {
     return QStringLiteral(
         "用法：airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT] [--quiet] 命令 …\n"
-        "端口设置默认取 configure/settings.ini（窗口程序上次用的端口）。\n"
+        "      airlink-cli help [命令] | --help | --version\n"
+        "端口：--port PATH，否则取环境变量 AIRLINK_PORT，否则取 ~/.config/airlinkpanel/settings.ini\n"
+        "（窗口程序上次连接的端口）。都没有时不打开任何端口；airlink-cli ports 列出系统的串口。\n"
         "命令：\n"
         "  info      读本地或远程模块的基本属性\n"
         "  search    搜索远程模块\n"
@@ -174,8 +195,11 @@ QString CliOptions::usage()
         "  scan      信道扫描\n"
         "  send      发送一帧\n"
         "  monitor   显示收到的帧\n"
-        "每个命令的用法：airlink-cli 命令 --help\n"
-        "退出码：0 成功，1 模块拒绝或超时，2 用法或输入错误。\n");
+        "  ports     列出串口（路径、描述、USB 标识、by-id 链接、是否被占用）\n"
+        "每个命令的用法：airlink-cli help 命令（或 airlink-cli 命令 --help）\n"
+        "输出：标准输出每行一个 JSON 对象；消息写到标准错误。\n"
+        "退出码：0 成功；1 模块拒绝、没有应答或端口打不开；2 用法或输入错误（包括没有指定端口）。\n"
+        "环境变量：AIRLINK_PORT 默认端口；AIRLINKPANEL_CONFIGURE 型号数据目录。\n");
 }
 
 QString CliOptions::commandUsage(const QString &command)
@@ -192,6 +216,8 @@ QString CliOptions::commandUsage(const QString &command)
         {QStringLiteral("scan"), QStringLiteral("airlink-cli scan [--channels LIST] [--time MS]\n  信道扫描；LIST 如 11,15,20-26（默认全部）；每个网络输出一个 JSON 对象。\n")},
         {QStringLiteral("send"), QStringLiteral("airlink-cli send HEX\n  发送一帧（缺校验和时补上），输出收到的帧。\n")},
         {QStringLiteral("monitor"), QStringLiteral("airlink-cli monitor [--seconds N]\n  输出收到的帧，直到 N 秒或 Ctrl-C。\n")},
+        {QStringLiteral("ports"), QStringLiteral("airlink-cli ports\n  每个串口输出一个 JSON 对象：path、name、description、manufacturer、vendorId、productId、serialNumber、"
+                                                 "byId（/dev/serial/by-id 链接）、busy（被其他程序占用）。用 --port 给出的路径也列出。\n")},
     };
     return texts.value(command, usage());
 }

@@ -17,13 +17,15 @@ public:
     QMap<QString, QString> values;   // command options with a value, by name without "--"
     QStringList flags;               // command options without a value
 
-    QString port;
+    QString port;        // --port, else AIRLINK_PORT from the environment
+    bool portGiven = false;   // named by --port itself
     int baud = 0;        // 0: as stored in settings.ini
     int timeout = 0;     // 0: as stored
     QString password;
     bool hasPassword = false;
     bool quiet = false;
     bool help = false;
+    bool version = false;
 
     bool has(const QString &name) const { return values.contains(name) || flags.contains(name); }
     QString value(const QString &name, const QString &fallback = QString()) const

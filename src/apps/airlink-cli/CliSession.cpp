@@ -11,6 +11,8 @@
 #include "FrameManager.h"
 #include "LoginCheck.h"
 #include "MSerial.h"
+#include "PortAccess.h"
+#include "SerialPortList.h"
 #include "SerialSettings.h"
 
 #include <QEventLoop>
@@ -18,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSerialPort>
 #include <QTimer>
 
 CliSession::CliSession(AppCore *appCore, const CliOptions &cliOptions, const CliOutput &out, QObject *parent)
@@ -47,24 +50,42 @@ int CliSession::openPort()
     if (options.timeout > 0)
         settings.timeout = options.timeout;
     if (settings.portName.isEmpty()) {
-        output.error(QStringLiteral("没有端口：用 --port 指定，或在窗口程序里先选好端口"));
+        // Never a port the user did not choose.
+        output.error(QStringLiteral("没有指定端口：用 --port PATH 或环境变量 AIRLINK_PORT 指定（airlink-cli ports 列出系统的串口），"
+                                    "或先在窗口程序里连接一次。"));
         return Usage;
     }
 
     QEventLoop loop;
     QString failure;
+    int failureCode = QSerialPort::NoError;
     bool opened = false;
-    connect(serial(), &MSerial::serialOpen, &loop, [&] { opened = true; loop.quit(); });
-    connect(serial(), &MSerial::serialAsyncError, &loop, [&](int, const QString &text) {
-        failure = text;
+    bool answered = false;
+    connect(serial(), &MSerial::serialOpen, &loop, [&] {
+        opened = answered = true;
         loop.quit();
     });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    connect(serial(), &MSerial::serialAsyncError, &loop, [&](int code, const QString &text) {
+        failureCode = code;
+        failure = text;
+        answered = true;
+        loop.quit();
+    });
+    // The worker always answers an open; the bound only keeps a broken system from hanging us.
+    QTimer::singleShot(OpenAnswerBound, &loop, &QEventLoop::quit);
     serial()->open(settings);
-    loop.exec();
+    if (!answered)
+        loop.exec();
     disconnect(serial(), nullptr, &loop, nullptr);
     if (!opened) {
-        output.error(QStringLiteral("打开端口%1失败：%2").arg(settings.portName, failure.isEmpty() ? QStringLiteral("超时") : failure));
+        const QString text = answered
+            ? PortAccess::openFailure(SerialPortList::resolve(settings.portName),
+                                      QSerialPort::SerialPortError(failureCode), failure)
+            : QStringLiteral("端口%1没有打开：系统没有回应。").arg(settings.portName);
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            output.error(line);
+        if (failureCode == QSerialPort::DeviceNotFoundError)
+            output.error(QStringLiteral("airlink-cli ports 列出系统现有的串口。"));
         return Refused;
     }
     return Ok;

@@ -23,6 +23,8 @@ class CliSession : public QObject
 public:
     enum Status { Ok = 0, Refused = 1, Usage = 2 };
     static constexpr int LocalReadAttempts = 3;
+    // Longest wait for the worker's answer to an open (it always gives one).
+    static constexpr int OpenAnswerBound = 30000;
 
     CliSession(AppCore *core, const CliOptions &options, const CliOutput &output, QObject *parent = nullptr);
 

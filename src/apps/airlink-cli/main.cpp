@@ -1,6 +1,8 @@
 #include "AppCore.h"
+#include "AppPaths.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
+#include "CliPorts.h"
 #include "CliProperties.h"
 #include "CliSession.h"
 #include "CliTools.h"
@@ -17,14 +19,19 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("airlink-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.24.0"));
+    QCoreApplication::setApplicationVersion(AppPaths::version());
 
     CliOptions options;
     QString errorText;
     if (options.parse(app.arguments(), errorText) != 0) {
+        // The error and where to read on, as shell tools do; the whole usage would bury it.
         CliOutput(true).error(errorText);
-        std::fputs(CliOptions::usage().toUtf8().constData(), stderr);
+        CliOutput(true).error(QStringLiteral("airlink-cli --help 列出命令和选项；airlink-cli help 命令 给出一个命令的用法。"));
         return CliSession::Usage;
+    }
+    if (options.version) {
+        std::fputs(QStringLiteral("airlink-cli %1\n").arg(AppPaths::version()).toUtf8().constData(), stdout);
+        return CliSession::Ok;
     }
     if (options.help) {
         std::fputs((options.command.isEmpty() ? CliOptions::usage() : CliOptions::commandUsage(options.command))
@@ -35,6 +42,8 @@ int main(int argc, char *argv[])
     }
 
     const CliOutput output(options.quiet);
+    if (options.command == QLatin1String("ports"))
+        return CliPorts(output).list(options.portGiven ? QStringList{options.port} : QStringList());
     AppCore core;
     CliSession session(&core, options, output);
     // Ctrl-C reaches the commands that must end their sequence on the line first; a second

@@ -87,6 +87,14 @@ int main(int argc, char *argv[])
         err << Usage;
         return 2;
     }
+    if (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
+        out << Usage << "Exit status: 0 all inputs converted, 1 an input was not a frame or object, 2 usage.\n";
+        return 0;
+    }
+    if (arguments.first() == QLatin1String("--version")) {
+        out << "airlink-frame " << AIRLINK_VERSION << "\n";
+        return 0;
+    }
     const QString mode = arguments.takeFirst();
     bool all = false;
     if (mode == QLatin1String("decode") && !arguments.isEmpty() && arguments.first() == QLatin1String("--all")) {

@@ -1,4 +1,5 @@
 // airlink-sim: a simulated radio module, with remote modules behind it, on a serial line.
+#include "AppPaths.h"
 #include "SimLine.h"
 #include "SimModelData.h"
 #include "SimModule.h"
@@ -41,7 +42,7 @@ int main(int argc, char *argv[])
     }
 
     const QString dataDir = options.dataDir.isEmpty()
-        ? QCoreApplication::applicationDirPath() + QStringLiteral("/simdata")
+        ? AppPaths::simDataDir()
         : options.dataDir;
     SimModelData data;
     if (!data.load(QDir(dataDir).filePath(options.model + QStringLiteral(".json")), &error))

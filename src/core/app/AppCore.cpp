@@ -1,5 +1,6 @@
 #include "AppCore.h"
 
+#include "AppPaths.h"
 #include "DeviceErrors.h"
 #include "FrameProtocal.h"
 #include "MSerial.h"
@@ -12,7 +13,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QMetaEnum>
-#include <QSerialPortInfo>
 #include <QSettings>
 
 QVariant AppCore::currentProduct;
@@ -66,10 +66,7 @@ AppCore *AppCore::instance()
 
 QString AppCore::configureDir()
 {
-    const QString overridden = qEnvironmentVariable("AIRLINKPANEL_CONFIGURE");
-    if (!overridden.isEmpty())
-        return QDir::cleanPath(overridden);
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/configure");
+    return AppPaths::configureDir();
 }
 
 QVariant AppCore::value(int key) const
@@ -95,15 +92,12 @@ int AppCore::setValue(int key, const QVariant &value, QString *errorText)
 
 void AppCore::openSettings()
 {
-    QDir().mkpath(configureDir());
-    settings = new QSettings(configureDir() + QStringLiteral("/settings.ini"), QSettings::IniFormat, this);
+    settings = new QSettings(AppPaths::userFile(QStringLiteral("settings.ini")), QSettings::IniFormat, this);
     if (!settings->allKeys().isEmpty())
         return;
-    SerialSettings defaults;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    if (!ports.isEmpty())
-        defaults.portName = ports.first().portName();
-    setValue(SerialSettingsKey, QVariant::fromValue(defaults));
+    // No port name: a port is opened only once the user has chosen it (the port dialog
+    // preselects the first one, but nothing is stored until it is confirmed).
+    setValue(SerialSettingsKey, QVariant::fromValue(SerialSettings()));
     setValue(TelephoneKey, QString());
     setValue(HomePageKey, QString());
 }

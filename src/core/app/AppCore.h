@@ -30,15 +30,15 @@ public:
     };
     Q_ENUM(ProductName)
 
-    // Registers the types that cross threads, opens settings.ini (writing the default port
-    // settings on first start) and creates the serial facade.
+    // Registers the types that cross threads, opens settings.ini in the user's folder (writing
+    // the default port settings, without a port, on first start) and creates the serial facade.
     explicit AppCore(QObject *parent = nullptr);
     ~AppCore() override;
 
     static AppCore *instance();
 
-    // The "configure" folder beside the executable. AIRLINKPANEL_CONFIGURE names another
-    // folder, for running several copies (or tests) side by side.
+    // The model data folder (see AppPaths): AIRLINKPANEL_CONFIGURE, configure/ beside the
+    // executable, or the installed data folder. settings.ini lives in the user's folder.
     static QString configureDir();
 
     QVariant value(int key) const;

@@ -1,5 +1,6 @@
 #include "MSerial.h"
 
+#include "SerialPortList.h"
 #include "ThreadSerial.h"
 
 #include <QSerialPort>
@@ -36,7 +37,11 @@ int MSerial::open(const SerialSettings &settings)
         emit serialAsyncError(QSerialPort::OpenError, QStringLiteral("Device is already open"));
         return 0;
     }
-    thread->setSettings(settings);
+    // A port remembered by its adapter's by-id link opens the device it points at now, so the
+    // lock file and the reports carry the device's own name.
+    SerialSettings device = settings;
+    device.portName = SerialPortList::resolve(settings.portName);
+    thread->setSettings(device);
     thread->start();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "AppPaths.h"
 #include "MStyle.h"
 
 #include <QFont>
@@ -11,7 +12,7 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("AirlinkPanel"));
-    setApplicationVersion(QStringLiteral("1.0.24.0"));
+    setApplicationVersion(AppPaths::version());
 
     MStyle::install(this);
     setFont(QFont(QStringLiteral("微软雅黑"), 9));

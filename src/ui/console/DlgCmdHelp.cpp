@@ -1,6 +1,7 @@
 #include "DlgCmdHelp.h"
 #include "ui_DlgCmdHelp.h"
 
+#include "AppPaths.h"
 #include "Application.h"
 #include "ByteHelpers.h"
 #include "CommandCellDelegate.h"
@@ -104,7 +105,8 @@ QString DlgCmdHelp::defaultFile()
 
 QString DlgCmdHelp::userFile()
 {
-    return Application::configureDir() + QStringLiteral("/usrcmdHelp.txt");
+    // The user's own table lives in the user's folder; the shipped one stays read-only.
+    return AppPaths::userFile(QStringLiteral("usrcmdHelp.txt"));
 }
 
 QList<DlgCmdHelp::Command> DlgCmdHelp::parseCommands(const QString &text)

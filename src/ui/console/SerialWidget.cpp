@@ -1,6 +1,7 @@
 #include "SerialWidget.h"
 #include "ui_SerialWidget.h"
 
+#include "AppPaths.h"
 #include "ByteHelpers.h"
 #include "DlgCmdHelp.h"
 #include "DlgMessageBox.h"
@@ -243,7 +244,7 @@ void SerialWidget::switchLog(bool on)
     }
 
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存文件"),
-                                                      QDir::currentPath(),
+                                                      AppPaths::logDir(),
                                                       QStringLiteral("文本(*.txt)"));
     if (path.isEmpty()) {
         ui->saveLog->setChecked(false);

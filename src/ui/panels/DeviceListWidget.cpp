@@ -13,6 +13,8 @@
 #include "DlgSingleCmd.h"
 #include "MSerial.h"
 #include "ModelRegistry.h"
+#include "PortAccess.h"
+#include "SerialPortList.h"
 #include "SerialSettings.h"
 
 #include <QCursor>
@@ -113,6 +115,7 @@ void DeviceListWidget::openPort()
     if (Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(settings),
                                           &errorText) != 0)
         DlgMessageBox::error(this, errorText + QStringLiteral("端口设置只用于本次运行。"));
+    requestedPort = SerialPortList::resolve(settings.portName);
     serial->open(settings);
 }
 
@@ -135,7 +138,12 @@ void DeviceListWidget::slotSerialOpen(QString com)
 
 void DeviceListWidget::slotSerialAsyncError(int code, QString error)
 {
-    DlgMessageBox::error(this, QStringLiteral("串口错误:") + error);
+    // A port the user may not open, or one another program holds: say what to do.
+    const bool access = code == QSerialPort::PermissionError || code == QSerialPort::DeviceNotFoundError;
+    DlgMessageBox::error(this, QStringLiteral("串口错误:") + error
+                             + (access ? QStringLiteral("\n") + PortAccess::openFailure(requestedPort,
+                                                                 QSerialPort::SerialPortError(code), error)
+                                       : QString()));
     // The adapter is gone: close as the operator would, once this report is handled.
     if (code == QSerialPort::ResourceError)
         QTimer::singleShot(0, this, [this] { closePort(); });

@@ -72,6 +72,7 @@ private:
 
     Ui::DeviceListWidget *ui;
     MSerial *serial;
+    QString requestedPort;   // the port of the last open, named when the open fails
     bool addMode = true;
     QSortFilterProxyModel *proxy;
     // Paints every row (picture and table) instead of a widget per row, so filtering costs

@@ -2,20 +2,14 @@
 #include "ui_DialogSetting.h"
 
 #include "MStyle.h"
+#include "SerialPortList.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QSerialPortInfo>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTimer>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <signal.h>
-#endif
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -23,64 +17,19 @@
 namespace {
 
 constexpr int PollInterval = 1000;
+// The name to remember a port by (its by-id link where it has one) and its device file.
+constexpr int StableNameRole = Qt::UserRole + 1;
+constexpr int DevicePathRole = Qt::UserRole + 2;
 
-struct PortEntry
-{
-    QString name;
-    QString description;
-    bool busy;
-};
+using PortEntry = SerialPortList::Port;
 
 // Order in which the last refresh listed the ports, shared by every dialog of the run.
 QStringList knownPortOrder;
 QStringList extraPortPaths;
 
-#ifdef Q_OS_UNIX
-// The serial port library marks an open port with a UUCP lock file LCK..<name>, the name being
-// the path without "/dev/" and with '/' replaced by '_'. A lock whose process has gone is stale.
-bool lockedByLiveProcess(const QString &path)
-{
-    QString name = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    const QStringList directories{
-        QStringLiteral("/var/lock"),      QStringLiteral("/etc/locks"), QStringLiteral("/var/spool/locks"),
-        QStringLiteral("/var/spool/uucp"), QStringLiteral("/tmp"),       QStringLiteral("/var/tmp"),
-        QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
-        QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
-    for (const QString &directory : directories) {
-        QFile lock(directory + QStringLiteral("/LCK..") + name);
-        if (!lock.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        const qint64 pid = lock.readLine().trimmed().toLongLong();
-        if (pid > 0 && !(::kill(pid_t(pid), 0) == -1 && errno == ESRCH))
-            return true;
-    }
-    return false;
-}
-#endif
-
-// The platform's ports, then the extra paths that exist and are not listed already.
 QList<PortEntry> availablePorts()
 {
-    QList<PortEntry> ports;
-    QSet<QString> seen;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        ports.append({info.portName(), info.description(), info.isBusy()});
-        seen << info.portName() << info.systemLocation();
-    }
-    for (const QString &path : qAsConst(extraPortPaths)) {
-        const QFileInfo file(path);
-        if (seen.contains(path) || !file.exists())
-            continue;
-        seen << path;
-        bool busy = false;
-#ifdef Q_OS_UNIX
-        busy = lockedByLiveProcess(path);
-#endif
-        // A link (as a simulator makes) is described by the terminal it points to.
-        ports.append({path, file.isSymLink() ? file.symLinkTarget() : QString(), busy});
-    }
-    return ports;
+    return SerialPortList::available(extraPortPaths);
 }
 
 QStringList namesOf(const QList<PortEntry> &ports)
@@ -89,6 +38,33 @@ QStringList namesOf(const QList<PortEntry> &ports)
     for (const PortEntry &port : ports)
         names << port.name;
     return names;
+}
+
+// "ttyUSB0(已使用)-USB Serial [0403:6001 A50285BI]": the dash only before a description.
+QString itemText(const PortEntry &port, bool markBusy)
+{
+    QString text = port.name;
+    if (markBusy && port.busy)
+        text += QStringLiteral("(已使用)");
+    if (!port.description.isEmpty())
+        text += QStringLiteral("-") + port.description;
+    const QString identity = port.usbIdentity();
+    if (!identity.isEmpty())
+        text += QStringLiteral(" [%1]").arg(identity);
+    return text;
+}
+
+void addPortItem(QComboBox *box, int index, const PortEntry &port, bool markBusy)
+{
+    box->insertItem(index, itemText(port, markBusy), port.name);
+    box->setItemData(index, port.stableName(), StableNameRole);
+    box->setItemData(index, port.path, DevicePathRole);
+    QStringList tip{port.path};
+    if (!port.manufacturer.isEmpty())
+        tip << port.manufacturer;
+    if (!port.byId.isEmpty())
+        tip << port.byId;
+    box->setItemData(index, tip.join(QLatin1Char('\n')), Qt::ToolTipRole);
 }
 
 }
@@ -158,7 +134,16 @@ void DialogSetting::setSettings(const SerialSettings &settings)
 
     slotRefreshClicked();
     if (!settings.portName.isEmpty()) {
-        const int index = ui->portNameBox->findData(settings.portName);
+        // By name, or by the adapter's identity when it came back under another name.
+        int index = ui->portNameBox->findData(settings.portName);
+        for (int i = 0; index < 0 && i < ui->portNameBox->count(); ++i) {
+            PortEntry port;
+            port.name = ui->portNameBox->itemData(i).toString();
+            port.path = ui->portNameBox->itemData(i, DevicePathRole).toString();
+            port.byId = ui->portNameBox->itemData(i, StableNameRole).toString();
+            if (SerialPortList::matches(settings.portName, port))
+                index = i;
+        }
         if (index >= 0)
             ui->portNameBox->setCurrentIndex(index);
     }
@@ -167,7 +152,11 @@ void DialogSetting::setSettings(const SerialSettings &settings)
 SerialSettings DialogSetting::settings() const
 {
     SerialSettings settings;
-    settings.portName = ui->portNameBox->currentData().toString();
+    // Remembered by the adapter's by-id link where it has one, so it is found again under
+    // another name; otherwise by its name.
+    settings.portName = ui->portNameBox->currentData(StableNameRole).toString();
+    if (settings.portName.isEmpty())
+        settings.portName = ui->portNameBox->currentData().toString();
     settings.baudRate = ui->baudRateBox->currentText().toInt(nullptr, 10);
     settings.dataBits = QSerialPort::DataBits(ui->dataBitsBox->currentData().toInt());
     settings.parity = QSerialPort::Parity(ui->parityBox->currentData().toInt());
@@ -202,10 +191,8 @@ void DialogSetting::slotRefreshClicked()
     }
     knownPortOrder = namesOf(order);
 
-    for (const PortEntry &port : qAsConst(order)) {
-        const QString busy = port.busy ? QStringLiteral("(已使用)") : QString();
-        ui->portNameBox->addItem(port.name + busy + QStringLiteral("-") + port.description, port.name);
-    }
+    for (const PortEntry &port : qAsConst(order))
+        addPortItem(ui->portNameBox, ui->portNameBox->count(), port, true);
 }
 
 void DialogSetting::slotConnectClicked()
@@ -233,7 +220,7 @@ void DialogSetting::updateArrivedAndRemoved()
     }
     for (const PortEntry &port : available) {
         if (ui->portNameBox->findData(port.name) < 0)
-            ui->portNameBox->insertItem(0, port.name + QStringLiteral("-") + port.description, port.name);
+            addPortItem(ui->portNameBox, 0, port, false);
     }
     ui->portNameBox->setCurrentIndex(0);
 }

@@ -6,7 +6,6 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QSerialPortInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,7 +15,7 @@ class TestApplication : public QObject
 {
     Q_OBJECT
 public:
-    explicit TestApplication(const QString &configure) : configureDir(configure) {}
+    TestApplication(const QString &configure, const QString &user) : configureDir(configure), userDir(user) {}
 
 private slots:
     void identity();
@@ -39,6 +38,7 @@ private slots:
 private:
     void writeFile(const QString &relative, const QByteArray &content);
     QString configureDir;
+    QString userDir;   // where settings.ini is written
 };
 
 void TestApplication::damagedPortSettingsAreInvalid_data()
@@ -79,7 +79,7 @@ void TestApplication::damagedPortSettingsAreInvalid()
 void TestApplication::unwritableSettingsAreReported()
 {
     // A directory in the file's place cannot be replaced, even by root.
-    const QString path = configureDir + QStringLiteral("/settings.ini");
+    const QString path = userDir + QStringLiteral("/settings.ini");
     QVERIFY(QFile::remove(path));
     QVERIFY(QDir().mkdir(path));
     QString errorText;
@@ -114,12 +114,14 @@ void TestApplication::identity()
 
 void TestApplication::firstStartWritesDefaults()
 {
-    QVERIFY(QFile::exists(configureDir + QStringLiteral("/settings.ini")));
+    // Written to the user's folder, nothing beside the model data.
+    QVERIFY(QFile::exists(userDir + QStringLiteral("/settings.ini")));
+    QVERIFY(!QFile::exists(configureDir + QStringLiteral("/settings.ini")));
     const QVariant stored = Application::instance()->value(Application::SerialSettingsKey);
     QVERIFY(stored.canConvert<SerialSettings>());
     const SerialSettings settings = stored.value<SerialSettings>();
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    QCOMPARE(settings.portName, ports.isEmpty() ? QString() : ports.first().portName());
+    // No port is stored that the user did not choose, even when the system lists some.
+    QCOMPARE(settings.portName, QString());
     QCOMPARE(settings.baudRate, 115200);
     QCOMPARE(settings.dataBits, QSerialPort::Data8);
     QCOMPARE(settings.parity, QSerialPort::NoParity);
@@ -127,7 +129,7 @@ void TestApplication::firstStartWritesDefaults()
     QCOMPARE(settings.timeout, 2000);
 
     // The file is read back by a fresh reader, as the next start would.
-    QSettings reread(configureDir + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+    QSettings reread(userDir + QStringLiteral("/settings.ini"), QSettings::IniFormat);
     QCOMPARE(reread.value(QStringLiteral("0")).value<SerialSettings>(), settings);
 }
 
@@ -154,7 +156,7 @@ void TestApplication::serialSettingsRoundTrip()
     QCOMPARE(loaded, original);
 
     Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(original));
-    QSettings reread(configureDir + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+    QSettings reread(userDir + QStringLiteral("/settings.ini"), QSettings::IniFormat);
     QCOMPARE(reread.value(QStringLiteral("0")).value<SerialSettings>(), original);
 }
 
@@ -307,9 +309,10 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString configure = dir.path() + QStringLiteral("/configure");
     qputenv("AIRLINKPANEL_CONFIGURE", configure.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
-    TestApplication test(configure);
+    TestApplication test(configure, dir.path() + QStringLiteral("/config/airlinkpanel"));
     return QTest::qExec(&test, argc, argv);
 }
 

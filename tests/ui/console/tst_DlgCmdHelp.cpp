@@ -148,7 +148,7 @@ private slots:
     // Defaults first; after a change the user's file is written on close and read next time.
     void userFileAfterAddAndClose()
     {
-        const QString user = configure + QStringLiteral("/usrcmdHelp.txt");
+        const QString user = DlgCmdHelp::userFile();
         {
             DlgCmdHelp dlg;
             dlg.show();
@@ -254,9 +254,28 @@ private slots:
         QCOMPARE(names(dlg), (QStringList{"读取基本属性", "读取RSSI", "复位"}));
     }
 
+    // A portable copy's own table (beside the model data) is taken over into the user's
+    // folder once; the model data folder is never written.
+    void portableTableIsTakenOver()
+    {
+        const QString portable = configure + QStringLiteral("/usrcmdHelp.txt");
+        writeFile(portable, "我的命令,01 02\n");
+        QVERIFY(DlgCmdHelp::userFile() != portable);
+        {
+            DlgCmdHelp dlg;
+            dlg.show();
+            waitLoaded(dlg, 1);
+            QCOMPARE(names(dlg), QStringList{"我的命令"});
+            dlg.findChild<QPushButton *>(QStringLiteral("addRow"))->click();
+            dlg.close();
+        }
+        QCOMPARE(readFile(portable), QByteArray("我的命令,01 02\n"));
+        QCOMPARE(DlgCmdHelp::parseCommands(QString::fromUtf8(readFile(DlgCmdHelp::userFile()))).size(), 2);
+    }
+
     void resetThenCloseWritesDefaults()
     {
-        const QString user = configure + QStringLiteral("/usrcmdHelp.txt");
+        const QString user = DlgCmdHelp::userFile();
         writeFile(user, "我的命令,01 02\n");
         DlgCmdHelp dlg;
         dlg.show();
@@ -292,7 +311,7 @@ private slots:
         QVERIFY(messages.last().startsWith(QStringLiteral("打开%1/cmdHelp.txt失败：\n").arg(configure)));
         QCOMPARE(names(dlg).size(), 4);
         dlg.close();
-        QVERIFY(!QFile::exists(configure + QStringLiteral("/usrcmdHelp.txt")));
+        QVERIFY(!QFile::exists(DlgCmdHelp::userFile()));
     }
 
     void startWithoutAnyFileShowsTheError()
@@ -321,7 +340,7 @@ private slots:
         QCOMPARE(title, QStringLiteral("选择文件"));
         QCOMPARE(names(dlg).mid(4), (QStringList{"导入一", "导入三"}));
         dlg.close();
-        const QString written = QString::fromUtf8(readFile(configure + "/usrcmdHelp.txt"));
+        const QString written = QString::fromUtf8(readFile(DlgCmdHelp::userFile()));
         QVERIFY(written.endsWith(QStringLiteral("导入一,aa bb\n导入三,dd\n")));
     }
 
@@ -329,7 +348,7 @@ private slots:
     // next close once it can be.
     void failedWriteIsReportedAndRetried()
     {
-        const QString user = configure + QStringLiteral("/usrcmdHelp.txt");
+        const QString user = DlgCmdHelp::userFile();
         DlgCmdHelp dlg;
         dlg.show();
         waitLoaded(dlg, 4);

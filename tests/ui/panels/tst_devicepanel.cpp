@@ -9,12 +9,14 @@
 #include "MSerial.h"
 #include "ModalAnswer.h"
 #include "PanelHarness.h"
+#include "PtyPort.h"
 #include "TestEnv.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -87,6 +89,7 @@ private slots:
     void deleteRows();
     void closingThePortEmptiesTheList();
     void unplugShowsThePortErrorAndCloses();
+    void heldPortNamesItsHolder();
     void markupInDeviceNameIsShownLiterally();
 
 private:
@@ -388,6 +391,26 @@ void TestDevicePanel::unplugShowsThePortErrorAndCloses()
     QCOMPARE(h.rows()->rowCount(), 0);
     QVERIFY(!h.serial()->isOpen());
     QCOMPARE(toolTipOf(h.panel(), "connectSerial"), QString("连接串口"));
+}
+
+void TestDevicePanel::heldPortNamesItsHolder()
+{
+    // Another program (here: this test) holds the port; the message says who, not just
+    // "Permission denied".
+    QTemporaryDir dir;
+    PtyPort pty(dir.filePath(QStringLiteral("held")));
+    QVERIFY(pty.isValid());
+    QSerialPort holder(pty.link());
+    QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
+    PanelHarness h;
+    h.startPanel();
+    MessageBoxSeen error;
+    QVERIFY(h.connectPath(pty.link(), &error));
+    QTRY_VERIFY_WITH_TIMEOUT(error.seen, PanelHarness::WaitMs);
+    QVERIFY2(error.text.startsWith("串口错误:"), qPrintable(error.text));
+    QVERIFY2(error.text.contains(QStringLiteral("tst_devicepanel")), qPrintable(error.text));
+    QVERIFY2(error.text.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(error.text));
+    QVERIFY(!h.serial()->isOpen());
 }
 
 void TestDevicePanel::markupInDeviceNameIsShownLiterally()

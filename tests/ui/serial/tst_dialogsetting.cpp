@@ -86,8 +86,13 @@ void TestDialogSetting::portOrderFollowsTheRules()
     // Nothing known yet: the ports as the platform gives them; missing paths are not offered.
     dialog.slotRefreshClicked();
     QCOMPARE(listedNames(dialog), platform + QStringList({a->link(), b.link()}));
-    // The item shows name, "-" and description; the data is the name alone.
-    QCOMPARE(itemTextOf(dialog, b.link()), b.link() + "-" + b.slave());
+    // The item shows the path once, with no dash when there is no description; the data is
+    // the name alone.
+    QCOMPARE(itemTextOf(dialog, b.link()), b.link());
+    for (int i = 0; i < portBox(dialog)->count(); ++i) {
+        const QString text = portBox(dialog)->itemText(i);
+        QVERIFY2(!text.endsWith(QLatin1Char('-')) && !text.contains(QStringLiteral("-/")), qPrintable(text));
+    }
 
     // A new port goes in front; the known ones keep their places.
     PtyPort c(path("C"));
@@ -142,7 +147,7 @@ void TestDialogSetting::busyMark()
 
     DialogSetting dialog;
     dialog.slotRefreshClicked();
-    const QString expected = port.link() + (busy ? "(已使用)" : "") + "-" + port.slave();
+    const QString expected = port.link() + (busy ? "(已使用)" : "");
     QCOMPARE(itemTextOf(dialog, port.link()), expected);
     // Whatever the mark, the settings carry the bare name.
     portBox(dialog)->setCurrentIndex(portBox(dialog)->findData(port.link()));
@@ -171,7 +176,7 @@ void TestDialogSetting::arrivalAndRemovalWhileOpen()
         holder.setPortName(arrived.link());
         QVERIFY(holder.open(QIODevice::ReadWrite));
         QTRY_COMPARE(portBox(dialog)->itemData(0).toString(), arrived.link());
-        QCOMPARE(portBox(dialog)->itemText(0), arrived.link() + "-" + arrived.slave());
+        QCOMPARE(portBox(dialog)->itemText(0), arrived.link());
         QCOMPARE(portBox(dialog)->currentIndex(), 0);
         holder.close();
 
