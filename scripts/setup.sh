@@ -8,6 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev qtdeclarative5-dev libqwt-qt5-dev libqt5svg5-dev
   fonts-wqy-microhei
   socat xvfb xauth x11-apps imagemagick
+  qttranslations5-l10n xdotool
 )
 
 missing=()
