@@ -67,6 +67,8 @@ void MainWidget::buildLayout()
     rightSplitter->setChildrenCollapsible(false);
     rightSplitter->setHandleWidth(6);
     // The traffic log itself gets a quarter of the window; the console's send rows come on top.
+    // Measured with the style applied, as the window will be shown.
+    ensurePolished();
     const int windowHeight = 720;
     const int splitHeight = windowHeight - titleBar->sizeHint().height() - toolBar->sizeHint().height()
         - statusBar->sizeHint().height();

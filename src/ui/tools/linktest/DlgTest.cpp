@@ -32,7 +32,7 @@ QString rssiText(const QString &name, const QList<double> &values)
     double sum = 0;
     for (double value : values)
         sum += value;
-    return QCoreApplication::translate("DlgTest", "%1：平均%2\n最小%3 最大%4")
+    return QCoreApplication::translate("DlgTest", "%1：\n平均%2\n最小%3 最大%4")
         .arg(name)
         .arg(sum / values.size(), 0, 'f', 1)
         .arg(*std::min_element(values.begin(), values.end()))

@@ -216,7 +216,7 @@ void TestLinkTestE2e::rssiRunCountsThreeFrames()
                 low = qMin(low, y);
                 high = qMax(high, y);
             }
-            QCOMPARE(text(d, labels[curve]), QStringLiteral("%1：平均%2\n最小%3 最大%4")
+            QCOMPARE(text(d, labels[curve]), QStringLiteral("%1：\n平均%2\n最小%3 最大%4")
                                                  .arg(names[curve])
                                                  .arg(sum / 3, 0, 'f', 1)
                                                  .arg(low)
