@@ -16,6 +16,7 @@
 #include "TestEnv.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
@@ -167,6 +168,12 @@ void TestLinkTestE2e::formFollowsTheMode()
         QTest::keyClicks(focus, QStringLiteral("1122"));
         QCOMPARE(hex->text(), QStringLiteral("11 22"));
         QCOMPARE(text(d, "loadDataCount"), QStringLiteral("2bytes"));
+        // Pasted hex keeps its bytes: prefixes dropped, a lone digit is a byte.
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QStringLiteral("0x11,0x2,3"));
+        QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(hex->text(), QStringLiteral("11 02 03"));
+        QCOMPARE(text(d, "loadDataCount"), QStringLiteral("3bytes"));
 
         click(d, "radioSendCycle");
         QVERIFY(!child<QWidget>(d, "sendWayInterval")->isEnabled());
