@@ -9,6 +9,7 @@ packages=(
   fonts-wqy-microhei
   socat xvfb xauth x11-apps imagemagick
   dpkg-dev help2man desktop-file-utils appstream bash-completion
+  qttranslations5-l10n xdotool
 )
 
 missing=()

@@ -92,7 +92,7 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
             FrameProtocal request = session.frames()->readFrame(cmd, {});
             request.setAddress(address);
             if (session.exchange(request, reply) != CliSession::Ok) {
-                errors.insert(cmd, QStringLiteral("命令%1超时！").arg(commandCodeText(cmd)));
+                errors.insert(cmd, session.exchangeError());
                 ++failures;
                 continue;
             }
@@ -194,7 +194,7 @@ QString CliProperties::write(const QByteArray &address, int cmd, const QStringLi
     request.setAddress(address);
     FrameProtocal reply;
     if (session.exchange(request, reply) != CliSession::Ok)
-        return QStringLiteral("命令%1超时！").arg(commandCodeText(cmd));
+        return session.exchangeError();
     if (reply.kind() != FrameProtocal::KindNormalResponse)
         return abnormalResponseText(reply);
     return QString();

@@ -144,7 +144,8 @@ int CliSession::exchange(const FrameProtocal &request, FrameProtocal &reply)
 {
     CommandExchange runner(serial());
     if (runner.exchange(request, reply, timeout()) != 0) {
-        output.error(runner.errorString());
+        lastExchangeError = runner.errorString();
+        output.error(lastExchangeError);
         return Refused;
     }
     return Ok;

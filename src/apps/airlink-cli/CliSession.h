@@ -44,6 +44,8 @@ public:
     int parseAddress(const QString &text, QByteArray &address) const;
     // One request, one reply (normal or abnormal); Ok, or Refused with the message printed.
     int exchange(const FrameProtocal &request, FrameProtocal &reply);
+    // The message the last failed exchange printed, for the JSON of the command it failed.
+    QString exchangeError() const { return lastExchangeError; }
     // The module's login when its model has one (read_19 in its script); once per address.
     int login(const QByteArray &address);
 
@@ -54,6 +56,7 @@ public:
     QJsonObject deviceType(const QByteArray &type) const;
 
 private:
+    QString lastExchangeError;
     AppCore *core;
     const CliOptions &options;
     const CliOutput &output;

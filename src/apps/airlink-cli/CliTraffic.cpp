@@ -100,9 +100,16 @@ int CliTraffic::send()
     const FrameProtocal request = FrameProtocalParser(bytes).frame();
     QEventLoop loop;
     bool answered = false;
-    QObject::connect(session.serial(), &MSerial::serialFrame, &loop, [&](const FrameProtocal &frame) {
-        printFrame(output, frame);
-        if (frame.cmd == request.cmd && frame.kind() != FrameProtocal::KindCommand) {
+    // Only what the module sends back is printed and counts as its answer: the facade reports
+    // the frame written as well, and that one must not end the wait.
+    QObject::connect(session.serial(), &MSerial::serialFrameData, &loop, [&](const SerialData &record) {
+        if (record.direction != SerialData::Received)
+            return;
+        const FrameProtocalParser parser(record.data);
+        output.printText(FrameJson::decodeLine(parser) + QLatin1Char('\n'));
+        const FrameProtocal frame = parser.frame();
+        if (parser.error() == FrameProtocalParser::NoError && frame.cmd == request.cmd
+            && frame.kind() != FrameProtocal::KindCommand) {
             answered = true;
             loop.quit();
         }

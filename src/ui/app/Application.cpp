@@ -4,6 +4,9 @@
 #include "MStyle.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 QVariant &Application::currentProduct = AppCore::currentProduct;
 QByteArray &Application::currentAddress = AppCore::currentAddress;
@@ -13,6 +16,14 @@ Application::Application(int &argc, char **argv)
 {
     setApplicationName(QStringLiteral("AirlinkPanel"));
     setApplicationVersion(AppPaths::version());
+
+    // The program speaks Chinese: the toolkit's own dialogs and buttons should too.
+    auto *toolkit = new QTranslator(this);
+    if (toolkit->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        installTranslator(toolkit);
+    else
+        delete toolkit;
 
     MStyle::install(this);
     setFont(QFont(QStringLiteral("微软雅黑"), 9));

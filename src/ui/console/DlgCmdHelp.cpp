@@ -215,6 +215,11 @@ void DlgCmdHelp::sendRow(const QModelIndex &dataIndex)
     if (!dataIndex.isValid())
         return;
     QByteArray bytes = hexTextToBytes(dataIndex.data().toString());
+    // A row without data would go out as a lone checksum byte, or as nothing.
+    if (bytes.isEmpty()) {
+        DlgMessageBox::error(this, QStringLiteral("发送数据为空！"));
+        return;
+    }
     if (ui->checkBox->isChecked())
         bytes.append(char(byteSum(bytes) & 0xFF));
     emit sendCmd(bytes);

@@ -39,6 +39,10 @@ SerialWidget::SerialWidget(MSerial *serialPort, QWidget *parent)
     : QWidget(parent), ui(new Ui::SerialWidget), serial(serialPort)
 {
     ui->setupUi(this);
+    hexEdit = new HexLineEdit(ui->serialComboxEdit);
+    ui->serialComboxEdit->setLineEdit(hexEdit);
+    hexEdit->setHexPaste(ui->serialHexSend->isChecked());
+    connect(ui->serialHexSend, &QCheckBox::toggled, hexEdit, &HexLineEdit::setHexPaste);
 
     tabWidget = new QTabWidget(this);
     rawView = new TrafficView(tabWidget);

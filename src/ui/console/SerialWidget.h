@@ -9,6 +9,7 @@
 #include "SerialData.h"
 
 class DlgCmdHelp;
+class HexLineEdit;
 class MSerial;
 class QStandardItemModel;
 class QTabWidget;
@@ -64,6 +65,7 @@ private:
     void logWriteFailed(const QString &error);
 
     Ui::SerialWidget *ui;
+    HexLineEdit *hexEdit;
     QTabWidget *tabWidget;
     TrafficView *rawView;
     TrafficView *frameView;

@@ -29,6 +29,11 @@ AbstarctAddRemoteDevice::AbstarctAddRemoteDevice(MSerial *port, const QVariant &
 
     connect(ui->search, &QPushButton::clicked, this, &AbstarctAddRemoteDevice::slotSearchClicked);
     connect(ui->addAll, &QPushButton::clicked, this, &AbstarctAddRemoteDevice::slotAddAllClicked);
+    // One found device can be picked on its own.
+    connect(ui->listWidget, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        if (foundDevices.contains(item))
+            addReports({foundDevices.value(item)});
+    });
     connect(search, &RemoteSearch::tick, ui->progressBar, [this](int elapsed) { ui->progressBar->setValue(elapsed); });
     connect(search, &RemoteSearch::deviceFound, this, &AbstarctAddRemoteDevice::addFound);
     connect(search, &RemoteSearch::finished, this, &AbstarctAddRemoteDevice::onFinished);
@@ -127,8 +132,13 @@ void AbstarctAddRemoteDevice::slotAddAllClicked()
 {
     if (foundDevices.isEmpty())
         return;
+    addReports(foundReports());
+}
+
+void AbstarctAddRemoteDevice::addReports(const QList<FrameProtocal> &reports)
+{
     int added = 0;
-    for (const FrameProtocal &report : foundReports()) {
+    for (const FrameProtocal &report : reports) {
         bool accepted = false;
         // The parent is the device list panel; it decides whether the device is new.
         QObject *panel = parent();

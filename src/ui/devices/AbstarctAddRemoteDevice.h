@@ -57,6 +57,8 @@ private:
     void onFinished(bool ranOut);
     void addFound(const FrameProtocal &report);
     void showCount();
+    // Hands the reports to the device list panel and says how many it took.
+    void addReports(const QList<FrameProtocal> &reports);
 
     Ui::AbstarctAddRemoteDevice *ui;
     QVariant product;

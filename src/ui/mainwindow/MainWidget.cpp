@@ -65,13 +65,22 @@ void MainWidget::buildLayout()
     rightSplitter->addWidget(propertyPanel);
     rightSplitter->addWidget(serialPanel);
     rightSplitter->setChildrenCollapsible(false);
-    rightSplitter->setSizes({300, 100});
+    rightSplitter->setHandleWidth(6);
+    // The traffic log itself gets a quarter of the window; the console's send rows come on top.
+    // Measured with the style applied, as the window will be shown.
+    ensurePolished();
+    const int windowHeight = 720;
+    const int splitHeight = windowHeight - titleBar->sizeHint().height() - toolBar->sizeHint().height()
+        - statusBar->sizeHint().height();
+    const int consoleHeight = windowHeight / 4 + serialPanel->minimumSizeHint().height();
+    rightSplitter->setSizes({splitHeight - consoleHeight, consoleHeight});
 
     auto *splitterLR = new QSplitter(Qt::Horizontal, this);
     splitterLR->setObjectName(QStringLiteral("splitterLR"));
     splitterLR->addWidget(deviceList);
     splitterLR->addWidget(rightSplitter);
     splitterLR->setChildrenCollapsible(false);
+    splitterLR->setHandleWidth(6);
     splitterLR->setSizes({400, 800});
 
     auto *mainBg = new QFrame(this);
@@ -88,7 +97,7 @@ void MainWidget::buildLayout()
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(mainBg);
 
-    resize(1280, 720);
+    resize(1280, windowHeight);
 }
 
 void MainWidget::buildMenus()
@@ -133,6 +142,7 @@ void MainWidget::connectPanels()
     if (serial)
         connect(serial, &MSerial::serialRawData, statusBar, &StatusBar::slotSerialRawData);
     connect(serialPanel, &SerialWidget::clearButtonClicked, statusBar, &StatusBar::slotClear);
+    connect(propertyPanel, &PropertySetWidget::statusMessage, statusBar, &StatusBar::showMessage);
     connect(serialPanel, &SerialWidget::frameParse, this, &MainWidget::slotFrameParse);
     connectDeviceListToProperties();
     connect(deviceList, &DeviceListWidget::portNameChanged, this, &MainWidget::slotPortNameChanged);
@@ -246,7 +256,7 @@ bool MainWidget::eventFilter(QObject *watched, QEvent *event)
 
 void MainWidget::closeEvent(QCloseEvent *event)
 {
-    if (DlgMessageBox::warning(this, QStringLiteral("确定关闭?")) == 1) {
+    if (DlgMessageBox::question(this, QStringLiteral("确定关闭?")) == 1) {
         shutDown();
         event->accept();
     } else {

@@ -22,6 +22,7 @@ StatusBar::StatusBar(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::StatusBar)
     , timer(new QTimer(this))
+    , messageTimer(new QTimer(this))
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
@@ -30,6 +31,15 @@ StatusBar::StatusBar(QWidget *parent)
                                                         Application::buildDate()));
     connect(timer, &QTimer::timeout, this, &StatusBar::slotUpdateSpeed);
     timer->start(1000);
+    messageTimer->setSingleShot(true);
+    messageTimer->setInterval(10000);
+    connect(messageTimer, &QTimer::timeout, this, [this] { ui->msg->setText(Application::legalNotice()); });
+}
+
+void StatusBar::showMessage(const QString &text)
+{
+    ui->msg->setText(text);
+    messageTimer->start();
 }
 
 StatusBar::~StatusBar()

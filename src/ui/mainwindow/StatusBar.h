@@ -24,12 +24,15 @@ public slots:
     void slotSerialRawData(const SerialData &sd);
     void slotUpdateSpeed();
     void slotClear();
+    // Shows text in the notice line for a while, then the notice again.
+    void showMessage(const QString &text);
 
 private:
     void showTotals();
 
     Ui::StatusBar *ui;
     QTimer *timer;
+    QTimer *messageTimer;
     qint32 receivedTotal = 0;
     qint32 receivedAtUpdate = 0;
     qint32 sentTotal = 0;

@@ -95,7 +95,7 @@ void DeviceListWidget::clearDevices()
 void DeviceListWidget::on_connectSerial_clicked()
 {
     if (serial->isOpen()) {
-        if (DlgMessageBox::warning(this, QStringLiteral("确定断开串口？")) == 1)
+        if (DlgMessageBox::question(this, QStringLiteral("确定断开串口？")) == 1)
             closePort();
         return;
     }

@@ -88,6 +88,7 @@ int PropertySetWidget::changeDevice(const QVariant &productValue, const FramePro
         window = created;
         column->addWidget(window);
         connect(window, &AbstractPropertyWin::propertyChanged, this, &PropertySetWidget::propertyChanged);
+        connect(window, &AbstractPropertyWin::statusMessage, this, &PropertySetWidget::statusMessage);
     }
     // Only the local device is listed with a base reply; remote ones are chosen in the list.
     if (fp.cmd == Command::BasicProperties && fp.kind() == FrameProtocal::KindNormalResponse)

@@ -31,6 +31,7 @@ public:
 
 signals:
     void propertyChanged(FrameProtocal fp);
+    void statusMessage(const QString &text);
 
 public slots:
     void slotDeviceChanged(QVariant product, FrameProtocal fp);

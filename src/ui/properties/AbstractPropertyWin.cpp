@@ -354,11 +354,16 @@ void AbstractPropertyWin::saveSettings()
     dialog.exec();
 
     const QList<FrameProtocal> replies = dialog.replies();
+    int written = 0;
     for (const FrameProtocal &reply : replies) {
         if (!isNormalResponse(reply))
             continue;
         setCommandState(reply.cmd, AbstractEditWidget::Unchanged);
-        if (sent.contains(reply.cmd))
+        if (sent.contains(reply.cmd)) {
+            ++written;
             emit propertyChanged(sent.value(reply.cmd));
+        }
     }
+    if (written == frames.size())
+        emit statusMessage(tr("设置已保存（%1项）").arg(written));
 }

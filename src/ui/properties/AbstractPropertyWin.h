@@ -48,6 +48,8 @@ public:
 
 signals:
     void propertyChanged(FrameProtocal fp);
+    // A short note for the status bar (a save that every write was answered for).
+    void statusMessage(const QString &text);
 
 public slots:
     // Asked before anything is written to the device; product windows may check a password.

@@ -2,6 +2,7 @@
 #include "ui_DlgFrameEdit.h"
 
 #include "ByteHelpers.h"
+#include "DlgMessageBox.h"
 #include "FrameProtocal.h"
 #include "HexLineEdit.h"
 
@@ -12,6 +13,9 @@ namespace {
 // Empty (the local module), a short address "ff ff" or a long one of eight pairs.
 const QString AddressPattern =
     QStringLiteral("()|([0-9a-fA-F][0-9a-fA-F ]{4})|([0-9a-fA-F][0-9a-fA-F ]{22})");
+
+// The length field is 16 bits and counts sequence, type and command besides the data.
+const int MaxData = 0xFFFF - 3;
 
 QString byteCountText(int count)
 {
@@ -47,9 +51,10 @@ DlgFrameEdit::~DlgFrameEdit()
     delete ui;
 }
 
-void DlgFrameEdit::slotAddrTextChanged(const QString &arg1)
+void DlgFrameEdit::slotAddrTextChanged(const QString &)
 {
-    QString text = arg1;
+    // The field may have been regrouped since the signal took its text: judge what it holds.
+    QString text = ui->addr->text();
     int cursor = 0;
     if (addrValidator->validate(text, cursor) == QValidator::Acceptable) {
         ui->addr->setStyleSheet(QString());
@@ -76,19 +81,29 @@ void DlgFrameEdit::slotTextBrowserTextChanged()
 
 void DlgFrameEdit::slotSendClicked()
 {
-    emit sendSerialData(frame);
+    if (!frame.isEmpty())
+        emit sendSerialData(frame);
 }
 
 void DlgFrameEdit::setData(const QByteArray &bytes)
 {
+    const bool wasTooLong = commandData.size() > MaxData;
     commandData = bytes;
     ui->dataCount->setText(byteCountText(commandData.size()));
     generate();
+    if (commandData.size() > MaxData && !wasTooLong)
+        DlgMessageBox::error(this, tr("数据最多%1字节，帧未生成！").arg(MaxData));
 }
 
 void DlgFrameEdit::generate()
 {
     ui->textBrowser->clear();
+    frame.clear();
+    // A longer body would wrap the 16-bit length field: no frame rather than a wrong one.
+    const bool dataTooLong = commandData.size() > MaxData;
+    ui->textBrowserHexData->setStyleSheet(dataTooLong ? QStringLiteral("QPlainTextEdit{border:1px solid red;}") : QString());
+    if (dataTooLong)
+        return;
 
     FrameProtocal fp;
     fp.commType = quint8(ui->comtype->currentIndex());

@@ -71,7 +71,12 @@ void DlgFrameParse::hexTextChanged(const QByteArray &bytes)
         return;
     }
     createFrame(parser.frame());
-    ui->labelErrorcode->clear();
+    // Only the first frame is decoded; say what follows it rather than drop it unseen.
+    const int rest = parser.remaining().size();
+    if (rest > 0)
+        ui->labelErrorcode->setText(tr("第一帧后还有%1字节").arg(rest));
+    else
+        ui->labelErrorcode->clear();
 }
 
 void DlgFrameParse::createFrame(const FrameProtocal &fp)

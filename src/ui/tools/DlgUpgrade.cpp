@@ -6,12 +6,15 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTime>
 
 namespace {
 const QString StartText = QStringLiteral("升级");
 const QString StopText = QStringLiteral("停止");
 const QString ContinueText = QStringLiteral("继续");
+// The folder the last firmware was chosen from, offered first the next time.
+QString lastFolder;
 }
 
 DlgUpgrade::DlgUpgrade(MSerial *serial, const QByteArray &address, QWidget *parent)
@@ -20,8 +23,12 @@ DlgUpgrade::DlgUpgrade(MSerial *serial, const QByteArray &address, QWidget *pare
     , upgrade(new FirmwareUpgrade(serial, address, this))
 {
     ui->setupUi(centerWidget());
-    setWindowTitle(QStringLiteral("升级"));
-    setTitle(QStringLiteral("升级"));
+    // The title names the module being upgraded: an upgrade of the wrong one is hard to undo.
+    const QString title = address.isEmpty()
+        ? tr("升级 - 本地设备")
+        : tr("升级 - 远程设备 0x%1").arg(QString::fromLatin1(address.toHex()));
+    setWindowTitle(title);
+    setTitle(title);
     ui->endUpgradPayload->addItem(QStringLiteral("立即生效（自动复位）"));
     ui->endUpgradPayload->addItem(QStringLiteral("延后生效（手动复位）"));
     resize(500, 300);
@@ -49,10 +56,13 @@ void DlgUpgrade::showMsg(const QString &text)
 
 void DlgUpgrade::slotSelectFileClicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open File"), filePath,
-                                                      QStringLiteral("bin (*.bin);;all files (*.*)"));
-    if (!path.isEmpty())
-        ui->file->setText(path);
+    const QString start = ui->file->text().isEmpty() ? lastFolder : ui->file->text();
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open File"), start,
+                                                      QStringLiteral("bin (*.bin);;all files (*)"));
+    if (path.isEmpty())
+        return;
+    ui->file->setText(path);
+    lastFolder = QFileInfo(path).absolutePath();
 }
 
 void DlgUpgrade::slotUpgradeClicked()

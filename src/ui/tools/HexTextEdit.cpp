@@ -1,8 +1,11 @@
 #include "HexTextEdit.h"
 
 #include "ByteHelpers.h"
+#include "DlgMessageBox.h"
+#include "HexPaste.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QTextCursor>
 
@@ -20,6 +23,25 @@ void HexTextEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void HexTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!source->hasText() || isReadOnly())
+        return;
+    const QTextCursor cursor = textCursor();
+    const HexPaste::Result result =
+        HexPaste::apply(toPlainText(), cursor.selectionStart(), cursor.selectionEnd(), source->text());
+    if (!result.ok) {
+        DlgMessageBox::warningLater(window(), result.errorText);
+        return;
+    }
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.insertText(result.text);
+    QTextCursor moved = textCursor();
+    moved.setPosition(qBound(0, result.cursor, result.text.size()));
+    setTextCursor(moved);
 }
 
 void HexTextEdit::normalise()

@@ -2,6 +2,9 @@
 
 #include "ui_DlgMessageBox.h"
 
+#include <QPointer>
+#include <QTimer>
+
 DlgMessageBox::DlgMessageBox(const QString &title, const QString &text, QWidget *parent)
     : DlgFrameless(parent)
     , ui(new Ui::DlgMessageBox)
@@ -21,10 +24,10 @@ DlgMessageBox::~DlgMessageBox()
     delete ui;
 }
 
-int DlgMessageBox::run(const QString &title, QWidget *parent, const QString &text)
+int DlgMessageBox::run(const QString &title, QWidget *parent, const QString &text, bool withCancel)
 {
     DlgMessageBox box(title, text, parent);
-    box.ui->cancel->hide();
+    box.ui->cancel->setVisible(withCancel);
     return box.exec() == QDialog::Accepted ? 1 : 0;
 }
 
@@ -41,4 +44,18 @@ int DlgMessageBox::information(QWidget *parent, const QString &text)
 int DlgMessageBox::warning(QWidget *parent, const QString &text)
 {
     return run(QStringLiteral("警告"), parent, text);
+}
+
+void DlgMessageBox::warningLater(QWidget *parent, const QString &text)
+{
+    QPointer<QWidget> owner(parent);
+    QTimer::singleShot(0, parent, [owner, text] {
+        if (owner)
+            warning(owner, text);
+    });
+}
+
+int DlgMessageBox::question(QWidget *parent, const QString &text)
+{
+    return run(QStringLiteral("警告"), parent, text, true);
 }

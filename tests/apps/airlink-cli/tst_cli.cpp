@@ -28,7 +28,9 @@ private slots:
     void monitorEndsAfterItsTime();
     void badInput_data();
     void badInput();
+    void sendPrintsTheReply_data();
     void sendPrintsTheReply();
+    void jsonErrorIsTheMessage();
     void linksNoWindowLibrary();
     void upgradeIsByteIdentical_data();
     void upgradeIsByteIdentical();
@@ -326,17 +328,58 @@ void TestCli::badInput()
     QCOMPARE(after.objects, before.objects);
 }
 
+void TestCli::sendPrintsTheReply_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<int>("status");
+    // The checksum is added when it is missing.
+    QTest::newRow("read request") << "7e 00 00 00 03 00 00 0f 00" << 0;
+    // A frame shaped like an answer is not answered by the module: its own echo is no reply.
+    QTest::newRow("answer-shaped frame") << "7e 00 00 00 03 00 04 0f 00" << 1;
+}
+
+// Only the frames the module sends back are printed, and only they can end the wait.
 void TestCli::sendPrintsTheReply()
 {
+    QFETCH(QString, frame);
+    QFETCH(int, status);
     SimProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    // The checksum is added when it is missing.
-    const Result result = run(sim.portPath(), {QStringLiteral("send"), QStringLiteral("7e 00 00 00 03 00 00 0f 00")});
-    QVERIFY2(result.status == 0, qPrintable(result.err));
+    const Result result = run(sim.portPath(), {QStringLiteral("send"), frame});
+    QVERIFY2(result.status == status, qPrintable(result.err));
     bool sawReply = false;
-    for (const QJsonObject &object : result.objects)
+    for (const QJsonObject &object : result.objects) {
         sawReply |= object.value(QStringLiteral("cmd")).toInt() == 15 && object.value(QStringLiteral("frameType")).toInt() == 4;
-    QVERIFY(sawReply);
+        QVERIFY2(object.value(QStringLiteral("frameType")).toInt() != 0, "the request itself was printed");
+    }
+    QCOMPARE(sawReply, status == 0);
+    if (status != 0) {
+        QVERIFY(result.objects.isEmpty());
+        QVERIFY2(result.err.contains(QStringLiteral("没有应答")), qPrintable(result.err));
+    }
+}
+
+// A read that gets no answer carries in its JSON the message standard error shows.
+void TestCli::jsonErrorIsTheMessage()
+{
+    QStringList jsonErrors;
+    QString err;
+    for (int seed = 1; seed <= 20 && jsonErrors.isEmpty(); ++seed) {
+        SimProcess sim;
+        QVERIFY2(sim.start({QStringLiteral("--drop"), QStringLiteral("0.4"), QStringLiteral("--seed"), QString::number(seed)}),
+                 qPrintable(sim.errorText()));
+        const Result result = run(sim.portPath(), {QStringLiteral("get"), QStringLiteral("0x20"), QStringLiteral("0x21"),
+                                                   QStringLiteral("0x25"), QStringLiteral("0x31")});
+        for (const QJsonObject &object : result.objects) {
+            if (object.contains(QStringLiteral("error")))
+                jsonErrors << object.value(QStringLiteral("error")).toString();
+        }
+        err = result.err;
+    }
+    QVERIFY2(!jsonErrors.isEmpty(), "no seed lost a reply");
+    for (const QString &text : jsonErrors) {
+        QVERIFY2(err.contains(text), qPrintable(text + QStringLiteral(" / ") + err));
+    }
 }
 
 void TestCli::linksNoWindowLibrary()

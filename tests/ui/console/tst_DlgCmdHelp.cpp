@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -231,11 +232,61 @@ private slots:
         QCOMPARE(sent.takeFirst().at(0).toByteArray(),
                  QByteArray::fromHex("7e000000030001110093"));
 
-        // A new empty row sends only the checksum of nothing.
+        // A new empty row is refused, with or without the checksum, rather than sending a
+        // lone checksum byte.
         dlg.findChild<QPushButton *>(QStringLiteral("addRow"))->click();
+        QStringList messages;
+        ModalAnswer::confirmMessageBox(&messages);
         clickSend(dlg, 3);
-        QCOMPARE(sent.takeFirst().at(0).toByteArray(), QByteArray(1, '\0'));
+        QCOMPARE(messages, QStringList{QStringLiteral("发送数据为空！")});
+        checksum->setChecked(false);
+        ModalAnswer::confirmMessageBox(&messages);
+        clickSend(dlg, 3);
+        QCOMPARE(messages.size(), 2);
         QVERIFY(sent.isEmpty());
+    }
+
+    // Pasted into a data cell, hex keeps its bytes; anything else is refused with a message and
+    // the cell keeps its text.
+    void pastedDataCell_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("0x and commas") << "0x7E,0x05" << "7e 05" << false;
+        QTest::newRow("one-digit bytes") << "7e 0 5" << "7e 00 05" << false;
+        QTest::newRow("words") << "hello 7e 05" << "" << true;
+    }
+    void pastedDataCell()
+    {
+        QFETCH(QString, clip);
+        QFETCH(QString, cell);
+        QFETCH(bool, refused);
+        DlgCmdHelp dlg;
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        waitLoaded(dlg, 4);
+        QTableView *view = table(dlg);
+        const QModelIndex index = view->model()->index(1, 1);
+        const QString before = index.data().toString();
+
+        QStringList messages;
+        if (refused)
+            ModalAnswer::confirmMessageBox(&messages);
+        doubleClick(view, index);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(clip);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(messages.size(), refused ? 1 : 0);
+        if (refused) {
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            QCOMPARE(index.data().toString(), before);
+            return;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(index.data().toString(), cell);
     }
 
     void deleteUnderFilterRemovesTheSelectedRow()

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
@@ -195,6 +196,50 @@ private slots:
         child<QCheckBox>("serialHexSend")->click(); // text input is left alone
         typeText(QStringLiteral("hello 1"));
         QCOMPARE(sendBox()->text(), QStringLiteral("hello 1"));
+    }
+
+    // A paste into the send box goes out as the bytes it names, or not at all.
+    void pastedHexIsSentAsGiven_data()
+    {
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("shown");     // the send box after the paste
+        QTest::addColumn<QByteArray>("bytes");  // what the peer receives on 发送
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("0x prefixes and commas") << true << "0x7E,0x00,0x03" << "7e 00 03"
+                                                << QByteArray::fromHex("7e0003") << false;
+        QTest::newRow("one-digit bytes") << true << "7e 0 0 0 3 0 0 6 0" << "7e 00 00 00 03 00 00 06 00"
+                                         << QByteArray::fromHex("7e0000000300000600") << false;
+        // Refused: the box keeps what was typed before, and that is what goes out.
+        QTest::newRow("words among the bytes") << true << "hello zz 7e 00 01 ff" << "aa"
+                                               << QByteArray::fromHex("aa") << true;
+        QTest::newRow("text mode takes text") << false << "hello 0x7e" << "aahello 0x7e"
+                                              << QByteArray("aahello 0x7e") << false;
+    }
+    void pastedHexIsSentAsGiven()
+    {
+        QFETCH(bool, hex);
+        QFETCH(QString, clip);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, refused);
+        if (!hex)
+            child<QCheckBox>("serialHexSend")->click();
+        auto *box = child<QComboBox>("serialComboxEdit");
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("aa"));
+        if (hex) // a paste replaces what is selected
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QStringList messages;
+        if (refused)
+            ModalAnswer::confirmMessageBox(&messages);
+        QApplication::clipboard()->setText(clip);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(messages.size(), refused ? 1 : 0);
+        QCOMPARE(sendBox()->text(), shown);
+        child<QPushButton>("serialSend")->click();
+        QTRY_COMPARE(pty->received(), bytes);
     }
 
     void send_data()

@@ -35,6 +35,8 @@ private:
             shown.text = dialog->findChild<QLabel *>(QStringLiteral("label"))->text();
             if (how == "confirm")
                 ModalAnswer::clickButton(dialog, "confirm");
+            else if (how == "cancel")
+                ModalAnswer::clickButton(dialog, "cancel");
             else if (how == "escape")
                 ModalAnswer::pressEscape(dialog);
             else
@@ -129,6 +131,7 @@ private slots:
         for (const char *trigger : {"titleBarClose", "exitAction"}) {
             QTest::addRow("%s, confirm", trigger) << QString::fromLatin1(trigger) << QStringLiteral("confirm") << true;
             QTest::addRow("%s, escape", trigger) << QString::fromLatin1(trigger) << QStringLiteral("escape") << false;
+            QTest::addRow("%s, cancel", trigger) << QString::fromLatin1(trigger) << QStringLiteral("cancel") << false;
             QTest::addRow("%s, box closed", trigger) << QString::fromLatin1(trigger) << QStringLiteral("close") << false;
         }
     }

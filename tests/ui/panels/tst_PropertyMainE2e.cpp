@@ -14,9 +14,11 @@
 #include "PropertyWidget.h"
 #include "SerialSettings.h"
 #include "SimProcess.h"
+#include "StatusBar.h"
 #include "TestEnv.h"
 #include "Typing.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
@@ -117,6 +119,9 @@ void TestPropertyMainE2e::savedValueReachesDeviceList()
     paste(edit, QStringLiteral("屋顶-1"));
     win()->findChild<QToolButton *>(QStringLiteral("saveSettings"))->click();
     QCOMPARE(answerer->ofClass("DlgMultiCmds").size(), 1);
+    // Every write was answered: the status bar says so.
+    QCOMPARE(mainWidget->findChild<StatusBar *>()->findChild<QLabel *>(QStringLiteral("msg"))->text(),
+             QStringLiteral("设置已保存（1项）"));
 
     const QModelIndex row = deviceView()->model()->index(0, 0);
     const auto record = row.data(AbstractDeviceList::RecordRole).value<DeviceRecord>();

@@ -37,6 +37,7 @@ private slots:
     void emptySearch();
     void readRemoteIsNotAddedAgain_data();
     void readRemoteIsNotAddedAgain();
+    void doubleClickAddsThatDevice();
 };
 
 void TestRemoteSearch::cleanup()
@@ -221,6 +222,32 @@ void TestRemoteSearch::readRemoteIsNotAddedAgain()
     QCOMPARE(h.rows()->rowCount(), 3);
     const QList<QByteArray> remotes = h.panel()->remoteShortAddresses();
     QCOMPARE(QSet<QByteArray>(remotes.begin(), remotes.end()).size(), 2);
+}
+
+// A double click on one found device adds that device alone.
+void TestRemoteSearch::doubleClickAddsThatDevice()
+{
+    PanelHarness h;
+    QVERIFY(h.start({"--model", "HR17", "--remotes", "3"}));
+    QVERIFY(h.connectPort());
+
+    MessageBoxSeen added;
+    QByteArray picked;
+    QVERIFY(withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
+        child<QSpinBox>(dialog, "timeout")->setValue(5000);
+        QTest::mouseClick(child<QPushButton>(dialog, "search"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：3"), SearchWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isSearching(), SearchWaitMs);
+        picked = dialog->foundReports().at(1).addresses.value(0);
+        auto *list = child<QListWidget>(dialog, "listWidget");
+        const QPoint at = list->visualItemRect(list->item(1)).center();
+        ModalAnswer::answerMessageBox(&added);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(added.seen);
+    }));
+    QCOMPARE(added.text, QString("增加1个设备。"));
+    QCOMPARE(h.panel()->remoteShortAddresses(), QList<QByteArray>{picked});
 }
 
 int main(int argc, char **argv)

@@ -3,9 +3,11 @@
 #include "DlgFrameEdit.h"
 #include "ExComboBox.h"
 #include "HexTextEdit.h"
+#include "ModalAnswer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +77,17 @@ private:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         else
             type(text);
+    }
+
+    // As an operator pastes: a click into the field, everything selected, Ctrl+V.
+    void pasteInto(QWidget *field, const QString &text)
+    {
+        auto *edit = qobject_cast<QPlainTextEdit *>(field);
+        QTest::mouseClick(edit ? edit->viewport() : field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        selectAll();
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     }
 
 private slots:
@@ -182,6 +195,80 @@ private slots:
 
     // Three bytes are neither a short nor a long address: the field turns red and nothing can
     // be sent until another field asks for a new frame.
+    // A pasted address keeps its bytes; the check judges the text the field holds afterwards.
+    void pastedAddress_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("red");
+        QTest::addColumn<QString>("message"); // a refused paste leaves the field empty
+        QTest::addColumn<QString>("frame");
+        const QString shortFrame = QStringLiteral("7e 00 01 02 ff ff 00 03 00 00 00 00 82");
+        QTest::newRow("ffff") << "ffff" << "ff ff" << false << "" << shortFrame;
+        QTest::newRow("0x pairs") << "0xFF,0xff" << "ff ff" << false << "" << shortFrame;
+        QTest::newRow("long address with colons")
+            << "00:11:22:33:44:55:66:77" << "00 11 22 33 44 55 66 77" << false << ""
+            << "7e 00 01 08 00 11 22 33 44 55 66 77 00 03 00 00 00 00 66";
+        QTest::newRow("twelve one-digit bytes") << "0 1 2 3 4 5 6 7 8 9 a b" << "" << false
+                                                << "无法粘贴：此处不接受12个字节" << InitialFrame;
+        QTest::newRow("three bytes") << "f f f" << "0f 0f 0f" << true << "" << "";
+        QTest::newRow("words") << "addr ff ff" << "" << false << "无法粘贴：“addr”不是十六进制字节" << InitialFrame;
+    }
+    void pastedAddress()
+    {
+        QFETCH(QString, clip);
+        QFETCH(QString, shown);
+        QFETCH(bool, red);
+        QFETCH(QString, message);
+        QFETCH(QString, frame);
+        QStringList messages;
+        if (!message.isEmpty())
+            ModalAnswer::confirmMessageBox(&messages);
+        pasteInto(addr(), clip);
+        QTRY_COMPARE(messages.size(), message.isEmpty() ? 0 : 1);
+        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(addr()->text(), shown);
+        QCOMPARE(addr()->styleSheet(), red ? RedBorder : QString());
+        QCOMPARE(frameView(), frame);
+        QCOMPARE(child<QPushButton>("send")->isEnabled(), !frame.isEmpty());
+    }
+
+    // The length field has 16 bits for sequence, type, command and data: 65532 data bytes at
+    // most. More is refused with a message and no frame, rather than a wrapped length.
+    void dataOverTheLengthField_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("built");
+        QTest::newRow("65532 bytes") << 65532 << true;
+        QTest::newRow("65533 bytes") << 65533 << false;
+    }
+    void dataOverTheLengthField()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, built);
+        QStringList messages;
+        if (!built)
+            ModalAnswer::confirmMessageBox(&messages);
+        pasteInto(child<HexTextEdit>("textBrowserHexData"), QString::fromLatin1(QByteArray(size, '\x5a').toHex(' ')));
+        QCOMPARE(label("dataCount"), QStringLiteral("%1bytes").arg(size));
+        QCOMPARE(messages.size(), built ? 0 : 1);
+        QCOMPARE(child<QPushButton>("send")->isEnabled(), built);
+        if (built) {
+            QVERIFY(frameView().startsWith(QStringLiteral("7e 00 00 ff ff 00 00 00 5a")));
+            QCOMPARE(label("frameCount"), QStringLiteral("%1bytes").arg(size + 10));
+        } else {
+            QCOMPARE(messages.first(), QStringLiteral("数据最多65532字节，帧未生成！"));
+            QVERIFY(frameView().isEmpty());
+            // Changing another field builds nothing either.
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            dlg->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+            retype(child<QSpinBox>("cmd"), QStringLiteral("1"));
+            QVERIFY(frameView().isEmpty());
+            QVERIFY(!child<QPushButton>("send")->isEnabled());
+        }
+    }
+
     void threeByteAddressRejected()
     {
         retype(addr(), QStringLiteral("ffffff"));

@@ -4,6 +4,7 @@
 #include "ByteHelpers.h"
 #include "DlgFrameParse.h"
 #include "HexTextEdit.h"
+#include "ModalAnswer.h"
 #include "TestEnv.h"
 
 #include <QClipboard>
@@ -142,19 +143,29 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("refused"); // a message says why, the editor keeps its text
 
         QTest::newRow("frame over several lines")
-            << "7e 00 00\n00 03 00\r\n00 0f\t00 90\n" << ReadBasic << "10bytes" << "" << 11;
-        // The digits of a console line's time shift the pairs: no header byte is left.
+            << "7e 00 00\n00 03 00\r\n00 0f\t00 90\n" << ReadBasic << "10bytes" << "" << 11 << false;
+        QTest::newRow("0x prefixes and commas")
+            << "0x7E,0x00,0x00,0x00,0x03,0x00,0x00,0x0F,0x00,0x90" << "7e 00 00 00 03 00 00 0f 00 90" << "10bytes"
+            << "" << 11 << false;
+        QTest::newRow("one-digit bytes") << "7e 0 0 0 3 0 0 f 0 90" << "7e 00 00 00 03 00 00 0f 00 90" << "10bytes"
+                                         << "" << 11 << false;
+        // A console line's time is no hex: nothing of it is taken.
         QTest::newRow("console line with its time")
-            << "12:01:02.003[接收]：" + ReplyWithData
-            << "12 01 02 00 37 e0 00 00 00 50 70 40 f4 14 20 02 0" << "17bytes" << "帧头错误" << 0;
+            << "12:01:02.003[接收]：" + ReplyWithData << "" << "0bytes" << "" << 0 << true;
+        QTest::newRow("words among the bytes") << "hello zz 7e 00 01 ff" << "" << "0bytes" << "" << 0 << true;
         QTest::newRow("bad checksum") << "7e0000000300000f0091" << "7e 00 00 00 03 00 00 0f 00 91" << "10bytes"
-                                      << "校验错误" << 0;
-        QTest::newRow("no header") << "01 02 03" << "01 02 03" << "3bytes" << "帧头错误" << 0;
+                                      << "校验错误" << 0 << false;
+        QTest::newRow("no header") << "01 02 03" << "01 02 03" << "3bytes" << "帧头错误" << 0 << false;
         QTest::newRow("cut short") << "7e 00 00 00 03 00 00 0f 00" << "7e 00 00 00 03 00 00 0f 00" << "9bytes"
-                                   << "帧不完整" << 0;
-        QTest::newRow("only separators") << " -,;:\n\t\r\n  " << "" << "0bytes" << "" << 0;
+                                   << "帧不完整" << 0 << false;
+        QTest::newRow("only separators") << " -,:\n\t\r\n  " << "" << "0bytes" << "" << 0 << false;
+        QTest::newRow("two frames") << ReadBasic + QLatin1Char(' ') + ReadBasic << ReadBasic + QLatin1Char(' ') + ReadBasic
+                                    << "20bytes" << "第一帧后还有10字节" << 11 << false;
+        QTest::newRow("a frame and a stray byte") << ReadBasic + QStringLiteral(" 7e") << ReadBasic + QStringLiteral(" 7e")
+                                                  << "11bytes" << "第一帧后还有1字节" << 11 << false;
     }
     void pasted()
     {
@@ -163,7 +174,14 @@ private slots:
         QFETCH(QString, count);
         QFETCH(QString, error);
         QFETCH(int, rows);
+        QFETCH(bool, refused);
+        QStringList messages;
+        if (refused)
+            ModalAnswer::confirmMessageBox(&messages);
         paste(text);
+        QTRY_COMPARE(messages.size(), refused ? 1 : 0);
+        if (refused)
+            QVERIFY(messages.first().startsWith(QStringLiteral("无法粘贴")));
         QCOMPARE(editor()->toPlainText(), shown);
         QCOMPARE(byteCount(), count);
         QCOMPARE(errorText(), error);
@@ -191,10 +209,12 @@ private slots:
         QCOMPARE(value(QStringLiteral("命令码")), QStringLiteral("0f"));
     }
 
-    // Whatever is pasted (binary, huge), only hex digits stay and the window still answers.
+    // Whatever is pasted (binary, huge), the window still answers: hex is taken whole, anything
+    // else refused whole.
     void anyPasteIsSafe_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
         QString binary;
         for (int c = 0; c < 0x3000; ++c)
             binary += QChar(c);
@@ -208,17 +228,29 @@ private slots:
         // The longest frame the length field allows: 65532 data bytes.
         QByteArray largest = QByteArray::fromHex("7e000000ffff000001") + QByteArray(65532, '\x5a') + '\0';
         largest += char(byteSum(largest) & 0xFF);
-        QTest::newRow("every character up to 0x3000") << binary;
-        QTest::newRow("largest frame") << bytesToHexText(largest);
-        QTest::newRow("100000 random characters") << random;
-        QTest::newRow("100000 hex digits") << hex;
+        QTest::newRow("every character up to 0x3000") << binary << true;
+        QTest::newRow("largest frame") << bytesToHexText(largest) << false;
+        QTest::newRow("100000 random characters") << random << true;
+        QTest::newRow("100000 hex digits") << hex << false;
     }
     void anyPasteIsSafe()
     {
         QFETCH(QString, text);
+        QFETCH(bool, refused);
+        QStringList messages;
+        if (refused)
+            ModalAnswer::confirmMessageBox(&messages);
         paste(text);
+        QTRY_COMPARE(messages.size(), refused ? 1 : 0);
+        if (refused) {
+            // The offscreen platform does not hand activation back when the box closes.
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            dlg->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+            clickEditor();
+        }
         const QString shown = editor()->toPlainText();
-        const int digits = hexDigits(text);
+        const int digits = refused ? 0 : hexDigits(text);
         QCOMPARE(hexDigits(shown), digits);
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-fA-F ]*$")).match(shown).hasMatch());
         QCOMPARE(byteCount(), QStringLiteral("%1bytes").arg((digits + 1) / 2));

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +52,7 @@ private slots:
     void cleanup();
     void form();
     void chooseFile();
+    void nextDialogNamesItsTargetAndStartsInTheLastFolder();
     void inputErrors_data();
     void inputErrors();
     void stopAndContinue();
@@ -112,8 +115,8 @@ QString TestDlgUpgrade::writeImage(const QByteArray &image)
 
 void TestDlgUpgrade::form()
 {
-    QCOMPARE(dialog->title(), QStringLiteral("升级"));
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("升级"));
+    QCOMPARE(dialog->title(), QStringLiteral("升级 - 本地设备"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("升级 - 本地设备"));
     QCOMPARE(edit("upgradeId")->text(), QStringLiteral("1.00.00.00000000"));
     QCOMPARE(edit("upgradeId")->maxLength(), 16);
     QCOMPARE(edit("saveAddr")->text(), QStringLiteral("1"));
@@ -131,6 +134,41 @@ void TestDlgUpgrade::form()
     QVERIFY(button()->isDefault());
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("升级ID："));
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label_5"))->text(), QStringLiteral("超时重试次数："));
+}
+
+// The upgrade of a remote names its short address; its file dialog opens where the last
+// firmware was chosen and offers every file besides *.bin.
+void TestDlgUpgrade::nextDialogNamesItsTargetAndStartsInTheLastFolder()
+{
+    QTemporaryDir firmwareDir;
+    const QString path = firmwareDir.filePath(QStringLiteral("new.bin"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pattern(10)) == 10);
+    file.close();
+    ModalAnswer::answerFileDialog(path);
+    click(dialog->findChild<QPushButton *>(QStringLiteral("selectFile")));
+    QCOMPARE(edit("file")->text(), path);
+
+    dialog = std::make_unique<DlgUpgrade>(serial.get(), QByteArray("\x2c\x21", 2));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCOMPARE(dialog->title(), QStringLiteral("升级 - 远程设备 0x2c21"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("升级 - 远程设备 0x2c21"));
+    QString folder;
+    QStringList filters;
+    ModalAnswer::whenModal([&](QWidget *modal) {
+        auto *files = qobject_cast<QFileDialog *>(modal);
+        if (!files)
+            return false;
+        folder = files->directory().absolutePath();
+        filters = files->nameFilters();
+        files->reject();
+        return true;
+    });
+    click(dialog->findChild<QPushButton *>(QStringLiteral("selectFile")));
+    QCOMPARE(folder, QFileInfo(path).absolutePath());
+    QCOMPARE(filters, (QStringList{QStringLiteral("bin (*.bin)"), QStringLiteral("all files (*)")}));
+    QVERIFY(edit("file")->text().isEmpty());
 }
 
 void TestDlgUpgrade::chooseFile()

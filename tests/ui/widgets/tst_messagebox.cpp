@@ -24,6 +24,10 @@ private slots:
             QTest::addRow("%s escape", helper) << QString::fromLatin1(helper) << QStringLiteral("escape") << 0;
             QTest::addRow("%s close button", helper) << QString::fromLatin1(helper) << QStringLiteral("close") << 0;
         }
+        // The question of the disconnect and close confirmations has "取消" besides "确定".
+        QTest::newRow("question confirm") << QStringLiteral("question") << QStringLiteral("confirm") << 1;
+        QTest::newRow("question cancel") << QStringLiteral("question") << QStringLiteral("cancel") << 0;
+        QTest::newRow("question escape") << QStringLiteral("question") << QStringLiteral("escape") << 0;
     }
 
     void results()
@@ -36,19 +40,24 @@ private slots:
             {QStringLiteral("error"), {&DlgMessageBox::error, QStringLiteral("错误")}},
             {QStringLiteral("information"), {&DlgMessageBox::information, QStringLiteral("提示")}},
             {QStringLiteral("warning"), {&DlgMessageBox::warning, QStringLiteral("警告")}},
+            {QStringLiteral("question"), {&DlgMessageBox::question, QStringLiteral("警告")}},
         };
 
         QString title;
         QString text;
         bool cancelShown = true;
         bool confirmShown = false;
+        QString cancelText;
         ModalAnswer::next([&](QWidget *dialog) {
             title = dialog->findChild<QLabel *>(QStringLiteral("labelTitle"))->text();
             text = dialog->findChild<QLabel *>(QStringLiteral("label"))->text();
             cancelShown = dialog->findChild<QPushButton *>(QStringLiteral("cancel"))->isVisible();
             confirmShown = dialog->findChild<QPushButton *>(QStringLiteral("confirm"))->isVisible();
+            cancelText = dialog->findChild<QPushButton *>(QStringLiteral("cancel"))->text();
             if (answer == QLatin1String("confirm"))
                 ModalAnswer::clickButton(dialog, "confirm");
+            else if (answer == QLatin1String("cancel"))
+                ModalAnswer::clickButton(dialog, "cancel");
             else if (answer == QLatin1String("escape"))
                 ModalAnswer::pressEscape(dialog);
             else
@@ -57,7 +66,8 @@ private slots:
         QCOMPARE(helpers[helper].first(nullptr, QStringLiteral("确定关闭?")), result);
         QCOMPARE(title, helpers[helper].second);
         QCOMPARE(text, QStringLiteral("确定关闭?"));
-        QVERIFY(!cancelShown);
+        QCOMPARE(cancelShown, helper == QLatin1String("question"));
+        QCOMPARE(cancelText, QStringLiteral("取消"));
         QVERIFY(confirmShown);
     }
 

@@ -11,6 +11,34 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+// What the operator set up last, offered again when the dialog is next opened.
+struct LastSetup {
+    bool valid = false;
+    int mode = 0;
+    TestSettings settings;
+    QString payloadText;
+};
+LastSetup lastSetup;
+
+QString rssiText(const QString &name, const QList<double> &values)
+{
+    if (values.isEmpty())
+        return QCoreApplication::translate("DlgTest", "%1：无").arg(name);
+    double sum = 0;
+    for (double value : values)
+        sum += value;
+    return QCoreApplication::translate("DlgTest", "%1：\n平均%2\n最小%3 最大%4")
+        .arg(name)
+        .arg(sum / values.size(), 0, 'f', 1)
+        .arg(*std::min_element(values.begin(), values.end()))
+        .arg(*std::max_element(values.begin(), values.end()));
+}
+}
 
 DlgTest::DlgTest(MSerial *serialPort, QWidget *parent)
     : DlgFrameless(parent)
@@ -24,7 +52,7 @@ DlgTest::DlgTest(MSerial *serialPort, QWidget *parent)
     ui->sendFileSetting->hide();
     setTitle(QStringLiteral("测试"));
     setResizable(true);
-    resizeContent(500, 600);
+    resize(500, 600);
 
     connect(ui->testModel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DlgTest::slotTestModelCurrentIndexChanged);
@@ -36,11 +64,69 @@ DlgTest::DlgTest(MSerial *serialPort, QWidget *parent)
     connect(ui->checkBoxSuccess, &QCheckBox::clicked, this, &DlgTest::slotCheckBoxSuccessClicked);
     connect(ui->loadDataHex, &QLineEdit::textChanged, this, &DlgTest::slotLoadDataHexTextChanged);
     connect(ui->selectFile, &QPushButton::clicked, this, &DlgTest::slotSelectFileClicked);
+
+    // Loss and signal figures of the run, as the command-line summary gives them.
+    const int at = ui->verticalLayoutResult->indexOf(ui->success) + 1;
+    lossLabel = new QLabel(ui->widget_2);
+    lossLabel->setObjectName(QStringLiteral("loss"));
+    localRssiLabel = new QLabel(ui->widget_2);
+    localRssiLabel->setObjectName(QStringLiteral("localRssiSummary"));
+    remoteRssiLabel = new QLabel(ui->widget_2);
+    remoteRssiLabel->setObjectName(QStringLiteral("remoteRssiSummary"));
+    ui->verticalLayoutResult->insertWidget(at, lossLabel);
+    ui->verticalLayoutResult->insertWidget(at + 1, localRssiLabel);
+    ui->verticalLayoutResult->insertWidget(at + 2, remoteRssiLabel);
+    showSummary();
+
+    restoreSetup();
 }
 
 DlgTest::~DlgTest()
 {
+    lastSetup.valid = true;
+    lastSetup.mode = ui->testModel->currentIndex();
+    lastSetup.settings = testSettings();
+    lastSetup.payloadText = ui->loadDataHex->text();
     delete ui;
+}
+
+void DlgTest::restoreSetup()
+{
+    if (!lastSetup.valid)
+        return;
+    const TestSettings &last = lastSetup.settings;
+    ui->testModel->setCurrentIndex(lastSetup.mode);
+    if (last.cyclic)
+        ui->radioSendCycle->setChecked(true);
+    else
+        ui->radioSendWayInterval->setChecked(true);
+    ui->sendWayInterval->setValue(last.packetCount);
+    ui->sendDelay->setValue(last.sendInterval);
+    ui->receiveTimeout->setValue(last.receiveTimeout);
+    ui->loadDataHex->setText(lastSetup.payloadText);
+    ui->frameSize->setValue(last.frameSize);
+    ui->sendFilePath->setText(last.filePath);
+}
+
+void DlgTest::showSummary()
+{
+    const int sentCount = testModel ? testModel->sentCount() : 0;
+    const int lost = testModel ? qMax(0, sentCount - testModel->receivedCount()) : 0;
+    const double lossRate = sentCount > 0 ? lost * 100.0 / sentCount : 0.0;
+    lossLabel->setText(tr("丢包：%1（%2%）").arg(lost).arg(lossRate, 0, 'f', 2));
+    localRssiLabel->setText(rssiText(tr("本地信号"), localRssiValues));
+    remoteRssiLabel->setText(rssiText(tr("远程信号"), remoteRssiValues));
+}
+
+void DlgTest::addRssiSample(int curve, double, double value)
+{
+    if (value <= AbstractTestModel::LostRssi)
+        return;
+    if (curve == AbstractTestModel::LocalRssiCurve)
+        localRssiValues << value;
+    else if (curve == AbstractTestModel::RemoteRssiCurve)
+        remoteRssiValues << value;
+    showSummary();
 }
 
 void DlgTest::setRemoteDevices(const QList<QByteArray> &addresses)
@@ -48,6 +134,11 @@ void DlgTest::setRemoteDevices(const QList<QByteArray> &addresses)
     const QString product = Application::productKey(Application::currentProduct);
     for (const QByteArray &address : addresses)
         ui->remoteDevices->addItem(QStringLiteral("%1 0x%2").arg(product, QString::fromLatin1(address.toHex())), address);
+    if (lastSetup.valid) {
+        const int last = ui->remoteDevices->findData(lastSetup.settings.remoteAddress);
+        if (last >= 0)
+            ui->remoteDevices->setCurrentIndex(last);
+    }
 }
 
 TestSettings DlgTest::testSettings() const
@@ -91,14 +182,18 @@ void DlgTest::slotStartClicked()
     mode = ui->testModel->currentIndex();
     ui->sendSuccessCount->setVisible(mode != AbstractTestModel::Rssi);
     ui->checkBoxRemoteRssi->setVisible(mode == AbstractTestModel::Rssi);
+    remoteRssiLabel->setVisible(mode == AbstractTestModel::Rssi);
     testPlot->clearCurves();
-    showStatistics(0, 0, 0, 0.0);
+    localRssiValues.clear();
+    remoteRssiValues.clear();
 
     delete testModel;
     testModel = AbstractTestModel::create(mode, serial, this);
+    showStatistics(0, 0, 0, 0.0);
     if (!testModel)
         return;
     connect(testModel, &AbstractTestModel::statisticsChanged, this, &DlgTest::showStatistics);
+    connect(testModel, &AbstractTestModel::sampleAdded, this, &DlgTest::addRssiSample);
     connect(testModel, &AbstractTestModel::sampleAdded, testPlot, &TestPlot::addSample);
     connect(testModel, &AbstractTestModel::finished, ui->start, [this] { ui->start->setEnabled(true); });
     connect(testModel, &AbstractTestModel::failed, this, &DlgTest::showFailure);
@@ -117,6 +212,7 @@ void DlgTest::showStatistics(int sent, int acknowledged, int received, double su
     ui->sendSuccessCount->setText(QStringLiteral("发送成功:%1").arg(acknowledged));
     ui->receviePacketCount->setText(QStringLiteral("接收包数:%1").arg(received));
     ui->success->setText(QStringLiteral("成功率:%1%").arg(successRate, 0, 'f', 2));
+    showSummary();
 }
 
 void DlgTest::showFailure(const QString &text)

@@ -8,6 +8,7 @@
 #include <QString>
 
 class AbstractTestModel;
+class QLabel;
 class MSerial;
 class TestPlot;
 
@@ -46,10 +47,18 @@ public slots:
 private:
     void showStatistics(int sent, int acknowledged, int received, double successRate);
     void showFailure(const QString &text);
+    void showSummary();
+    void addRssiSample(int curve, double time, double value);
+    void restoreSetup();
 
     Ui::DlgTest *ui;
     MSerial *serial;
     TestPlot *testPlot;
     int mode = 0;
     AbstractTestModel *testModel = nullptr;
+    QLabel *lossLabel = nullptr;
+    QLabel *localRssiLabel = nullptr;
+    QLabel *remoteRssiLabel = nullptr;
+    QList<double> localRssiValues;
+    QList<double> remoteRssiValues;
 };

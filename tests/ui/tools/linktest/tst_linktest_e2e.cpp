@@ -16,6 +16,7 @@
 #include "TestEnv.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
@@ -59,10 +60,12 @@ private slots:
     void formFollowsTheMode();
     void rssiRunCountsThreeFrames();
     void payloadEchoIsAcknowledgedAndReceived();
+    void setupIsKeptForTheNextOpening();
+    // Before a file is chosen: the dialog keeps the chosen file for later openings.
+    void noFileChosen();
     void fileIsSentInChunks();
     void stopInTheMiddle();
     void nothingToSendLeavesStartEnabled();
-    void noFileChosen();
 
 private:
     MSerial *serial() const { return Application::instance()->serialPort(); }
@@ -137,6 +140,7 @@ void TestLinkTestE2e::formFollowsTheMode()
     const QList<QByteArray> remotes = devices->remoteShortAddresses();
     QVERIFY(withDialog([&](DlgTest *d) {
         QCOMPARE(d->title(), QStringLiteral("测试"));
+        QCOMPARE(d->size(), QSize(500, 600));
         auto *entries = child<QComboBox>(d, "remoteDevices");
         QCOMPARE(entries->count(), 2);
         QCOMPARE(entries->itemText(0), QStringLiteral("HR17 0x") + QString::fromLatin1(remotes.at(0).toHex()));
@@ -164,6 +168,12 @@ void TestLinkTestE2e::formFollowsTheMode()
         QTest::keyClicks(focus, QStringLiteral("1122"));
         QCOMPARE(hex->text(), QStringLiteral("11 22"));
         QCOMPARE(text(d, "loadDataCount"), QStringLiteral("2bytes"));
+        // Pasted hex keeps its bytes: prefixes dropped, a lone digit is a byte.
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QStringLiteral("0x11,0x2,3"));
+        QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(hex->text(), QStringLiteral("11 02 03"));
+        QCOMPARE(text(d, "loadDataCount"), QStringLiteral("3bytes"));
 
         click(d, "radioSendCycle");
         QVERIFY(!child<QWidget>(d, "sendWayInterval")->isEnabled());
@@ -173,6 +183,8 @@ void TestLinkTestE2e::formFollowsTheMode()
 void TestLinkTestE2e::rssiRunCountsThreeFrames()
 {
     QVERIFY(withDialog([&](DlgTest *d) {
+        choose(d, "testModel", 0);
+        click(d, "radioSendWayInterval"); // the last opening chose cyclic sending
         typeValue(d, "sendWayInterval", 3);
         typeValue(d, "sendDelay", 50);
         click(d, "start");
@@ -196,6 +208,27 @@ void TestLinkTestE2e::rssiRunCountsThreeFrames()
             QVERIFY2(rssi >= -100 && rssi <= -20, qPrintable(QString::number(rssi)));
         }
         QVERIFY(d->plot()->axisScaleDiv(QwtPlot::yLeft).lowerBound() > -128);
+
+        // Nothing lost, and the signal figures are those of the curves.
+        QCOMPARE(text(d, "loss"), QStringLiteral("丢包：0（0.00%）"));
+        const char *labels[] = {"localRssiSummary", "remoteRssiSummary"};
+        const QString names[] = {QStringLiteral("本地信号"), QStringLiteral("远程信号")};
+        for (int curve = 0; curve < 2; ++curve) {
+            double sum = 0;
+            double low = 1000;
+            double high = -1000;
+            for (size_t i = 0; i < samples(d, curve); ++i) {
+                const double y = d->plot()->curve(curve)->sample(int(i)).y();
+                sum += y;
+                low = qMin(low, y);
+                high = qMax(high, y);
+            }
+            QCOMPARE(text(d, labels[curve]), QStringLiteral("%1：\n平均%2\n最小%3 最大%4")
+                                                 .arg(names[curve])
+                                                 .arg(sum / 3, 0, 'f', 1)
+                                                 .arg(low)
+                                                 .arg(high));
+        }
     }));
 }
 
@@ -204,6 +237,10 @@ void TestLinkTestE2e::payloadEchoIsAcknowledgedAndReceived()
     QSignalSpy traffic(serial(), &MSerial::serialFrameData);
     QVERIFY(withDialog([&](DlgTest *d) {
         choose(d, "testModel", 1);
+        click(d, "radioSendWayInterval");
+        QWidget *focus = focusAfterClick(child<QLineEdit>(d, "loadDataHex"));
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, QStringLiteral("1122334455667788"));
         typeValue(d, "sendWayInterval", 3);
         typeValue(d, "sendDelay", 50);
         click(d, "start");
@@ -218,6 +255,32 @@ void TestLinkTestE2e::payloadEchoIsAcknowledgedAndReceived()
     }));
     const QByteArray payload = QByteArray::fromHex("1122334455667788");
     QCOMPARE(sentEchoData(traffic), (QList<QByteArray>{payload, payload, payload}));
+}
+
+// What was set up is offered again at the next opening, the remote device included.
+void TestLinkTestE2e::setupIsKeptForTheNextOpening()
+{
+    QVERIFY(withDialog([&](DlgTest *d) {
+        choose(d, "remoteDevices", 1);
+        choose(d, "testModel", 1);
+        typeValue(d, "sendWayInterval", 7);
+        typeValue(d, "sendDelay", 300);
+        typeValue(d, "receiveTimeout", 1500);
+        QWidget *focus = focusAfterClick(child<QLineEdit>(d, "loadDataHex"));
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, QStringLiteral("aabb"));
+    }));
+    QVERIFY(withDialog([&](DlgTest *d) {
+        QCOMPARE(child<QComboBox>(d, "remoteDevices")->currentIndex(), 1);
+        QCOMPARE(child<QComboBox>(d, "testModel")->currentIndex(), 1);
+        QVERIFY(child<QWidget>(d, "sendDataSetting")->isVisible());
+        QCOMPARE(child<QSpinBox>(d, "sendWayInterval")->value(), 7);
+        QCOMPARE(child<QSpinBox>(d, "sendDelay")->value(), 300);
+        QCOMPARE(child<QSpinBox>(d, "receiveTimeout")->value(), 1500);
+        QCOMPARE(child<QLineEdit>(d, "loadDataHex")->text(), QStringLiteral("aa bb"));
+        QCOMPARE(text(d, "loadDataCount"), QStringLiteral("2bytes"));
+        choose(d, "remoteDevices", 0);
+    }));
 }
 
 void TestLinkTestE2e::fileIsSentInChunks()
@@ -256,6 +319,7 @@ void TestLinkTestE2e::fileIsSentInChunks()
 void TestLinkTestE2e::stopInTheMiddle()
 {
     QVERIFY(withDialog([&](DlgTest *d) {
+        choose(d, "testModel", 0);
         click(d, "radioSendCycle");
         typeValue(d, "sendDelay", 100);
         click(d, "start");
@@ -277,6 +341,8 @@ void TestLinkTestE2e::stopInTheMiddle()
 void TestLinkTestE2e::nothingToSendLeavesStartEnabled()
 {
     QVERIFY(withDialog([&](DlgTest *d) {
+        choose(d, "testModel", 0);
+        click(d, "radioSendWayInterval");
         typeValue(d, "sendWayInterval", 0);
         click(d, "start");
         QVERIFY(startEnabled(d));
