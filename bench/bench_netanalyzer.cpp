@@ -45,6 +45,7 @@ bool waitFor(const std::function<bool()> &done, int ms)
 struct Stalls
 {
     double longestMs = 0;
+    double longestAtS = 0; // when the longest stall ended, in seconds from the start
     int over50 = 0;
     int ticks = 0;
 };
@@ -63,7 +64,10 @@ Stalls watch(const std::function<bool()> &running, int maxMs)
         const double gap = (now - last) / 1e6 - HeartbeatMs;
         last = now;
         ++stalls.ticks;
-        stalls.longestMs = std::max(stalls.longestMs, gap);
+        if (gap > stalls.longestMs) {
+            stalls.longestMs = gap;
+            stalls.longestAtS = now / 1e9;
+        }
         if (gap > 50)
             ++stalls.over50;
     });
@@ -138,8 +142,8 @@ int main(int argc, char **argv)
                .arg(networks).arg(table->rowCount());
     out << QStringLiteral("idle window (reference): longest stall %1 ms over %2 ticks\n")
                .arg(idle.longestMs, 0, 'f', 1).arg(idle.ticks);
-    out << QStringLiteral("during the scan: longest stall %1 ms (goal <= 50), %2 stalls over 50 ms, %3 ticks\n")
-               .arg(busy.longestMs, 0, 'f', 1).arg(busy.over50).arg(busy.ticks);
+    out << QStringLiteral("during the scan: longest stall %1 ms (goal <= 50) ending %2 s into the scan, %3 stalls over 50 ms, %4 ticks\n")
+               .arg(busy.longestMs, 0, 'f', 1).arg(busy.longestAtS, 0, 'f', 2).arg(busy.over50).arg(busy.ticks);
     out << QStringLiteral("ratio longest stall scan / idle = %1\n")
                .arg(idle.longestMs > 0 ? busy.longestMs / idle.longestMs : 0, 0, 'f', 1);
     analyzer.close();
