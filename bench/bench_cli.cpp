@@ -1,7 +1,7 @@
 // `airlink-cli get 0x20` from spawn to exit against airlink-sim, against a small reference
 // client doing the same exchanges (bench/ref_get.py: python3 with termios and os only). Both
 // run in turn on the same simulator; a warm-up run of each is dropped; prints medians and
-// their ratio.
+// their ratio. The system's own python3 is used, never a version manager's wrapper.
 // Usage: bench_cli [runs, default 20 [airlink-cli, default the one beside this program]]
 #include <QCoreApplication>
 #include <QDir>
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     }
 
     const QByteArrayList commands[2] = {
-        {"python3", AIRLINK_BENCH_SOURCE_DIR "/bench/ref_get.py", QFile::encodeName(link)},
+        {"/usr/bin/python3", AIRLINK_BENCH_SOURCE_DIR "/bench/ref_get.py", QFile::encodeName(link)},
         {QFile::encodeName(cli), "--port", QFile::encodeName(link), "get", "0x20"},
     };
     out << "get 0x20, spawn to exit, " << runs << " runs each: " << cli << '\n';
