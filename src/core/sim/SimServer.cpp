@@ -4,12 +4,26 @@
 #include "SimLine.h"
 #include "SimModule.h"
 
+#include <QSocketNotifier>
+
 #include <cmath>
+#include <ctime>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 SimServer::SimServer(SimLine &simLine, SimModule &simModule, const Faults &f, QObject *parent)
     : QObject(parent), line(simLine), module(simModule), faults(f), random(f.seed)
 {
-    clock.start();
+    timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timerFd >= 0) {
+        timerNotifier = new QSocketNotifier(timerFd, QSocketNotifier::Read, this);
+        connect(timerNotifier, &QSocketNotifier::activated, this, [this] {
+            quint64 expirations = 0;
+            while (::read(timerFd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
+            }
+            flushDue();
+        });
+    }
     sendTimer.setSingleShot(true);
     sendTimer.setTimerType(Qt::PreciseTimer);
     connect(&sendTimer, &QTimer::timeout, this, &SimServer::flushDue);
@@ -23,6 +37,20 @@ SimServer::SimServer(SimLine &simLine, SimModule &simModule, const Faults &f, QO
     });
     connect(&line, &SimLine::received, this, &SimServer::onReceived);
     connect(&module, &SimModule::frameOut, this, &SimServer::onModuleFrame);
+}
+
+SimServer::~SimServer()
+{
+    delete timerNotifier;
+    if (timerFd >= 0)
+        ::close(timerFd);
+}
+
+qint64 SimServer::nowUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 void SimServer::onReceived(const QByteArray &bytes)
@@ -43,7 +71,10 @@ void SimServer::onFrame(const SimFrameReader::Frame &frame)
         return;
     ++framesReceived;
     replying = true;
-    requestBytes = frame.size;
+    // The pty hands the bytes over at once; on a line the request would still be coming in
+    // for its line time, behind whatever came before it.
+    inboundFreeUs = qMax(inboundFreeUs, nowUs()) + lineTimeUs(frame.size);
+    requestEndUs = inboundFreeUs;
     module.receive(frame.frame);
     replying = false;
     if (faults.disconnectAfter > 0 && framesReceived >= faults.disconnectAfter) {
@@ -64,19 +95,18 @@ void SimServer::onModuleFrame(const FrameProtocal &frame)
     if (faults.corrupt > 0.0 && random.generateDouble() < faults.corrupt)
         bytes = corrupted(bytes, frame, random);
 
-    // Microseconds: rounding each frame's line time up to a whole millisecond would make a
-    // stream of small frames look much slower than the line.
-    qint64 delay = lineTimeUs(bytes.size());
-    if (replying)
-        delay += faults.latencyMs * 1000 + lineTimeUs(requestBytes);
-    queue.enqueue({clock.nsecsElapsed() / 1000 + delay, bytes});
+    // Kept in microseconds: rounding each frame's line time up to a whole millisecond would
+    // make a stream of small frames look much slower than the line.
+    const qint64 ready = replying ? requestEndUs + qint64(faults.latencyMs) * 1000 : nowUs();
+    outboundFreeUs = qMax(outboundFreeUs, ready) + lineTimeUs(bytes.size());
+    queue.enqueue({outboundFreeUs, bytes});
     ++queuedTotal;
     flushDue();
 }
 
 void SimServer::flushDue()
 {
-    const qint64 now = clock.nsecsElapsed() / 1000;
+    const qint64 now = nowUs();
     while (!queue.isEmpty() && queue.head().due <= now) {
         line.write(queue.dequeue().bytes);
         ++sentTotal;
@@ -86,7 +116,7 @@ void SimServer::flushDue()
             return;
         closeScheduled = true;
         queue.clear();
-        sendTimer.stop();
+        scheduleAt(0);
         staleTimer.stop();
         // A pty's hang-up discards what the client has not read yet: give it time to take
         // the last replies first.
@@ -97,14 +127,32 @@ void SimServer::flushDue()
         return;
     }
     if (!queue.isEmpty())
-        sendTimer.start(int((qMax<qint64>(0, queue.head().due - now) + 999) / 1000));
+        scheduleAt(queue.head().due);
 }
 
-qint64 SimServer::lineTimeUs(int bytes) const
+// 0 stops the wake-up.
+void SimServer::scheduleAt(qint64 dueUs)
 {
-    if (faults.baud <= 0)
+    if (timerFd < 0) {
+        if (dueUs == 0)
+            sendTimer.stop();
+        else
+            sendTimer.start(int((qMax<qint64>(0, dueUs - nowUs()) + 999) / 1000));
+        return;
+    }
+    itimerspec spec{};
+    if (dueUs > 0) {
+        spec.it_value.tv_sec = time_t(dueUs / 1000000);
+        spec.it_value.tv_nsec = long(dueUs % 1000000) * 1000;
+    }
+    timerfd_settime(timerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+}
+
+qint64 SimServer::lineTimeUs(int bytes, int baud)
+{
+    if (baud <= 0)
         return 0;
-    return qint64(std::ceil(bytes * 10 * 1000000.0 / faults.baud));
+    return qint64(std::ceil(bytes * 10 * 1000000.0 / baud));
 }
 
 QByteArray SimServer::corrupted(const QByteArray &frameBytes, const FrameProtocal &frame,

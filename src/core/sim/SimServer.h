@@ -2,13 +2,13 @@
 
 #include "SimFrameReader.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QQueue>
 #include <QRandomGenerator>
 #include <QTimer>
 
 class FrameProtocal;
+class QSocketNotifier;
 class SimLine;
 class SimModule;
 
@@ -29,6 +29,7 @@ public:
     };
 
     SimServer(SimLine &line, SimModule &module, const Faults &faults, QObject *parent = nullptr);
+    ~SimServer() override;
 
     // Gives up on a frame whose rest has not come within this time.
     static constexpr int StaleMs = 1000;
@@ -39,6 +40,9 @@ public:
     static QByteArray corrupted(const QByteArray &frameBytes, const FrameProtocal &frame,
                                 QRandomGenerator &random);
 
+    // Microseconds a frame of this many bytes occupies a line at baud (10 bits a byte).
+    static qint64 lineTimeUs(int bytes, int baud);
+
 signals:
     // The line was closed after --disconnect-after frames.
     void disconnected();
@@ -48,7 +52,9 @@ private:
     void onFrame(const SimFrameReader::Frame &frame);
     void onModuleFrame(const FrameProtocal &frame);
     void flushDue();
-    qint64 lineTimeUs(int bytes) const;
+    void scheduleAt(qint64 dueUs);
+    qint64 lineTimeUs(int bytes) const { return lineTimeUs(bytes, faults.baud); }
+    static qint64 nowUs();
 
     struct Outgoing
     {
@@ -61,12 +67,20 @@ private:
     Faults faults;
     SimFrameReader reader;
     QRandomGenerator random;
-    QElapsedTimer clock;
-    QTimer sendTimer;
+    // Wakes the sender at the microsecond a frame is due: a timer of the event loop only
+    // counts whole milliseconds, which would cost every reply up to one.
+    int timerFd = -1;
+    QSocketNotifier *timerNotifier = nullptr;
+    QTimer sendTimer; // where no timer descriptor can be had
     QTimer staleTimer;
     QQueue<Outgoing> queue;
     bool replying = false;
-    int requestBytes = 0;
+    // When the request being answered had finished coming in over the simulated line.
+    qint64 requestEndUs = 0;
+    // When each direction of the simulated line is free again: frames queue behind each
+    // other as on a real line, in both directions at once.
+    qint64 inboundFreeUs = 0;
+    qint64 outboundFreeUs = 0;
     int framesReceived = 0;
     bool closing = false;
     bool closeScheduled = false;

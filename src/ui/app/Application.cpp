@@ -4,6 +4,7 @@
 #include "MStyle.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -26,9 +27,25 @@ Application::Application(int &argc, char **argv)
         delete toolkit;
 
     MStyle::install(this);
-    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFont(QFont(uiFontFamily(), 9));
 
     appCore = new AppCore(this);
+}
+
+// The program's font family, or the first installed one that shows the same Chinese texts:
+// asking for a family that is not installed sends every text through the system's slow
+// search for a substitute, on every start.
+QString Application::uiFontFamily()
+{
+    static const char *const families[] = {"微软雅黑", "Microsoft YaHei", "WenQuanYi Micro Hei",
+                                          "Noto Sans CJK SC", "Source Han Sans SC"};
+    const QFontDatabase installed;
+    for (const char *family : families) {
+        const QString name = QString::fromUtf8(family);
+        if (installed.hasFamily(name))
+            return name;
+    }
+    return QString::fromUtf8(families[0]);
 }
 
 Application::~Application()

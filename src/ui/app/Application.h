@@ -28,6 +28,7 @@ public:
     ~Application() override;
 
     static Application *instance();
+    static QString uiFontFamily();
     AppCore *core() const { return appCore; }
 
     static QString configureDir() { return AppCore::configureDir(); }

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 MainWidget::MainWidget(MSerial *serialPort, QWidget *parent)
@@ -60,7 +61,7 @@ SerialWidget *MainWidget::createSerialPanel()
 
 void MainWidget::buildLayout()
 {
-    auto *rightSplitter = new QSplitter(Qt::Vertical, this);
+    rightSplitter = new QSplitter(Qt::Vertical, this);
     rightSplitter->setObjectName(QStringLiteral("splitterTB"));
     rightSplitter->addWidget(propertyPanel);
     rightSplitter->addWidget(serialPanel);
@@ -73,9 +74,10 @@ void MainWidget::buildLayout()
     const int splitHeight = windowHeight - titleBar->sizeHint().height() - toolBar->sizeHint().height()
         - statusBar->sizeHint().height();
     const int consoleHeight = windowHeight / 4 + serialPanel->minimumSizeHint().height();
-    rightSplitter->setSizes({splitHeight - consoleHeight, consoleHeight});
+    rightSizes = {splitHeight - consoleHeight, consoleHeight};
+    rightSplitter->setSizes(rightSizes);
 
-    auto *splitterLR = new QSplitter(Qt::Horizontal, this);
+    splitterLR = new QSplitter(Qt::Horizontal, this);
     splitterLR->setObjectName(QStringLiteral("splitterLR"));
     splitterLR->addWidget(deviceList);
     splitterLR->addWidget(rightSplitter);
@@ -98,6 +100,20 @@ void MainWidget::buildLayout()
     windowLayout->addWidget(mainBg);
 
     resize(1280, windowHeight);
+
+    propertyPanel->hide();
+    serialPanel->hide();
+}
+
+void MainWidget::showDeferredPanels()
+{
+    if (!panelsDeferred)
+        return;
+    panelsDeferred = false;
+    propertyPanel->show();
+    serialPanel->show();
+    rightSplitter->setSizes(rightSizes);
+    splitterLR->setSizes({400, 800});
 }
 
 void MainWidget::buildMenus()
@@ -249,6 +265,9 @@ void MainWidget::slotPortNameChanged(const QString &name)
 
 bool MainWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // Queued behind the first paint, so the panels follow it at once.
+    if (watched == this && panelsDeferred && event->type() == QEvent::Paint)
+        QTimer::singleShot(0, this, &MainWidget::showDeferredPanels);
     if (watched == this && event->type() == QEvent::WindowStateChange)
         titleBar->slotWindowStateChanged(windowState());
     return Frameless<QFrame>::eventFilter(watched, event);

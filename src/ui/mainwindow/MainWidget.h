@@ -13,6 +13,7 @@ class MSerial;
 class PropertySetWidget;
 class QAction;
 class QMenu;
+class QSplitter;
 class SerialWidget;
 class StatusBar;
 class TitleBar;
@@ -54,6 +55,9 @@ private:
     // log is written out and the port closes.
     void shutDown();
     void buildLayout();
+    // The right-hand panels (the property window before any device, the console's views)
+    // wait until the window has been painted once: the window appears sooner.
+    void showDeferredPanels();
     void buildMenus();
     void connectPanels();
     void connectDeviceListToProperties();
@@ -80,4 +84,9 @@ private:
     QAction *frameAnalyzerAction = nullptr;
     QAction *networkAnalysisAction = nullptr;
     QAction *aboutAction = nullptr;
+    QSplitter *rightSplitter = nullptr;
+    QSplitter *splitterLR = nullptr;
+    // The property panel over the console, with the traffic log a quarter of the window.
+    QList<int> rightSizes;
+    bool panelsDeferred = true;
 };

@@ -45,8 +45,6 @@ AbstractPropertyWin::AbstractPropertyWin(MSerial *serialPort, const QVariant &pr
     connect(upgradeButton, &QToolButton::clicked, this, &AbstractPropertyWin::upgrade);
     connect(saveSettingsButton, &QToolButton::clicked, this, &AbstractPropertyWin::saveSettings);
 
-    frameManager = new FrameManager(product, this);
-
     setContentsMargins(9, 0, 9, 0);
     baseProperty = new PropertyWidget(this);
     otherProperty = new PropertyWidget(this);
@@ -54,6 +52,13 @@ AbstractPropertyWin::AbstractPropertyWin(MSerial *serialPort, const QVariant &pr
     addTab(otherProperty, QStringLiteral("其他属性"));
 
     connect(this, &QTabWidget::currentChanged, this, &AbstractPropertyWin::onCurrentChanged);
+}
+
+FrameManager *AbstractPropertyWin::frames() const
+{
+    if (!frameManager)
+        frameManager = new FrameManager(product, const_cast<AbstractPropertyWin *>(this));
+    return frameManager;
 }
 
 QToolButton *AbstractPropertyWin::addCornerButton(const QString &objectName, const QString &toolTip)
@@ -143,7 +148,7 @@ QStringList AbstractPropertyWin::readValues(const FrameProtocal &reply)
     if (!tree)
         return QStringList();
     // More values than the command has editors could never be shown.
-    const QStringList values = frameManager->readNR(reply, tree->editorCount(reply.cmd));
+    const QStringList values = frames()->readNR(reply, tree->editorCount(reply.cmd));
     noteScriptError(reply.cmd);
     return values;
 }
@@ -152,11 +157,11 @@ void AbstractPropertyWin::noteScriptError(int cmd)
 {
     // Missing functions, throws and non-arrays keep their quiet empty result; a script that
     // hung or flooded the program is worth a word.
-    const FrameManager::CallResult result = frameManager->lastCall();
+    const FrameManager::CallResult result = frames()->lastCall();
     if (result != FrameManager::CallRanOver && result != FrameManager::CallTooLong)
         return;
     const QString text = QStringLiteral("命令%1：").arg(Application::instance()->commandString(cmd))
-                         + frameManager->callError();
+                         + frames()->callError();
     if (!scriptErrors.contains(text))
         scriptErrors << text;
 }
@@ -172,7 +177,7 @@ void AbstractPropertyWin::showScriptErrors()
 
 FrameProtocal AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &values)
 {
-    FrameProtocal frame = frameManager->readFrame(cmd, values);
+    FrameProtocal frame = frames()->readFrame(cmd, values);
     noteScriptError(cmd);
     frame.setAddress(Application::currentAddress);
     return frame;
@@ -180,17 +185,17 @@ FrameProtocal AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &val
 
 FrameProtocal AbstractPropertyWin::makeWriteFrame(int cmd, const QStringList &values)
 {
-    FrameProtocal frame = frameManager->writeFrame(cmd, values);
+    FrameProtocal frame = frames()->writeFrame(cmd, values);
     frame.setAddress(Application::currentAddress);
     return frame;
 }
 
 QString AbstractPropertyWin::writeFrameError(int cmd) const
 {
-    if (frameManager->lastCall() == FrameManager::CallOk)
+    if (frames()->lastCall() == FrameManager::CallOk)
         return QString();
     return QStringLiteral("命令%1的写入数据生成失败，未发送！\n").arg(Application::instance()->commandString(cmd))
-           + frameManager->callError();
+           + frames()->callError();
 }
 
 int AbstractPropertyWin::getBaseProperty()

@@ -68,7 +68,9 @@ protected:
     // Through commandOwner: false / nothing when no tree reads the command.
     bool setCommandValues(int cmd, const QStringList &values);
     void setCommandState(int cmd, int state);
-    FrameManager *frames() const { return frameManager; }
+    // The model's script bridge, made when first needed: a script engine costs start-up
+    // time, and the window shown before any device is known never runs a script.
+    FrameManager *frames() const;
 
 private slots:
     void onCurrentChanged(int index);
@@ -94,7 +96,7 @@ private:
     QToolButton *restoreFactoryButton = nullptr;
     QToolButton *upgradeButton = nullptr;
     QToolButton *saveSettingsButton = nullptr;
-    FrameManager *frameManager = nullptr;
+    mutable FrameManager *frameManager = nullptr;
     PropertyWidget *baseProperty = nullptr;
     PropertyWidget *otherProperty = nullptr;
     QMap<int, PropertyWidget *> commandOwner;

@@ -670,6 +670,38 @@ private slots:
         }
     }
 
+    // The line is busy while a frame is on it, in each direction: requests sent together come
+    // in one after the other, and replies leave one after the other, never sooner than a
+    // line of that speed could carry them.
+    void lineTimeIsKept()
+    {
+        constexpr int Baud = 9600;
+        constexpr int Requests = 3;
+        SimProcess sim;
+        SimClient client;
+        QVERIFY(startAndOpen(sim, client, {QStringLiteral("--baud"), QString::number(Baud)}));
+        const QByteArray request = readFrame(Command::BasicProperties).toByteArray();
+        const qint64 sentMs = client.elapsed();
+        QVERIFY(client.sendBytes(request.repeated(Requests)));
+        const auto isReply = [](const FrameProtocal &f) { return f.cmd == Command::BasicProperties; };
+        QList<SimClient::Received> replies;
+        for (int i = 0; i < Requests; ++i) {
+            SimClient::Received reply;
+            QVERIFY(client.waitFor(isReply, 5000, &reply));
+            replies.append(reply);
+        }
+        const auto lineUs = [](int bytes) { return qint64(bytes) * 10 * 1000000 / Baud; };
+        qint64 outboundFreeUs = 0;
+        for (int i = 0; i < Requests; ++i) {
+            const qint64 requestEndUs = lineUs(request.size()) * (i + 1);
+            outboundFreeUs = qMax(outboundFreeUs, requestEndUs) + lineUs(replies.at(i).frame.toByteArray().size());
+            // Whole milliseconds on the client's clock: one of slack for its rounding.
+            QVERIFY2((replies.at(i).atMs - sentMs + 1) * 1000 >= outboundFreeUs,
+                     qPrintable(QStringLiteral("reply %1 after %2 ms, the line needs %3 us")
+                                    .arg(i).arg(replies.at(i).atMs - sentMs).arg(outboundFreeUs)));
+        }
+    }
+
     void badArguments_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -5,6 +5,8 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -110,6 +112,13 @@ void TestApplication::identity()
                 .match(Application::buildDate()).hasMatch());
     QVERIFY(!Application::currentProduct.isValid());
     QVERIFY(Application::currentAddress.isEmpty());
+    // The program's font where it is installed, else an installed family that shows the same
+    // texts: never a family the system must search a substitute for.
+    QCOMPARE(QApplication::font().pointSize(), 9);
+    QVERIFY2(QFontDatabase().hasFamily(QApplication::font().family()), qPrintable(QApplication::font().family()));
+    if (QFontDatabase().hasFamily(QStringLiteral("微软雅黑")))
+        QCOMPARE(QApplication::font().family(), QStringLiteral("微软雅黑"));
+    QVERIFY(QFontMetrics(QApplication::font()).inFont(QChar(0x8bbe))); // 设
 }
 
 void TestApplication::firstStartWritesDefaults()

@@ -49,8 +49,10 @@ void TestMainWindowLook::trafficLogHasAQuarterAndAVisibleHandle()
 {
     auto *log = window->findChild<SerialWidget *>()->findChild<QTabWidget *>();
     QVERIFY(log);
+    // The panels are shown right after the window's first paint.
+    QTRY_VERIFY(log->isVisible());
     const int quarter = window->height() / 4;
-    QVERIFY2(qAbs(log->height() - quarter) <= quarter / 5,
+    QTRY_VERIFY2(qAbs(log->height() - quarter) <= quarter / 5,
              qPrintable(QStringLiteral("log %1 of %2").arg(log->height()).arg(window->height())));
 
     auto *right = window->findChild<QSplitter *>(QStringLiteral("splitterTB"));

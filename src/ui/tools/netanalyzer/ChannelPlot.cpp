@@ -12,7 +12,9 @@
 #include <qwt_scale_widget.h>
 #include <qwt_curve_fitter.h>
 
+#include <QPainter>
 #include <QPen>
+#include <QPixmap>
 
 namespace {
 constexpr double PeakHalfWidth = 0.3;
@@ -75,13 +77,70 @@ const QStringList &ChannelPlot::palette()
     return colours;
 }
 
+QString ChannelPlot::colourAt(int n)
+{
+    const int size = palette().size();
+    return palette().at(int((qint64(n) * PaletteStride) % size));
+}
+
 void ChannelPlot::addNetwork(const ScanResult &result)
+{
+    addNetworks({result});
+}
+
+void ChannelPlot::addNetworks(const QVector<ScanResult> &results)
+{
+    if (results.isEmpty())
+        return;
+    const int topBefore = yTop;
+    const bool wasAuto = autoReplot();
+    setAutoReplot(false);
+    QList<QwtPlotCurve *> added;
+    for (const ScanResult &result : results)
+        added.append(attachNetwork(result));
+    setAutoReplot(wasAuto);
+    if (legendWidget->isHidden())
+        legendWidget->show();
+    if (yTop != topBefore || !paintOnto(added))
+        replot();
+}
+
+// The canvas keeps a picture of what it shows; the new peaks are drawn into it and shown,
+// which costs the new peaks only. false when there is no such picture to draw on (hidden,
+// never painted, or resized since): then the whole plot must be drawn again.
+bool ChannelPlot::paintOnto(const QList<QwtPlotCurve *> &curves)
+{
+    auto *plotCanvas = qobject_cast<QwtPlotCanvas *>(canvas());
+    if (!plotCanvas || !plotCanvas->isVisible() || !plotCanvas->testPaintAttribute(QwtPlotCanvas::BackingStore))
+        return false;
+    const QPixmap *picture = plotCanvas->backingStore();
+    if (!picture || picture->isNull() || picture->size() != plotCanvas->size() * picture->devicePixelRatio())
+        return false;
+    // The canvas hands its picture out read-only, but it is the canvas's own buffer to draw
+    // on, as Qwt's direct painter does.
+    QPainter painter(const_cast<QPixmap *>(picture));
+    const QRectF area = plotCanvas->contentsRect();
+    painter.setClipRect(area);
+    const QwtScaleMap xMap = canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap yMap = canvasMap(QwtPlot::yLeft);
+    for (QwtPlotCurve *curve : curves) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, curve->testRenderHint(QwtPlotItem::RenderAntialiased));
+        curve->draw(&painter, xMap, yMap, area);
+        painter.restore();
+    }
+    painter.end();
+    plotCanvas->update();
+    return true;
+}
+
+QwtPlotCurve *ChannelPlot::attachNetwork(const ScanResult &result)
 {
     auto *curve = new QwtPlotCurve(result.networkText());
     curve->setPaintAttribute(QwtPlotCurve::ClipPolygons, false);
     curve->setCurveAttribute(QwtPlotCurve::Fitted, true);
     curve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
-    curve->setPen(QColor(palette().at(curveCount % palette().size())), 2, Qt::SolidLine);
+    curve->setPen(QColor(colourAt(curveCount)), 2, Qt::SolidLine);
     ++curveCount;
     curve->setAxes(QwtPlot::xBottom, QwtPlot::yLeft);
     curve->attach(this);
@@ -89,6 +148,7 @@ void ChannelPlot::addNetwork(const ScanResult &result)
     // Qwt 6.1's natural cubic spline turns the three points into a smooth hump.
     auto *fitter = new QwtSplineCurveFitter;
     fitter->setFitMode(QwtSplineCurveFitter::Spline);
+    fitter->setSplineSize(SplinePoints);
     curve->setCurveFitter(fitter);
 
     const double channel = result.channel;
@@ -102,8 +162,7 @@ void ChannelPlot::addNetwork(const ScanResult &result)
 
     if (auto *label = qobject_cast<QwtLegendLabel *>(legendWidget->legendWidget(itemToInfo(curve))))
         label->setChecked(true);
-    if (legendWidget->isHidden())
-        legendWidget->show();
+    return curve;
 }
 
 void ChannelPlot::clearCurves()

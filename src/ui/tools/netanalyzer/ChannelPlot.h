@@ -4,10 +4,12 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 struct ScanResult;
 class PlotPicker;
 class QwtLegend;
+class QwtPlotCurve;
 class QwtPlotGrid;
 
 // The result of a channel scan: one narrow smooth peak per network over its channel, as high
@@ -19,10 +21,21 @@ public:
     explicit ChannelPlot(QWidget *parent = nullptr);
 
     void addNetwork(const ScanResult &result);
+    // Adds many peaks and repaints once: a replot per peak costs a full redraw of all the
+    // peaks before it. While the axes stay, only the new peaks are drawn, over the canvas's
+    // picture of the ones before.
+    void addNetworks(const QVector<ScanResult> &results);
     // Removes the peaks; colours and the y-axis top carry on from where they were.
     void clearCurves();
 
     static const QStringList &palette();
+    // The colour of the n-th peak (from 0): the palette is a colour wheel, so it is walked
+    // in long strides and peaks found one after the other (on the same or a neighbouring
+    // channel) never get two near shades.
+    static QString colourAt(int n);
+    static constexpr int PaletteStride = 7;
+    // Points of each fitted hump: a peak is a few dozen pixels wide.
+    static constexpr int SplinePoints = 32;
     int yAxisTop() const { return yTop; }
 
 public slots:
@@ -30,6 +43,9 @@ public slots:
     void slotChecked(const QVariant &itemInfo, bool on, int index);
 
 private:
+    QwtPlotCurve *attachNetwork(const ScanResult &result);
+    bool paintOnto(const QList<QwtPlotCurve *> &curves);
+
     int curveCount = 0;
     int yTop = -50;
     PlotPicker *picker;

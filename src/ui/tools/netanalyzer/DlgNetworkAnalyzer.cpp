@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QStandardItemModel>
 
+#include <utility>
+
 DlgNetworkAnalyzer::DlgNetworkAnalyzer(MSerial *serialPort, QWidget *parent)
     : DlgFrameless(parent)
     , ui(new Ui::DlgNetworkAnalyzer)
@@ -27,13 +29,24 @@ DlgNetworkAnalyzer::DlgNetworkAnalyzer(MSerial *serialPort, QWidget *parent)
                                       QStringLiteral("是否允许加入"), QStringLiteral("信号强度(dBm)")});
     ui->tableView->setModel(model);
     ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A click on a header sorts by that column, by value rather than by text.
+    model->setSortRole(SortRole);
+    ui->tableView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ui->tableView->setSortingEnabled(true);
+
+    batchTimer.setSingleShot(true);
+    batchTimer.setInterval(BatchMs);
+    connect(&batchTimer, &QTimer::timeout, this, &DlgNetworkAnalyzer::flushResults);
     ui->tabWidget->setCurrentIndex(0);
 
     connect(ui->scan, &QPushButton::clicked, this, &DlgNetworkAnalyzer::slotScanClicked);
     connect(ui->stop, &QPushButton::clicked, this, &DlgNetworkAnalyzer::slotStopClicked);
     connect(scan, &ChannelScan::resultReceived, this, &DlgNetworkAnalyzer::onResult);
     connect(scan, &ChannelScan::failed, this, [this](const QString &text) { DlgMessageBox::error(this, text); });
-    connect(scan, &ChannelScan::finished, this, [this] { ui->scan->setEnabled(true); });
+    connect(scan, &ChannelScan::finished, this, [this] {
+        flushResults();
+        ui->scan->setEnabled(true);
+    });
 }
 
 DlgNetworkAnalyzer::~DlgNetworkAnalyzer()
@@ -49,6 +62,8 @@ void DlgNetworkAnalyzer::done(int result)
 
 void DlgNetworkAnalyzer::slotScanClicked()
 {
+    batchTimer.stop();
+    pending.clear();
     plot->clearCurves();
     model->removeRows(0, model->rowCount());
 
@@ -77,18 +92,39 @@ void DlgNetworkAnalyzer::finishScan()
 
 void DlgNetworkAnalyzer::onResult(const ScanResult &result)
 {
-    plot->addNetwork(result);
-    appendResultRow(result);
+    pending.append(result);
+    if (!batchTimer.isActive())
+        batchTimer.start();
+}
+
+void DlgNetworkAnalyzer::flushResults()
+{
+    batchTimer.stop();
+    if (pending.isEmpty())
+        return;
+    const QVector<ScanResult> batch = std::exchange(pending, {});
+    plot->addNetworks(batch);
+    ui->tableView->setUpdatesEnabled(false);
+    for (const ScanResult &result : batch)
+        appendResultRow(result);
+    // New rows take their places in the order the operator chose.
+    const QHeaderView *header = ui->tableView->horizontalHeader();
+    if (header->sortIndicatorSection() >= 0)
+        model->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    ui->tableView->setUpdatesEnabled(true);
 }
 
 void DlgNetworkAnalyzer::appendResultRow(const ScanResult &result)
 {
-    const QStringList texts = {QString::number(result.channel), result.networkText(),
-                               QString::number(result.permitJoin), QString::number(result.rssi)};
+    const QString join = result.permitJoin ? QStringLiteral("是") : QStringLiteral("否");
+    const QStringList texts = {QString::number(result.channel), result.networkText(), join,
+                               QString::number(result.rssi)};
+    const QList<int> values = {result.channel, result.networkNumber, result.permitJoin ? 1 : 0, result.rssi};
     QList<QStandardItem *> row;
-    for (const QString &text : texts) {
-        auto *item = new QStandardItem(text);
+    for (int column = 0; column < texts.size(); ++column) {
+        auto *item = new QStandardItem(texts.at(column));
         item->setTextAlignment(Qt::AlignCenter);
+        item->setData(values.at(column), SortRole);
         row.append(item);
     }
     model->appendRow(row);

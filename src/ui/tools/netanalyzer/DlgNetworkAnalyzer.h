@@ -3,6 +3,9 @@
 #include "DlgFrameless.h"
 #include "ScanResult.h"
 
+#include <QTimer>
+#include <QVector>
+
 class ChannelPlot;
 class ChannelScan;
 class MSerial;
@@ -24,6 +27,11 @@ public:
     // Closing stops a running scan first.
     void done(int result) override;
 
+    // How long reports gather before they are shown together.
+    static constexpr int BatchMs = 40;
+    // Where the table keeps the value a column sorts by.
+    static constexpr int SortRole = Qt::UserRole + 1;
+
 public slots:
     void slotScanClicked();
     void slotStopClicked();
@@ -31,6 +39,8 @@ public slots:
 private:
     void finishScan();
     void onResult(const ScanResult &result);
+    // Shows the reports gathered since the last batch: the plot repaints once for them all.
+    void flushResults();
     void appendResultRow(const ScanResult &result);
 
     Ui::DlgNetworkAnalyzer *ui;
@@ -38,6 +48,10 @@ private:
     ChannelPlot *plot;
     QStandardItemModel *model;
     ChannelScan *scan;
+    // Reports waiting for the next batch; a busy air sends them faster than a plot of
+    // hundreds of peaks can repaint.
+    QVector<ScanResult> pending;
+    QTimer batchTimer;
     int channelMask = 0x07FFF800;
     int scanTime = 506;
 };

@@ -4,6 +4,7 @@
 #include "ScanResult.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,6 +51,9 @@ private slots:
     void emptyPlot();
     void peakShape();
     void coloursRotateAcrossScans();
+    void neighboursGetDistantColours();
+    void batchRepaintsOnce_data();
+    void batchRepaintsOnce();
     void yAxisTopSteps_data();
     void yAxisTopSteps();
     void trackerListsStrongestFirst();
@@ -103,8 +107,65 @@ void TestChannelPlot::coloursRotateAcrossScans()
     for (int i = 10; i < 16; ++i)
         plot.addNetwork(network(i, 11, -80));
     // The 11th network overall (first of this scan) carries on the palette; the 16th starts it again.
-    QCOMPARE(curveAt(plot, 0)->pen().color().name(), ChannelPlot::palette().at(10));
+    QCOMPARE(curveAt(plot, 0)->pen().color().name(), ChannelPlot::colourAt(10));
     QCOMPARE(curveAt(plot, 5)->pen().color().name(), QStringLiteral("#0bb7ef"));
+}
+
+// Peaks found one after the other sit on the same or the next channel: their colours must
+// lie far apart on the colour wheel, and a scan uses every palette entry before repeating.
+void TestChannelPlot::neighboursGetDistantColours()
+{
+    ChannelPlot plot;
+    for (int i = 0; i < 16; ++i)
+        plot.addNetwork(network(i, 11 + i / 2, -60));
+    QSet<QString> used;
+    for (int i = 0; i < 15; ++i) {
+        const QColor a = curveAt(plot, i)->pen().color();
+        const QColor b = curveAt(plot, i + 1)->pen().color();
+        const int apart = qAbs(a.hslHue() - b.hslHue());
+        QVERIFY2(qMin(apart, 360 - apart) >= 90,
+                 qPrintable(QStringLiteral("%1 then %2").arg(a.name(), b.name())));
+        used.insert(a.name());
+    }
+    QCOMPARE(used.size(), 15);
+    QCOMPARE(curveAt(plot, 15)->pen().color().name(), curveAt(plot, 0)->pen().color().name());
+}
+
+void TestChannelPlot::batchRepaintsOnce_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("one") << 1;
+    QTest::newRow("many") << 300;
+}
+
+// However many peaks a batch brings, the plot is redrawn once for it.
+void TestChannelPlot::batchRepaintsOnce()
+{
+    QFETCH(int, count);
+    class CountingPlot : public ChannelPlot
+    {
+    public:
+        int replots = 0;
+        void replot() override
+        {
+            ++replots;
+            ChannelPlot::replot();
+        }
+    };
+    CountingPlot plot;
+    QVector<ScanResult> batch;
+    for (int i = 0; i < count; ++i)
+        batch.append(network(i, 11 + i % 16, -90 + i % 60));
+    plot.replots = 0;
+    plot.addNetworks(batch);
+    QCOMPARE(plot.replots, 1);
+    QCOMPARE(plot.itemList(QwtPlotItem::Rtti_PlotCurve).size(), count);
+    QCOMPARE(plot.yAxisTop(), count > 1 ? 0 : -50);
+    auto *legend = qobject_cast<QwtLegend *>(plot.legend());
+    QVERIFY(legend);
+    const QList<QWidget *> labels = legend->legendWidgets(plot.itemToInfo(curveAt(plot, count - 1)));
+    QCOMPARE(labels.size(), 1);
+    QVERIFY(qobject_cast<QwtLegendLabel *>(labels.first())->isChecked());
 }
 
 void TestChannelPlot::yAxisTopSteps_data()
@@ -138,9 +199,8 @@ void TestChannelPlot::trackerListsStrongestFirst()
     plot.addNetwork(network(0x3333, 20, -50));
     auto *picker = plot.findChild<PlotPicker *>();
     const QwtText text = picker->trackerTextF(QPointF(15.4, -80));
-    const QStringList &colours = ChannelPlot::palette();
-    QCOMPARE(text.text(), box(15, line(colours.at(1), QStringLiteral("0x2222"), -40)
-                                      + line(colours.at(0), QStringLiteral("0x1111"), -70)));
+    QCOMPARE(text.text(), box(15, line(ChannelPlot::colourAt(1), QStringLiteral("0x2222"), -40)
+                                      + line(ChannelPlot::colourAt(0), QStringLiteral("0x1111"), -70)));
     QCOMPARE(text.backgroundBrush().color(), QColor(Qt::white));
     QCOMPARE(text.borderRadius(), 6.0);
     QVERIFY(picker->trackerTextF(QPointF(16, -80)).isEmpty());
@@ -154,7 +214,7 @@ void TestChannelPlot::trackerKeepsLaterOfEqualStrength()
     plot.addNetwork(network(0x1111, 12, -60));
     plot.addNetwork(network(0x2222, 12, -60));
     const QString text = plot.findChild<PlotPicker *>()->trackerTextF(QPointF(12, -60)).text();
-    QCOMPARE(text, box(12, line(ChannelPlot::palette().at(1), QStringLiteral("0x2222"), -60)));
+    QCOMPARE(text, box(12, line(ChannelPlot::colourAt(1), QStringLiteral("0x2222"), -60)));
 }
 
 void TestChannelPlot::hiddenCurveLeavesTracker()

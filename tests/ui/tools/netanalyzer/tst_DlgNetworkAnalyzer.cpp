@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -72,6 +74,7 @@ private slots:
     void cancelledSettingsSendNothing();
     void workedScan();
     void reportAddsRowAndPeak();
+    void tableSortsByHeaderClick();
     void stopWhileIdleSendsNothing();
     void closeDuringScanSendsStop();
     void timerEndsScanWithoutStop();
@@ -85,6 +88,20 @@ private:
     QPushButton *button(const char *name) const
     {
         return analyzer->findChild<QPushButton *>(QLatin1String(name));
+    }
+    QStringList column(int index) const
+    {
+        QStringList texts;
+        for (int row = 0; row < table()->rowCount(); ++row)
+            texts << table()->item(row, index)->text();
+        return texts;
+    }
+    void clickHeader(int section)
+    {
+        QHeaderView *header = analyzer->findChild<QTableView *>()->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
     QStandardItemModel *table() const
     {
@@ -230,7 +247,7 @@ void TestDlgNetworkAnalyzer::reportAddsRowAndPeak()
         row << table()->item(0, column)->text();
         QCOMPARE(Qt::Alignment(table()->item(0, column)->textAlignment()), Qt::Alignment(Qt::AlignCenter));
     }
-    QCOMPARE(row, (QStringList{"15", "0x1234", "1", "-60"}));
+    QCOMPARE(row, (QStringList{"15", "0x1234", "是", "-60"}));
     QCOMPARE(table()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("信号强度(dBm)"));
     const auto curves = analyzer->findChild<ChannelPlot *>()->itemList(QwtPlotItem::Rtti_PlotCurve);
     QCOMPARE(curves.size(), 1);
@@ -242,6 +259,48 @@ void TestDlgNetworkAnalyzer::reportAddsRowAndPeak()
     scanWith([](DlgNetworkAnalyzerSetting *) {}, false);
     QCOMPARE(table()->rowCount(), 0);
     QVERIFY(analyzer->findChild<ChannelPlot *>()->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty());
+}
+
+// The table tab as the operator sees it: the join flag in words, and a click on a header sorts
+// the rows by that column's values; reports that come later take their places in that order.
+void TestDlgNetworkAnalyzer::tableSortsByHeaderClick()
+{
+    scanWith([](DlgNetworkAnalyzerSetting *) {});
+    QVERIFY(peer->waitRequests(1));
+    for (const char *report : {"03001400ba", "01000c01d8", "02000f00a6"})
+        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex(report)));
+    QTRY_COMPARE_WITH_TIMEOUT(table()->rowCount(), 3, WaitMs);
+    QCOMPARE(column(1), (QStringList{"0x0300", "0x0100", "0x0200"}));
+    QCOMPARE(column(2), (QStringList{"否", "是", "否"}));
+
+    auto *tabs = analyzer->findChild<QTabWidget *>();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+    QCOMPARE(tabs->currentIndex(), 1);
+    QVERIFY(QTest::qWaitForWindowExposed(analyzer));
+
+    struct Click
+    {
+        int section;
+        QStringList rssi;
+    };
+    const Click clicks[] = {
+        {3, {"-90", "-70", "-40"}}, // signal strength, weakest first
+        {3, {"-40", "-70", "-90"}}, // the same header again: strongest first
+        {0, {"-40", "-90", "-70"}}, // channel 12, 15, 20
+        {2, {"-90", "-70", "-40"}}, // 否 before 是
+    };
+    for (const Click &click : clicks) {
+        clickHeader(click.section);
+        QCOMPARE(column(3), click.rssi);
+    }
+    clickHeader(0);
+    QCOMPARE(column(0), (QStringList{"12", "15", "20"}));
+
+    // A later report joins the sorted table in its place.
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("04000d01c4")));
+    QTRY_COMPARE_WITH_TIMEOUT(table()->rowCount(), 4, WaitMs);
+    QCOMPARE(column(0), (QStringList{"12", "13", "15", "20"}));
+    QCOMPARE(column(2), (QStringList{"是", "是", "否", "否"}));
 }
 
 void TestDlgNetworkAnalyzer::stopWhileIdleSendsNothing()

@@ -1,0 +1,207 @@
+// Whole-process CPU of the serial console while a peer fills a 921600-baud line with report
+// frames, against a minimal reader of the same stream (a process that reads the pty and
+// throws the bytes away). Each runs as a child process on its own socat pair for the same
+// time; their CPU comes from the kernel's accounting of the child (user + system).
+// Usage: bench_consolecpu [seconds, default 20]   (on a display, or QT_QPA_PLATFORM=offscreen)
+//        bench_consolecpu --console PORT SECONDS | --reader PORT SECONDS   (the children)
+#include "Application.h"
+#include "ByteHelpers.h"
+#include "FrameProtocal.h"
+#include "MSerial.h"
+#include "SerialSettings.h"
+#include "SerialWidget.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+constexpr int LineBytesPerSecond = 92160; // 921600 baud, 10 bits a byte
+constexpr int PaceMs = 10;
+
+qint64 nowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+int openRaw(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return fd;
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    return fd;
+}
+
+// The console child: the program's serial facade and console panel on the port.
+int runConsole(int argc, char **argv, const QString &port, int seconds)
+{
+    QTemporaryDir configure;
+    qputenv("AIRLINKPANEL_CONFIGURE", QFile::encodeName(configure.path()));
+    Application app(argc, argv);
+    MSerial *serial = app.serialPort();
+    SerialWidget console(serial);
+    console.resize(1000, 400);
+    console.show();
+    SerialSettings settings;
+    settings.portName = port;
+    settings.baudRate = 921600;
+    serial->open(settings);
+    QTimer::singleShot(seconds * 1000, &app, [serial] {
+        serial->close();
+        QTimer::singleShot(200, qApp, &QCoreApplication::quit);
+    });
+    return app.exec();
+}
+
+// The reference child: reads everything and keeps nothing.
+int runReader(const QString &port, int seconds)
+{
+    const int fd = openRaw(QFile::encodeName(port));
+    if (fd < 0)
+        return 1;
+    const qint64 end = nowNs() + qint64(seconds) * 1000000000;
+    char buffer[4096];
+    qint64 total = 0;
+    for (qint64 now = nowNs(); now < end; now = nowNs()) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, int((end - now) / 1000000) + 1) <= 0)
+            continue;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            total += n;
+    }
+    ::close(fd);
+    return total > 0 ? 0 : 1;
+}
+
+struct Usage
+{
+    double cpuSeconds = -1;
+    qint64 bytes = 0;
+};
+
+// Runs one child on a fresh socat pair while this process feeds the other end at line pace.
+Usage measure(const char *mode, int seconds)
+{
+    Usage usage;
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a"));
+    const QString b = dir.filePath(QStringLiteral("b"));
+    QProcess socat;
+    socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a,
+                                          QStringLiteral("pty,raw,echo=0,link=") + b});
+    QDeadlineTimer linked(5000);
+    while (!(QFile::exists(a) && QFile::exists(b)) && !linked.hasExpired())
+        QThread::msleep(10);
+    const int fd = openRaw(QFile::encodeName(b));
+    if (fd < 0)
+        return usage;
+
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QByteArray port = QFile::encodeName(a);
+    const QByteArray time = QByteArray::number(seconds);
+    QByteArray modeArg(mode);
+    char *argv[] = {const_cast<char *>(self.constData()), modeArg.data(), const_cast<char *>(port.constData()),
+                    const_cast<char *>(time.constData()), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self.constData(), nullptr, nullptr, argv, environ) != 0)
+        return usage;
+    // Let the child open the port before the stream starts.
+    QThread::msleep(1500);
+
+    std::atomic<bool> running(true);
+    std::thread writer([&] {
+        quint32 n = 0;
+        qint64 sent = 0;
+        const qint64 start = nowNs();
+        while (running) {
+            const qint64 due = (nowNs() - start) / 1000000 * LineBytesPerSecond / 1000;
+            QByteArray chunk;
+            while (sent + chunk.size() < due) {
+                FrameProtocal fp(0x06, false, QByteArray());
+                fp.frameType = FrameProtocal::KindActiveReport;
+                fp.data = toBigEndian32(n++);
+                chunk += fp.toByteArray();
+            }
+            for (int done = 0; done < chunk.size();) {
+                const ssize_t w = ::write(fd, chunk.constData() + done, size_t(chunk.size() - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    return;
+                done += int(w);
+            }
+            sent += chunk.size();
+            usage.bytes = sent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(PaceMs));
+        }
+    });
+    int status = 0;
+    rusage used{};
+    wait4(pid, &status, 0, &used);
+    running = false;
+    writer.join();
+    ::close(fd);
+    socat.kill();
+    socat.waitForFinished(5000);
+    usage.cpuSeconds = double(used.ru_utime.tv_sec) + used.ru_utime.tv_usec / 1e6
+        + double(used.ru_stime.tv_sec) + used.ru_stime.tv_usec / 1e6;
+    return usage;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--console") == 0)
+        return runConsole(argc, argv, QString::fromLocal8Bit(argv[2]), atoi(argv[3]));
+    if (argc == 4 && qstrcmp(argv[1], "--reader") == 0)
+        return runReader(QString::fromLocal8Bit(argv[2]), atoi(argv[3]));
+
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int seconds = argc > 1 ? qMax(2, atoi(argv[1])) : 20;
+    out << "a full 921600-baud line for " << seconds << " s into each child\n";
+    out.flush();
+    const Usage reader = measure("--reader", seconds);
+    const Usage console = measure("--console", seconds);
+    if (reader.cpuSeconds < 0 || console.cpuSeconds < 0) {
+        out << "a child did not run\n";
+        return 1;
+    }
+    // The console's figure includes its start-up; the window of the measurement is the
+    // child's whole life (seconds + its start), so both are given per second of stream.
+    const double readerPct = 100 * reader.cpuSeconds / seconds;
+    const double consolePct = 100 * console.cpuSeconds / seconds;
+    out << QStringLiteral("minimal reader: %1 s CPU = %2 % of one core (%3 MB streamed)\n")
+               .arg(reader.cpuSeconds, 0, 'f', 3).arg(readerPct, 0, 'f', 1).arg(reader.bytes / 1048576.0, 0, 'f', 1);
+    out << QStringLiteral("console:        %1 s CPU = %2 % of one core (%3 MB streamed)\n")
+               .arg(console.cpuSeconds, 0, 'f', 3).arg(consolePct, 0, 'f', 1).arg(console.bytes / 1048576.0, 0, 'f', 1);
+    out << QStringLiteral("ratio console / reader = %1x\n").arg(consolePct / qMax(0.01, readerPct), 0, 'f', 1);
+    return 0;
+}

@@ -1,0 +1,243 @@
+// Cold start of the program against a bare Qt window built the same way (bench_startup_ref),
+// on the X display of DISPLAY (an Xvfb): the time from spawning the process to the first map
+// of its window, and to the first paint into it (the first damage the window reports). Runs
+// both programs in turn, drops a warm-up run of each, and prints medians and their ratios.
+// Usage: bench_startup [runs, default 15 [program, default AirlinkPanel beside this one]]
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QVector>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+extern char **environ;
+
+namespace {
+
+// The DAMAGE extension has no library on this machine; its two requests are small enough to
+// send by hand.
+xcb_extension_t damageExtension = {"DAMAGE", 0};
+
+qint64 nowUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+struct Times
+{
+    double mappedMs = -1;
+    double paintedMs = -1;
+};
+
+class Watcher
+{
+public:
+    bool connect(QTextStream &out)
+    {
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            out << "no X display (set DISPLAY to an Xvfb)\n";
+            return false;
+        }
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(connection, &damageExtension);
+        if (!damage || !damage->present) {
+            out << "the X server has no DAMAGE extension\n";
+            return false;
+        }
+        damageEvent = damage->first_event;
+        // QueryVersion first: the server ignores a client that has not said its version.
+        uint32_t query[3] = {0, 1, 1};
+        iovec parts[3] = {};
+        parts[2].iov_base = query;
+        parts[2].iov_len = sizeof query;
+        const xcb_protocol_request_t request = {1, &damageExtension, 0, 0};
+        const unsigned sequence = xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &request);
+        free(xcb_wait_for_reply(connection, sequence, nullptr));
+        xcb_flush(connection);
+        return true;
+    }
+
+    ~Watcher()
+    {
+        if (connection)
+            xcb_disconnect(connection);
+    }
+
+    // Spawns argv and waits for its first map and first paint.
+    Times run(const QByteArrayList &arguments)
+    {
+        drain();
+        std::vector<char *> argv;
+        for (const QByteArray &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.constData()));
+        argv.push_back(nullptr);
+        Times times;
+        const qint64 start = nowUs();
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            return times;
+        xcb_window_t mapped = XCB_NONE;
+        QVector<xcb_window_t> created;
+        QVector<QPair<xcb_window_t, qint64>> damaged;
+        const qint64 deadline = start + 20000000;
+        while (times.paintedMs < 0 && nowUs() < deadline) {
+            pollfd p{xcb_get_file_descriptor(connection), POLLIN, 0};
+            poll(&p, 1, 100);
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+                const qint64 at = nowUs();
+                const int type = event->response_type & 0x7f;
+                if (type == XCB_CREATE_NOTIFY) {
+                    const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                    watchDamage(create->window);
+                    created.append(create->window);
+                } else if (type == XCB_MAP_NOTIFY) {
+                    const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                    if (mapped == XCB_NONE && created.contains(map->window) && !map->override_redirect) {
+                        mapped = map->window;
+                        times.mappedMs = (at - start) / 1000.0;
+                        for (const auto &seen : damaged) {
+                            if (seen.first == mapped)
+                                times.paintedMs = (seen.second - start) / 1000.0;
+                        }
+                    }
+                } else if (type == damageEvent) {
+                    // DamageNotify: type, level, sequence, then the drawable.
+                    xcb_window_t drawable = 0;
+                    memcpy(&drawable, reinterpret_cast<const char *>(event) + 4, sizeof drawable);
+                    damaged.append({drawable, at});
+                    if (drawable == mapped && times.paintedMs < 0)
+                        times.paintedMs = (at - start) / 1000.0;
+                }
+                free(event);
+            }
+        }
+        // Give it a moment to settle, then end it as a session manager would.
+        usleep(200000);
+        kill(pid, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+            usleep(50000);
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        return times;
+    }
+
+private:
+    void watchDamage(xcb_window_t window)
+    {
+        // DamageCreate: damage id, drawable, level 3 (one event when it first becomes non-empty).
+        uint32_t create[4] = {0, xcb_generate_id(connection), window, 3};
+        iovec parts[3] = {};
+        parts[2].iov_base = create;
+        parts[2].iov_len = sizeof create;
+        const xcb_protocol_request_t request = {1, &damageExtension, 1, 1};
+        xcb_send_request(connection, 0, parts + 2, &request);
+        xcb_flush(connection);
+    }
+
+    void drain()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection))
+            free(event);
+    }
+
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_NONE;
+    int damageEvent = -1;
+};
+
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 15;
+    const QString binDir = QCoreApplication::applicationDirPath();
+    const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : binDir + QStringLiteral("/AirlinkPanel");
+    const QString reference = binDir + QStringLiteral("/bench_startup_ref");
+
+    // The program reads and writes its settings in a copy of the shipped configure folder,
+    // made before the first run so every measured run finds the file it writes on first start.
+    QTemporaryDir dir;
+    const QString configure = dir.filePath(QStringLiteral("configure"));
+    if (!copyTree(QStringLiteral(AIRLINK_BENCH_SOURCE_DIR "/configure"), configure)) {
+        out << "cannot copy configure/\n";
+        return 1;
+    }
+    qputenv("AIRLINKPANEL_CONFIGURE", QFile::encodeName(configure));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+
+    Watcher watcher;
+    if (!watcher.connect(out))
+        return 1;
+
+    out << "start-up on " << qgetenv("DISPLAY") << ": " << program << " against a bare Qt window, "
+        << runs << " runs each\n";
+    out.flush();
+    QVector<double> mapped[2], painted[2];
+    const QByteArrayList commands[2] = {{QFile::encodeName(reference)}, {QFile::encodeName(program)}};
+    for (int round = 0; round <= runs; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            const Times times = watcher.run(commands[which]);
+            if (times.mappedMs < 0 || times.paintedMs < 0) {
+                out << (which ? "the program" : "the reference") << " showed no painted window\n";
+                return 1;
+            }
+            if (round == 0) // warm-up: page cache, font cache
+                continue;
+            mapped[which].append(times.mappedMs);
+            painted[which].append(times.paintedMs);
+        }
+    }
+    const double refMapped = median(mapped[0]), refPainted = median(painted[0]);
+    const double appMapped = median(mapped[1]), appPainted = median(painted[1]);
+    out << QStringLiteral("bare Qt window: mapped %1 ms, first paint %2 ms (medians)\n")
+               .arg(refMapped, 0, 'f', 1).arg(refPainted, 0, 'f', 1);
+    out << QStringLiteral("program:        mapped %1 ms, first paint %2 ms (medians)\n")
+               .arg(appMapped, 0, 'f', 1).arg(appPainted, 0, 'f', 1);
+    out << QStringLiteral("ratio mapped %1x (goal <= 1.2), first paint %2x (goal <= 1.3)\n")
+               .arg(appMapped / refMapped, 0, 'f', 2).arg(appPainted / refPainted, 0, 'f', 2);
+    return 0;
+}
