@@ -4,10 +4,12 @@
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliSession.h"
+#include "CommandRequest.h"
 #include "DeviceFormat.h"
 #include "FrameJson.h"
 #include "FrameProtocalParser.h"
 #include "MSerial.h"
+#include "QuitSignalWatcher.h"
 #include "RemoteSearch.h"
 
 #include <QEventLoop>
@@ -25,8 +27,9 @@ void printFrame(const CliOutput &output, const FrameProtocal &frame)
 
 }
 
-CliTraffic::CliTraffic(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out)
-    : session(cliSession), options(cliOptions), output(out)
+CliTraffic::CliTraffic(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out,
+                       QuitSignalWatcher &stopRequests)
+    : session(cliSession), options(cliOptions), output(out), interrupt(stopRequests)
 {
 }
 
@@ -64,6 +67,10 @@ int CliTraffic::search()
         else
             loop.quit();
     });
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &loop, [&] {
+        search.stop();
+        loop.quit();
+    });
     search.start(seconds * 1000);
     if (search.isSearching())
         loop.exec();
@@ -99,19 +106,18 @@ int CliTraffic::send()
     }
     const FrameProtocal request = FrameProtocalParser(bytes).frame();
     QEventLoop loop;
-    bool answered = false;
-    QObject::connect(session.serial(), &MSerial::serialFrame, &loop, [&](const FrameProtocal &frame) {
-        printFrame(output, frame);
-        if (frame.cmd == request.cmd && frame.kind() != FrameProtocal::KindCommand) {
-            answered = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(session.timeout(), &loop, &QEventLoop::quit);
-    session.serial()->write(bytes);
+    // Every frame on the line while the request is out, its reply among them.
+    QObject::connect(session.serial(), &MSerial::serialFrame, &loop,
+                     [&](const FrameProtocal &frame) { printFrame(output, frame); });
+    printFrame(output, request);
+    CommandRequest *pending = session.serial()->request(request, session.timeout(), &loop);
+    QObject::connect(pending, &CommandRequest::done, &loop, &QEventLoop::quit);
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, pending, &CommandRequest::cancel);
     loop.exec();
-    if (!answered) {
-        output.error(QStringLiteral("命令0x%1没有应答").arg(request.cmd, 2, 16, QLatin1Char('0')));
+    if (!pending->isAnswered()) {
+        output.error(pending->outcome() == CommandRequest::TimedOut
+                         ? QStringLiteral("命令0x%1没有应答").arg(request.cmd, 2, 16, QLatin1Char('0'))
+                         : pending->errorString());
         return CliSession::Refused;
     }
     return CliSession::Ok;
@@ -132,6 +138,7 @@ int CliTraffic::monitor()
         output.error(text);
         loop.exit(CliSession::Refused);
     });
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &loop, [&] { loop.exit(CliSession::Ok); });
     if (seconds > 0)
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     return loop.exec();

@@ -445,7 +445,7 @@ void TestCli::interruptedUpgradeEndsWithTheModule()
     // The end command goes out once the chunk in flight has had its time-out. The event loop
     // keeps running meanwhile: the module that answers lives in this process.
     QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 30000);
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitCode(), 128 + SIGINT);
     QCOMPARE(module.commands().last(), 0x1E);
     QCOMPARE(module.requests.last().data, QByteArray(1, 3));
     QCOMPARE(module.commands().count(0x1E), 1);
@@ -475,7 +475,7 @@ void TestCli::interruptedScanSendsItsStop()
     QTRY_VERIFY_WITH_TIMEOUT(module.commands().contains(0x83), 20000);
     ::kill(pid_t(process.processId()), SIGINT);
     QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 20000);
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitCode(), 128 + SIGINT);
     QCOMPARE(module.commands().last(), 0x84);
 }
 

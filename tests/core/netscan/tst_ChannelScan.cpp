@@ -88,10 +88,13 @@ void TestChannelScan::startFrame()
     QCOMPARE(sent.data, hex("04008800000003e6"));
     QCOMPARE(sent.frameType, quint8(1));
     QVERIFY(sent.addresses.isEmpty());
+    // The scan's time runs from the module's answer, with the grace for reports on the line.
     auto *timer = scan->findChild<QTimer *>();
-    QVERIFY(timer && timer->isActive());
-    QCOMPARE(timer->interval(), 2994);
-    QVERIFY(scan->remainingMs() <= 2994);
+    QVERIFY(timer);
+    QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), WaitMs);
+    QCOMPARE(timer->interval(), 2994 + ChannelScan::ReportGraceMs);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    QVERIFY(scan->remainingMs() <= 2994 + ChannelScan::ReportGraceMs);
 }
 
 void TestChannelScan::reportsBecomeResults()
@@ -157,7 +160,8 @@ void TestChannelScan::failures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("stopSent");
 
-    const FrameProtocal abnormal = ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindAbnormalResponse,
+    // The module's refusal answers the start (write bit and all) in place of its acknowledgement.
+    const FrameProtocal abnormal = ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindAbnormalResponse | 0x01,
                                                          QByteArray(1, char(DeviceError::InvalidArgument)));
     QTest::newRow("short report") << ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport,
                                                            hex("12340f01"))
@@ -177,7 +181,14 @@ void TestChannelScan::failures()
     QFETCH(QString, message);
     QFETCH(bool, stopSent);
 
+    const bool answer = frame.kind() == FrameProtocal::KindAbnormalResponse;
+    peer->autoReply = !answer;
     startScan();
+    if (!answer) {
+        // Reports count from the acknowledgement of the start on.
+        auto *timer = scan->findChild<QTimer *>();
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), WaitMs);
+    }
     peer->send(frame);
     QVERIFY(failed->wait(WaitMs));
     QCOMPARE(failed->first().first().toString(), message);
