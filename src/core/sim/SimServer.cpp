@@ -54,10 +54,19 @@ void SimServer::onFrame(const SimFrameReader::Frame &frame)
     }
 }
 
-void SimServer::onModuleFrame(const FrameProtocal &frame)
+void SimServer::onModuleFrame(const FrameProtocal &moduleFrame)
 {
     if (closing)
         return;
+    FrameProtocal frame = moduleFrame;
+    const bool normalReply = replying && frame.kind() == FrameProtocal::KindNormalResponse;
+    if (faults.reportReplies && normalReply)
+        frame.frameType = quint8(FrameProtocal::KindActiveReport | (frame.frameType & 0x03));
+    const bool pattern = faults.framePattern && normalReply && frame.cmd == 0x0F;
+    if (pattern) {
+        const QByteArray whole = QByteArray::fromHex("7e00000000007e");
+        frame.data += char(PatternTag) + QByteArray(1, 0) + char(whole.size()) + whole;
+    }
     QByteArray bytes = frame.toByteArray();
     if (faults.drop > 0.0 && random.generateDouble() < faults.drop)
         return;
@@ -69,8 +78,17 @@ void SimServer::onModuleFrame(const FrameProtocal &frame)
     qint64 delay = lineTimeUs(bytes.size());
     if (replying)
         delay += faults.latencyMs * 1000 + lineTimeUs(requestBytes);
-    queue.enqueue({clock.nsecsElapsed() / 1000 + delay, bytes});
-    ++queuedTotal;
+    const qint64 due = clock.nsecsElapsed() / 1000 + delay;
+    if (pattern) {
+        // Slower than one read of the client: the reply comes in small pieces.
+        for (int at = 0; at < bytes.size(); at += PatternPieceBytes) {
+            queue.enqueue({due + qint64(at / PatternPieceBytes) * PatternPieceUs, bytes.mid(at, PatternPieceBytes)});
+            ++queuedTotal;
+        }
+    } else {
+        queue.enqueue({due, bytes});
+        ++queuedTotal;
+    }
     flushDue();
 }
 

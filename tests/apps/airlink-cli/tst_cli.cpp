@@ -20,6 +20,8 @@ private slots:
     void initTestCase();
     void info_data();
     void info();
+    void infoOnFaultyLine_data();
+    void infoOnFaultyLine();
     void searchListsRemotes();
     void setThenGet_data();
     void setThenGet();
@@ -86,6 +88,29 @@ TestCli::Result TestCli::run(const QString &port, const QStringList &arguments, 
             result.objects << doc.object();
     }
     return result;
+}
+
+void TestCli::infoOnFaultyLine_data()
+{
+    QTest::addColumn<QStringList>("simArguments");
+    QTest::addColumn<int>("status");
+    // The reply's data holds the bytes of a whole frame and arrives in small pieces.
+    QTest::newRow("frame pattern in a slow reply") << QStringList{QStringLiteral("--frame-pattern")} << 0;
+    // Every answer comes as an active report: no request is answered, each ends by its time-out.
+    QTest::newRow("answers as reports") << QStringList{QStringLiteral("--report-replies")} << 1;
+}
+
+void TestCli::infoOnFaultyLine()
+{
+    QFETCH(QStringList, simArguments);
+    QFETCH(int, status);
+    SimProcess sim;
+    QVERIFY2(sim.start(simArguments), qPrintable(sim.errorText()));
+    const Result result = run(sim.portPath(), {QStringLiteral("--timeout"), QStringLiteral("500"), QStringLiteral("info")},
+                              TestEnv::FailureWaitMs);
+    QCOMPARE(result.status, status);
+    if (status == 0)
+        QVERIFY(result.objects.value(0).value(QStringLiteral("tags")).toObject().contains(QStringLiteral("254")));
 }
 
 void TestCli::info_data()
