@@ -32,6 +32,7 @@ private slots:
     void stopWhileIdleSendsNothing();
     void stopDuringScanSendsStop();
     void timerEndsScanWithoutStop();
+    void reportsOutsideTheScanIgnored();
     void failures_data();
     void failures();
     void noChannelsFailsAtOnce();
@@ -151,6 +152,31 @@ void TestChannelScan::timerEndsScanWithoutStop()
     QVERIFY(!scan->isScanning());
     QTest::qWait(ScanPeer::ReplyTimeoutMs);
     QCOMPARE(peer->requestCommands(), QList<quint8>{Command::ChannelScan});
+    QVERIFY(failed->isEmpty());
+}
+
+void TestChannelScan::reportsOutsideTheScanIgnored()
+{
+    // A rescan right after a stop: the module answers the new start only after a late report
+    // of the scan before, which must not count for the new one.
+    startScan();
+    scan->stop();
+    QVERIFY(peer->waitRequests(2));
+    peer->autoReply = false;
+    scan->start(OneChannel, 300);
+    QVERIFY(peer->waitRequests(3));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("11110b01c4")));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindNormalResponse | 0x01));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("22220b01c4")));
+    QVERIFY(results->wait(WaitMs));
+    QCOMPARE(results->size(), 1);
+    QCOMPARE(int(results->first().first().value<ScanResult>().networkNumber), 0x2222);
+
+    // Reports after the scan's end are no one's.
+    QVERIFY(finished->wait(WaitMs));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("33330b01c4")));
+    QTest::qWait(ScanPeer::ReplyTimeoutMs);
+    QCOMPARE(results->size(), 1);
     QVERIFY(failed->isEmpty());
 }
 
