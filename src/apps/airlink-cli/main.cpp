@@ -46,6 +46,7 @@ int main(int argc, char *argv[])
     QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &core, [&](int signalNumber) {
         if (quitSignal == 0)
             quitSignal = signalNumber;
+        session.interrupt();
         core.serialPort()->cancelAll();
     });
     const auto status = [&quitSignal](int result) { return quitSignal != 0 ? 128 + quitSignal : result; };

@@ -519,6 +519,9 @@ void TestCli::commandsEndUnderFaults_data()
     QTest::newRow("get, line dropped with the request out") << "drop" << get << 1;
     QTest::newRow("get, SIGTERM while the module is silent") << "silent" << get << 128 + SIGTERM;
     QTest::newRow("set, SIGINT while the module is silent") << "silent" << set << 128 + SIGINT;
+    // Many reads: none after the signal.
+    QTest::newRow("export, SIGTERM while the module is silent")
+        << "silent" << QStringList{QStringLiteral("export")} << 128 + SIGTERM;
 }
 
 void TestCli::commandsEndUnderFaults()
@@ -557,7 +560,7 @@ void TestCli::commandsEndUnderFaults()
                          + arguments);
     process.start();
     if (fault == QLatin1String("silent")) {
-        QTRY_VERIFY_WITH_TIMEOUT(module.commands().contains(0x25), TestEnv::FailureWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(module.commands().count(0x0F) < module.commands().size(), TestEnv::FailureWaitMs);
         ::kill(pid_t(process.processId()), status - 128);
     }
     // The module lives in this process: the event loop runs while the program works.
@@ -565,6 +568,10 @@ void TestCli::commandsEndUnderFaults()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), status);
     QVERIFY(!process.readAllStandardOutput().contains("written"));
+    if (fault == QLatin1String("silent")) {
+        // Nothing was sent after the signal but what was already out.
+        QCOMPARE(module.commands().size() - module.commands().count(0x0F), 1);
+    }
 }
 
 void TestCli::linkTest_data()
