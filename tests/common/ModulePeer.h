@@ -27,6 +27,10 @@ public:
     static FrameProtocal echo(const FrameProtocal &request, const QByteArray &data, int rssi);
 
     const QList<FrameProtocal> &requests() const { return seen; }
+    // Bytes as they are, for replies cut into pieces.
+    void sendBytes(const QByteArray &bytes) { pair.send(bytes); }
+    // Hangs the line up, as an unplugged adapter would.
+    void dropLine() { pair.stop(); }
 
 private:
     void onBytes();

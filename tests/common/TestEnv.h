@@ -6,6 +6,8 @@ class QTemporaryDir;
 
 // Where the tests find the built programs and the source tree (set by CTest).
 namespace TestEnv {
+// Bounds a wait that ends early unless something is wrong; generous for a busy machine.
+constexpr int FailureWaitMs = 15000;
 QString binDir();
 QString sourceDir();
 QString simPath();

@@ -101,7 +101,7 @@ int CliSession::open()
     for (int attempt = 0; attempt < LocalReadAttempts && status != Ok; ++attempt) {
         CommandExchange runner(serial());
         status = runner.exchange(FrameProtocal::readRequest(Command::BasicProperties), local, timeout()) == 0 ? Ok : Refused;
-        if (status != Ok && (attempt + 1 == LocalReadAttempts || !serial()->isOpen())) {
+        if (status != Ok && (attempt + 1 == LocalReadAttempts || !serial()->isOpen() || stopped)) {
             output.error(runner.errorString());
             return Refused;
         }
@@ -142,6 +142,8 @@ int CliSession::parseAddress(const QString &text, QByteArray &address) const
 
 int CliSession::exchange(const FrameProtocal &request, FrameProtocal &reply)
 {
+    if (stopped)
+        return Refused;
     CommandExchange runner(serial());
     if (runner.exchange(request, reply, timeout()) != 0) {
         lastExchangeError = runner.errorString();
@@ -153,6 +155,8 @@ int CliSession::exchange(const FrameProtocal &request, FrameProtocal &reply)
 
 int CliSession::login(const QByteArray &address)
 {
+    if (stopped)
+        return Refused;
     if (loggedIn.contains(address))
         return Ok;
     if (!frameManager->scriptFunction(QStringLiteral("%1.read_19").arg(modelKey)).isCallable()) {

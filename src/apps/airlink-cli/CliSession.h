@@ -43,9 +43,12 @@ public:
     // A short address typed as hex ("12 34", "1234", "0x1234"); Usage with the message on failure.
     int parseAddress(const QString &text, QByteArray &address) const;
     // One request, one reply (normal or abnormal); Ok, or Refused with the message printed.
+    // After interrupt() nothing more is sent: Refused at once.
     int exchange(const FrameProtocal &request, FrameProtocal &reply);
     // The message the last failed exchange printed, for the JSON of the command it failed.
     QString exchangeError() const { return lastExchangeError; }
+    // The program was asked to quit: the commands' remaining exchanges are not sent.
+    void interrupt() { stopped = true; }
     // The module's login when its model has one (read_19 in its script); once per address.
     int login(const QByteArray &address);
 
@@ -65,4 +68,5 @@ private:
     QString modelKey;
     FrameProtocal local;
     QList<QByteArray> loggedIn;
+    bool stopped = false;
 };

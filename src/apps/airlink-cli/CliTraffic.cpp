@@ -4,10 +4,12 @@
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliSession.h"
+#include "CommandRequest.h"
 #include "DeviceFormat.h"
 #include "FrameJson.h"
 #include "FrameProtocalParser.h"
 #include "MSerial.h"
+#include "QuitSignalWatcher.h"
 #include "RemoteSearch.h"
 
 #include <QEventLoop>
@@ -25,8 +27,9 @@ void printFrame(const CliOutput &output, const FrameProtocal &frame)
 
 }
 
-CliTraffic::CliTraffic(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out)
-    : session(cliSession), options(cliOptions), output(out)
+CliTraffic::CliTraffic(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out,
+                       QuitSignalWatcher &stopRequests)
+    : session(cliSession), options(cliOptions), output(out), interrupt(stopRequests)
 {
 }
 
@@ -64,6 +67,10 @@ int CliTraffic::search()
         else
             loop.quit();
     });
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &loop, [&] {
+        search.stop();
+        loop.quit();
+    });
     search.start(seconds * 1000);
     if (search.isSearching())
         loop.exec();
@@ -99,26 +106,19 @@ int CliTraffic::send()
     }
     const FrameProtocal request = FrameProtocalParser(bytes).frame();
     QEventLoop loop;
-    bool answered = false;
-    // Only what the module sends back is printed and counts as its answer: the facade reports
-    // the frame written as well, and that one must not end the wait.
+    // Only what the module sends back is printed: the facade reports the frame written as well.
     QObject::connect(session.serial(), &MSerial::serialFrameData, &loop, [&](const SerialData &record) {
-        if (record.direction != SerialData::Received)
-            return;
-        const FrameProtocalParser parser(record.data);
-        output.printText(FrameJson::decodeLine(parser) + QLatin1Char('\n'));
-        const FrameProtocal frame = parser.frame();
-        if (parser.error() == FrameProtocalParser::NoError && frame.cmd == request.cmd
-            && frame.kind() != FrameProtocal::KindCommand) {
-            answered = true;
-            loop.quit();
-        }
+        if (record.direction == SerialData::Received)
+            output.printText(FrameJson::decodeLine(FrameProtocalParser(record.data)) + QLatin1Char('\n'));
     });
-    QTimer::singleShot(session.timeout(), &loop, &QEventLoop::quit);
-    session.serial()->write(bytes);
+    CommandRequest *pending = session.serial()->request(request, session.timeout(), &loop);
+    QObject::connect(pending, &CommandRequest::done, &loop, &QEventLoop::quit);
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, pending, &CommandRequest::cancel);
     loop.exec();
-    if (!answered) {
-        output.error(QStringLiteral("命令0x%1没有应答").arg(request.cmd, 2, 16, QLatin1Char('0')));
+    if (!pending->isAnswered()) {
+        output.error(pending->outcome() == CommandRequest::TimedOut
+                         ? QStringLiteral("命令0x%1没有应答").arg(request.cmd, 2, 16, QLatin1Char('0'))
+                         : pending->errorString());
         return CliSession::Refused;
     }
     return CliSession::Ok;
@@ -139,6 +139,7 @@ int CliTraffic::monitor()
         output.error(text);
         loop.exit(CliSession::Refused);
     });
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &loop, [&] { loop.exit(CliSession::Ok); });
     if (seconds > 0)
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     return loop.exec();

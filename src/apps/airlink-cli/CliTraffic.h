@@ -3,12 +3,14 @@
 class CliOptions;
 class CliOutput;
 class CliSession;
+class QuitSignalWatcher;
 
 // The commands of airlink-cli that need no property data: search, send and monitor.
 class CliTraffic
 {
 public:
-    CliTraffic(CliSession &session, const CliOptions &options, const CliOutput &output);
+    // Each command ends at once on the first quit signal (search and monitor as done).
+    CliTraffic(CliSession &session, const CliOptions &options, const CliOutput &output, QuitSignalWatcher &interrupt);
 
     int search();
     int send();
@@ -18,4 +20,5 @@ private:
     CliSession &session;
     const CliOptions &options;
     const CliOutput &output;
+    QuitSignalWatcher &interrupt;
 };

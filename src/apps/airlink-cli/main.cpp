@@ -7,6 +7,7 @@
 #include "CliSession.h"
 #include "CliTools.h"
 #include "CliTraffic.h"
+#include "MSerial.h"
 #include "QuitSignalWatcher.h"
 
 #include <QCoreApplication>
@@ -47,40 +48,49 @@ int main(int argc, char *argv[])
     AppCore core;
     CliSession session(&core, options, output);
     // Ctrl-C reaches the commands that must end their sequence on the line first; a second
-    // one ends the program at once.
+    // one ends the program at once. Every request still waiting ends as cancelled, so no
+    // command waits on; the program then ends with 128 + the signal's number.
     QuitSignalWatcher interrupt;
+    int quitSignal = 0;
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &core, [&](int signalNumber) {
+        if (quitSignal == 0)
+            quitSignal = signalNumber;
+        session.interrupt();
+        core.serialPort()->cancelAll();
+    });
+    const auto status = [&quitSignal](int result) { return quitSignal != 0 ? 128 + quitSignal : result; };
 
     const QString &command = options.command;
     const bool needsModel = command != QLatin1String("send") && command != QLatin1String("monitor");
     const int opened = needsModel ? session.open() : session.openPort();
     if (opened != CliSession::Ok)
-        return opened;
+        return status(opened);
 
     CliProperties properties(session, options, output);
-    CliTraffic traffic(session, options, output);
+    CliTraffic traffic(session, options, output, interrupt);
     CliTools tools(session, options, output, interrupt);
     if (command == QLatin1String("info"))
-        return properties.info();
+        return status(properties.info());
     if (command == QLatin1String("get"))
-        return properties.get();
+        return status(properties.get());
     if (command == QLatin1String("set"))
-        return properties.set();
+        return status(properties.set());
     if (command == QLatin1String("export"))
-        return properties.exportProfile();
+        return status(properties.exportProfile());
     if (command == QLatin1String("import"))
-        return properties.importProfile();
+        return status(properties.importProfile());
     if (command == QLatin1String("search"))
-        return traffic.search();
+        return status(traffic.search());
     if (command == QLatin1String("send"))
-        return traffic.send();
+        return status(traffic.send());
     if (command == QLatin1String("monitor"))
-        return traffic.monitor();
+        return status(traffic.monitor());
     if (command == QLatin1String("upgrade"))
-        return tools.upgrade();
+        return status(tools.upgrade());
     if (command == QLatin1String("linktest"))
-        return tools.linkTest();
+        return status(tools.linkTest());
     if (command == QLatin1String("scan"))
-        return tools.scan();
+        return status(tools.scan());
     output.error(QStringLiteral("未知命令：%1").arg(command));
     return CliSession::Usage;
 }

@@ -76,6 +76,8 @@ int main(int argc, char *argv[])
     faults.latencyMs = options.latencyMs;
     faults.drop = options.drop;
     faults.corrupt = options.corrupt;
+    faults.reportReplies = options.reportReplies;
+    faults.framePattern = options.framePattern;
     faults.disconnectAfter = options.disconnectAfter;
     faults.seed = seed ^ 0x5A5A5A5Au;
     SimServer server(line, module, faults);

@@ -1,6 +1,6 @@
 #include "CommandExchange.h"
 
-#include "DeviceErrors.h"
+#include "CommandRequest.h"
 #include "MSerial.h"
 
 #include <QEventLoop>
@@ -8,23 +8,26 @@
 CommandExchange::CommandExchange(MSerial *port, QObject *parent)
     : QObject(parent), serial(port)
 {
-    connect(serial, &MSerial::serialFrame, this, &CommandExchange::onFrame);
-    connect(serial, &MSerial::serialTimeout, this, &CommandExchange::onTimeout);
-    connect(serial, &MSerial::serialError, this, [this](const QString &text) { fail(text); });
 }
 
 bool CommandExchange::isReplyTo(const FrameProtocal &request, const FrameProtocal &candidate)
 {
-    return request.cmd == candidate.cmd && request.firstAddress() == candidate.firstAddress();
+    return CommandRequest::answers(request, candidate);
 }
 
 QString CommandExchange::timeoutText(int cmd)
 {
-    return QStringLiteral("命令%1超时！").arg(commandName(cmd));
+    return CommandRequest::timeoutText(cmd);
 }
 
 void CommandExchange::start(const QList<FrameProtocal> &list, int timeout)
 {
+    if (pendingRequest) {
+        CommandRequest *old = pendingRequest;
+        pendingRequest = nullptr;
+        old->cancel();
+        old->deleteLater();
+    }
     requests = list;
     answers.clear();
     errorText.clear();
@@ -65,6 +68,8 @@ void CommandExchange::abort()
         return;
     running = false;
     errorText = QStringLiteral("已取消");
+    if (pendingRequest)
+        pendingRequest->cancel();
     emit finished(-1);
 }
 
@@ -76,8 +81,8 @@ void CommandExchange::sendNext()
         emit finished(0);
         return;
     }
-    // A closed port is answered by the facade's own serialError.
-    serial->write(requests.at(current), timeoutMs);
+    pendingRequest = serial->request(requests.at(current), timeoutMs, this);
+    connect(pendingRequest, &CommandRequest::done, this, &CommandExchange::onDone);
 }
 
 void CommandExchange::fail(const QString &text)
@@ -89,23 +94,20 @@ void CommandExchange::fail(const QString &text)
     emit finished(-1);
 }
 
-void CommandExchange::onFrame(const FrameProtocal &frame)
+void CommandExchange::onDone(CommandRequest *request)
 {
-    if (!running || current < 0 || current >= requests.size())
+    if (request != pendingRequest)
         return;
-    if (frame.kind() != FrameProtocal::KindNormalResponse && frame.kind() != FrameProtocal::KindAbnormalResponse)
+    pendingRequest = nullptr;
+    request->deleteLater();
+    if (!running)
         return;
-    if (!isReplyTo(requests.at(current), frame))
+    if (request->isAnswered()) {
+        answers.append(request->reply());
+        emit replied(current, request->reply());
+        if (running)
+            sendNext();
         return;
-    answers.append(frame);
-    emit replied(current, frame);
-    if (running)
-        sendNext();
-}
-
-void CommandExchange::onTimeout(int cmd)
-{
-    if (!running || current < 0 || current >= requests.size() || requests.at(current).cmd != cmd)
-        return;
-    fail(timeoutText(cmd));
+    }
+    fail(request->errorString());
 }

@@ -6,18 +6,19 @@
 #include <QObject>
 #include <QString>
 
+class CommandRequest;
 class MSerial;
 
-// Runs request frames over the serial facade one at a time and collects the replies: a reply
-// answers a request with the same command code from the same first address. An abnormal
-// response is a reply too (the caller decides what it means); a time-out or a serial error
-// ends the run. The windows' runners and the command-line tool use the same matching rule.
+// Runs request frames over the serial facade one at a time and collects the replies; each
+// request is answered through its own handle (CommandRequest). An abnormal response is a reply
+// too (the caller decides what it means); a time-out or a line error ends the run.
 class CommandExchange : public QObject
 {
     Q_OBJECT
 public:
     explicit CommandExchange(MSerial *serial, QObject *parent = nullptr);
 
+    // CommandRequest::answers.
     static bool isReplyTo(const FrameProtocal &request, const FrameProtocal &candidate);
     // "命令0x0f（…）超时！"
     static QString timeoutText(int cmd);
@@ -42,10 +43,10 @@ signals:
 private:
     void sendNext();
     void fail(const QString &text);
-    void onFrame(const FrameProtocal &frame);
-    void onTimeout(int cmd);
+    void onDone(CommandRequest *request);
 
     MSerial *serial;
+    CommandRequest *pendingRequest = nullptr;
     QList<FrameProtocal> requests;
     QList<FrameProtocal> answers;
     QString errorText;

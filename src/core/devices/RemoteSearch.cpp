@@ -2,7 +2,7 @@
 
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
-#include "CommandExchange.h"
+#include "CommandRequest.h"
 #include "DeviceErrors.h"
 #include "MSerial.h"
 
@@ -11,16 +11,38 @@ constexpr quint8 BroadcastCommType = 2;
 const QByteArray BroadcastAddress("\xff\xff", 2);
 }
 
-RemoteSearch::RemoteSearch(MSerial *port, QObject *parent, bool listen)
+RemoteSearch::RemoteSearch(MSerial *port, QObject *parent)
     : QObject(parent), serial(port)
 {
     timer.setInterval(TickMs);
     connect(&timer, &QTimer::timeout, this, &RemoteSearch::onTick);
-    if (!listen)
+    connect(serial, &MSerial::serialFrame, this, &RemoteSearch::reportReceived);
+}
+
+void RemoteSearch::send(const FrameProtocal &frame)
+{
+    if (inFlight) {
+        CommandRequest *old = inFlight;
+        inFlight = nullptr;
+        old->cancel();
+        old->deleteLater();
+    }
+    inFlight = serial->request(frame, -1, this);
+    connect(inFlight, &CommandRequest::done, this, &RemoteSearch::onRequestDone);
+}
+
+void RemoteSearch::onRequestDone(CommandRequest *request)
+{
+    if (request != inFlight)
         return;
-    connect(serial, &MSerial::serialFrame, this, &RemoteSearch::frameReceived);
-    connect(serial, &MSerial::serialTimeout, this, &RemoteSearch::timedOut);
-    connect(serial, &MSerial::serialError, this, &RemoteSearch::serialFailed);
+    inFlight = nullptr;
+    request->deleteLater();
+    if (request->isAnswered())
+        frameReceived(request->reply());
+    else if (request->outcome() == CommandRequest::TimedOut)
+        timedOut(request->cmd());
+    else if (request->outcome() == CommandRequest::LineError)
+        fail(request->errorString());
 }
 
 void RemoteSearch::start(int duration)
@@ -34,7 +56,7 @@ void RemoteSearch::start(int duration)
     // The clock runs first: a port that is not open fails the send at once, and that failure
     // must stop this search rather than be followed by it.
     timer.start();
-    serial->write(FrameProtocal::readRequest(Command::LocalAddress), -1);
+    send(FrameProtocal::readRequest(Command::LocalAddress));
 }
 
 void RemoteSearch::stop()
@@ -79,7 +101,7 @@ void RemoteSearch::timedOut(int cmd)
 {
     // The search itself is answered by reports, not by a response.
     if (cmd == Command::LocalAddress && timer.isActive())
-        fail(CommandExchange::timeoutText(cmd));
+        fail(CommandRequest::timeoutText(cmd));
 }
 
 bool RemoteSearch::takesReports() const
@@ -100,43 +122,38 @@ void RemoteSearch::takeLocalAddress(const FrameProtocal &reply)
     localAddress = reply.data.mid(1, 2);
     reportsOpen = true;
     broadcastClock.start();
-    serial->write(searchFrame(durationMs), -1);
+    send(searchFrame(durationMs));
 }
 
 void RemoteSearch::frameReceived(const FrameProtocal &frame)
 {
-    if (frame.cmd != Command::LocalAddress && frame.cmd != Command::Search)
-        return;
-    switch (frame.kind()) {
-    case FrameProtocal::KindAbnormalResponse:
+    if (frame.kind() == FrameProtocal::KindAbnormalResponse) {
         fail(abnormalResponseText(frame));
         return;
-    case FrameProtocal::KindNormalResponse:
-        // Only the reply of a running search leads to the broadcast; after a stop nothing is sent.
-        if (frame.cmd == Command::LocalAddress && timer.isActive() && localAddress.isEmpty())
-            takeLocalAddress(frame);
-        return;
-    case FrameProtocal::KindActiveReport: {
-        if (!takesReports())
-            return;
-        const QByteArray shortAddress = frame.firstAddress();
-        if (shortAddress.isEmpty() || shortAddress == localAddress || shortAddresses.contains(shortAddress))
-            return;
-        shortAddresses.insert(shortAddress);
-        reports.append(frame);
-        emit deviceFound(frame);
-        if (reports.size() >= MaxFound) {
-            reportsOpen = false;
-            const bool running = timer.isActive();
-            timer.stop();
-            emit boundReached();
-            if (running)
-                emit finished(false);
-        }
-        return;
     }
-    default:
+    // Only the reply of a running search leads to the broadcast; after a stop nothing is sent.
+    if (frame.kind() == FrameProtocal::KindNormalResponse && frame.cmd == Command::LocalAddress && timer.isActive()
+        && localAddress.isEmpty())
+        takeLocalAddress(frame);
+}
+
+void RemoteSearch::reportReceived(const FrameProtocal &frame)
+{
+    if (frame.cmd != Command::Search || frame.kind() != FrameProtocal::KindActiveReport || !takesReports())
         return;
+    const QByteArray shortAddress = frame.firstAddress();
+    if (shortAddress.isEmpty() || shortAddress == localAddress || shortAddresses.contains(shortAddress))
+        return;
+    shortAddresses.insert(shortAddress);
+    reports.append(frame);
+    emit deviceFound(frame);
+    if (reports.size() >= MaxFound) {
+        reportsOpen = false;
+        const bool running = timer.isActive();
+        timer.stop();
+        emit boundReached();
+        if (running)
+            emit finished(false);
     }
 }
 

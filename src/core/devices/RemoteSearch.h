@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+class CommandRequest;
 class MSerial;
 
 // The search for remote modules: the local module is asked for its short address (0x06),
@@ -22,8 +23,7 @@ class RemoteSearch : public QObject
 {
     Q_OBJECT
 public:
-    // With listen false the owner hands over the facade's reports itself (frameReceived, …).
-    explicit RemoteSearch(MSerial *serial, QObject *parent = nullptr, bool listen = true);
+    explicit RemoteSearch(MSerial *serial, QObject *parent = nullptr);
 
     static constexpr int TickMs = 100;
     static constexpr int MaxFound = 1000;
@@ -44,10 +44,13 @@ public:
     // A search report as the 0x0F reply the device list takes (tags 6, 11 and 13).
     static FrameProtocal toBaseReply(const FrameProtocal &report, const QByteArray &model);
 
-    // The facade's reports.
+    // How the search's own requests ended: the answer (normal or abnormal) to the 0x06 read or
+    // the broadcast, a request's time-out, a line error. Its handles call them.
     void frameReceived(const FrameProtocal &frame);
     void timedOut(int cmd);
     void serialFailed(const QString &text) { fail(text); }
+    // A frame on the line: search reports are taken while the search is on.
+    void reportReceived(const FrameProtocal &frame);
 
 signals:
     void tick(int elapsedTicks, int totalTicks);
@@ -66,8 +69,11 @@ private:
     void fail(const QString &text);
     void takeLocalAddress(const FrameProtocal &reply);
     bool takesReports() const;
+    void send(const FrameProtocal &frame);
+    void onRequestDone(CommandRequest *request);
 
     MSerial *serial;
+    CommandRequest *inFlight = nullptr;
     QTimer timer;
     QElapsedTimer broadcastClock;
     QList<FrameProtocal> reports;

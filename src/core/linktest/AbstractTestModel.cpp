@@ -1,5 +1,6 @@
 #include "AbstractTestModel.h"
 
+#include "CommandRequest.h"
 #include "MSerial.h"
 #include "TestLoadDataModel.h"
 #include "TestLoadFileModel.h"
@@ -16,8 +17,6 @@ AbstractTestModel::AbstractTestModel(int mode, MSerial *serialPort, QObject *par
     }
     if (serial) {
         connect(serial, &MSerial::serialFrame, this, &AbstractTestModel::onFrame);
-        connect(serial, &MSerial::serialError, this, &AbstractTestModel::onSerialError);
-        connect(serial, &MSerial::serialTimeout, this, &AbstractTestModel::onTimeout);
     }
     connect(&sendTimer, &QTimer::timeout, this, &AbstractTestModel::onSendTimer);
     connect(&receiveTimer, &QTimer::timeout, this, &AbstractTestModel::onReceiveTimer);
@@ -89,13 +88,34 @@ void AbstractTestModel::sendFrame(const FrameProtocal &frame)
     awaiting = true;
     // The time-out runs from the sending, whatever the send interval.
     receiveTimer.start();
-    if (serial)
-        serial->write(frame, config.receiveTimeout);
-    else
+    // A closed port refuses the frame at once: it was not sent.
+    if (!serial || !serial->isOpen()) {
         onSerialError(QStringLiteral("串口没打开!"));
-    // A closed port refuses the frame at once (onSerialError has run): it was not sent.
-    if (awaiting)
-        ++sent;
+        return;
+    }
+    if (inFlight)
+        inFlight->deleteLater();
+    inFlight = serial->request(frame, config.receiveTimeout, this);
+    connect(inFlight, &CommandRequest::done, this, &AbstractTestModel::onRequestDone);
+    ++sent;
+}
+
+void AbstractTestModel::onFrame(const FrameProtocal &)
+{
+}
+
+void AbstractTestModel::onRequestDone(CommandRequest *request)
+{
+    if (request != inFlight)
+        return;
+    inFlight = nullptr;
+    request->deleteLater();
+    if (request->isAnswered())
+        onReply(request->reply());
+    else if (request->outcome() == CommandRequest::TimedOut)
+        onTimeout(request->cmd());
+    else if (request->outcome() == CommandRequest::LineError)
+        onSerialError(request->errorString());
 }
 
 void AbstractTestModel::onSerialError(const QString &text)

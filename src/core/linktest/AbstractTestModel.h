@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+class CommandRequest;
 class MSerial;
 
 // One run of the link test: sends one test frame per step through the serial facade,
@@ -55,7 +56,11 @@ signals:
 
 protected slots:
     virtual void onSerialError(const QString &text);
-    virtual void onFrame(const FrameProtocal &fp) = 0;
+    // Every frame on the line (the echo of the load tests is a frame of the remote's own).
+    virtual void onFrame(const FrameProtocal &fp);
+    // The answer (normal or abnormal) to the frame last sent.
+    virtual void onReply(const FrameProtocal &reply) = 0;
+    // The frame last sent had no answer within the receive time-out.
     virtual void onTimeout(int cmd) = 0;
     virtual void onSendTimer();
     virtual void onReceiveTimer();
@@ -87,6 +92,9 @@ protected:
     int remoteRssi = 0;
 
 private:
+    void onRequestDone(CommandRequest *request);
+
+    CommandRequest *inFlight = nullptr;
     bool awaiting = false;
     QString lastError;
 };

@@ -20,32 +20,28 @@ FrameProtocal TestLoadDataModel::buildFrame()
     return frame;
 }
 
-void TestLoadDataModel::onFrame(const FrameProtocal &fp)
+void TestLoadDataModel::onReply(const FrameProtocal &fp)
 {
-    if (fp.cmd != Command::Echo)
-        return;
-    switch (fp.kind()) {
-    case FrameProtocal::KindNormalResponse:
+    if (fp.kind() == FrameProtocal::KindNormalResponse) {
         // The local module took the frame; the echo is still to come.
         ++acknowledged;
-        break;
-    case FrameProtocal::KindAbnormalResponse:
-        receiveTimer.stop();
-        onSerialError(abnormalResponseText(fp));
-        break;
-    case FrameProtocal::KindCommand:
-        if (!awaitingAnswer())
-            return;
-        answered();
-        if (fp.data == payload)
-            ++received;
-        localRssi = qint8(fp.rssi());
-        updateStatistics();
-        step();
-        break;
-    default:
-        break;
+        return;
     }
+    receiveTimer.stop();
+    onSerialError(abnormalResponseText(fp));
+}
+
+void TestLoadDataModel::onFrame(const FrameProtocal &fp)
+{
+    // The remote's echo is a command frame of its own, not an answer.
+    if (fp.cmd != Command::Echo || fp.kind() != FrameProtocal::KindCommand || !awaitingAnswer())
+        return;
+    answered();
+    if (fp.data == payload)
+        ++received;
+    localRssi = qint8(fp.rssi());
+    updateStatistics();
+    step();
 }
 
 void TestLoadDataModel::onTimeout(int cmd)

@@ -16,6 +16,7 @@ protected:
 
     FrameProtocal buildFrame() override;
     void onFrame(const FrameProtocal &fp) override;
+    void onReply(const FrameProtocal &fp) override;
     void onTimeout(int cmd) override;
     void onReceiveTimer() override;
 };

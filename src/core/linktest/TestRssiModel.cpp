@@ -12,10 +12,9 @@ FrameProtocal TestRssiModel::buildFrame()
     return FrameProtocal::readRequest(Command::SignalStrength, config.remoteAddress);
 }
 
-void TestRssiModel::onFrame(const FrameProtocal &fp)
+void TestRssiModel::onReply(const FrameProtocal &fp)
 {
-    // Only an answer ends the step; a command frame with this code is someone's request.
-    if (fp.cmd != Command::SignalStrength || fp.kind() == FrameProtocal::KindCommand || !awaitingAnswer())
+    if (!awaitingAnswer())
         return;
     answered();
     localRssi = LostRssi;

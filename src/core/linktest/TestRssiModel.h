@@ -12,6 +12,6 @@ public:
 
 protected:
     FrameProtocal buildFrame() override;
-    void onFrame(const FrameProtocal &fp) override;
+    void onReply(const FrameProtocal &fp) override;
     void onTimeout(int cmd) override;
 };

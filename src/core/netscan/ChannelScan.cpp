@@ -2,6 +2,7 @@
 
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
+#include "CommandRequest.h"
 #include "DeviceErrors.h"
 #include "MSerial.h"
 
@@ -12,10 +13,9 @@ ChannelScan::ChannelScan(MSerial *serialPort, QObject *parent)
 {
     qRegisterMetaType<ScanResult>("ScanResult");
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, &ChannelScan::onTimerEnded);
     connect(serial, &MSerial::serialFrame, this, &ChannelScan::onSerialFrame);
-    connect(serial, &MSerial::serialError, this, &ChannelScan::onSerialError);
-    connect(serial, &MSerial::serialTimeout, this, &ChannelScan::onSerialTimeout);
     connect(serial, &MSerial::serialAsyncError, this, &ChannelScan::onLineError);
 }
 
@@ -49,7 +49,9 @@ int ChannelScan::scanDuration(int channelMask, int scanTimeMs)
 
 int ChannelScan::remainingMs() const
 {
-    return scanning ? timer->remainingTime() : 0;
+    if (!scanning)
+        return 0;
+    return timer->isActive() ? timer->remainingTime() : durationMs + ReportGraceMs;
 }
 
 void ChannelScan::start(int channelMask, int scanTimeMs)
@@ -59,10 +61,10 @@ void ChannelScan::start(int channelMask, int scanTimeMs)
         return;
     }
     halt();
-    // The state is set before sending: a closed port fails inside write() and ends the scan.
     scanning = true;
-    timer->start(scanDuration(channelMask, scanTimeMs));
-    serial->write(startFrame(channelMask, scanTimeMs), -1);
+    durationMs = scanDuration(channelMask, scanTimeMs);
+    startRequest = serial->request(startFrame(channelMask, scanTimeMs), -1, this);
+    connect(startRequest, &CommandRequest::done, this, &ChannelScan::onStartDone);
 }
 
 void ChannelScan::stop()
@@ -76,10 +78,39 @@ void ChannelScan::halt()
     const bool wasScanning = scanning;
     // Cleared first: a failing stop command reports back into this object at once.
     scanning = false;
+    takingReports = false;
     timer->stop();
+    if (startRequest) {
+        CommandRequest *pending = startRequest;
+        startRequest = nullptr;
+        pending->cancel();
+        pending->deleteLater();
+    }
     // A port that is gone cannot carry the stop command.
     if (wasScanning && serial && serial->isOpen())
         serial->write(stopFrame(), -1);
+}
+
+void ChannelScan::onStartDone(CommandRequest *request)
+{
+    request->deleteLater();
+    if (request != startRequest)
+        return;
+    startRequest = nullptr;
+    // A cancel comes from whoever stops the scan; stop() tells the module.
+    if (request->outcome() == CommandRequest::Cancelled)
+        return;
+    if (request->outcome() == CommandRequest::Replied) {
+        takingReports = true;
+        timer->start(durationMs + ReportGraceMs);
+        return;
+    }
+    // A module that refused is not scanning; one whose answer was lost may be, and is told
+    // to stop (a lost line cannot carry that).
+    if (request->outcome() == CommandRequest::Abnormal)
+        scanning = false;
+    fail(request->outcome() == CommandRequest::TimedOut ? QStringLiteral("命令%1超时").arg(commandName(request->cmd()))
+                                                        : request->errorString());
 }
 
 void ChannelScan::onTimerEnded()
@@ -98,18 +129,13 @@ void ChannelScan::fail(const QString &text)
 
 void ChannelScan::onSerialFrame(const FrameProtocal &frame)
 {
-    if (frame.cmd == Command::StopScan)
+    if (!takingReports || frame.cmd == Command::StopScan)
         return;
     if (frame.cmd != Command::ChannelScan) {
         fail(QStringLiteral("命令错误！"));
         return;
     }
-    if (frame.kind() == FrameProtocal::KindAbnormalResponse) {
-        // The module refused the scan, so there is nothing to stop.
-        scanning = false;
-        fail(abnormalResponseText(frame));
-        return;
-    }
+    // Answers reach the start request; only reports are results.
     if (frame.kind() != FrameProtocal::KindActiveReport)
         return;
     ScanResult result;
@@ -118,16 +144,6 @@ void ChannelScan::onSerialFrame(const FrameProtocal &frame)
         return;
     }
     emit resultReceived(result);
-}
-
-void ChannelScan::onSerialError(const QString &text)
-{
-    fail(text);
-}
-
-void ChannelScan::onSerialTimeout(int cmd)
-{
-    fail(QStringLiteral("命令%1超时").arg(commandName(cmd)));
 }
 
 void ChannelScan::onLineError(int code, const QString &text)

@@ -8,12 +8,15 @@
 #include <QString>
 #include <QTimer>
 
+class CommandRequest;
 class MSerial;
 
 // The channel scan of the local module over the serial facade: one start command (0x83 with
 // the channel mask and the time per channel), then the module's reports, until the expected
-// time has passed, the caller stops, or something goes wrong. Results and failures come out
-// as signals; the caller decides how to show them.
+// time has passed, the caller stops, or something goes wrong. The scan's time runs from the
+// module's answer to the start, plus a short grace for reports already on the line; reports
+// before that answer or after the end belong to no scan of ours. Results and failures come
+// out as signals; the caller decides how to show them.
 class ChannelScan : public QObject
 {
     Q_OBJECT
@@ -22,12 +25,15 @@ public:
     static constexpr int LastChannel = 26;
     // Bit n set = channel n; channels 11 to 26.
     static constexpr int AllChannels = 0x07FFF800;
+    // Reports that left the module by the end of its scan time may still be on the line.
+    static constexpr int ReportGraceMs = 300;
 
     explicit ChannelScan(MSerial *serial, QObject *parent = nullptr);
     // Sends the stop command when destroyed in the middle of a scan.
     ~ChannelScan() override;
 
-    // Sends the start command and runs the scan timer; a mask without channels fails at once.
+    // Sends the start command; its answer starts the scan timer. A mask without channels
+    // fails at once.
     void start(int channelMask, int scanTimeMs);
     // Ends the scan; the module is told to stop only while a scan runs.
     void stop();
@@ -49,8 +55,7 @@ signals:
 
 private:
     void onSerialFrame(const FrameProtocal &frame);
-    void onSerialError(const QString &text);
-    void onSerialTimeout(int cmd);
+    void onStartDone(CommandRequest *request);
     void onLineError(int code, const QString &text);
     void fail(const QString &text);
     // Ends a running scan without reporting it.
@@ -59,5 +64,9 @@ private:
 
     QPointer<MSerial> serial;
     QTimer *timer;
+    CommandRequest *startRequest = nullptr;
+    int durationMs = 0;
     bool scanning = false;
+    // From the module's answer to the start until the scan ends.
+    bool takingReports = false;
 };

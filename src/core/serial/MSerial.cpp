@@ -1,6 +1,7 @@
 #include "MSerial.h"
 
 #include "SerialPortList.h"
+#include "CommandRequest.h"
 #include "ThreadSerial.h"
 
 #include <QSerialPort>
@@ -15,16 +16,12 @@ MSerial::MSerial(QObject *parent)
 {
     connect(thread, &ThreadSerial::serialOpen, this, &MSerial::serialOpen);
     connect(thread, &ThreadSerial::serialAsyncError, this, &MSerial::serialAsyncError);
-    connect(thread, &ThreadSerial::serialError, this, &MSerial::serialError);
-    connect(thread, &ThreadSerial::serialFrame, this, &MSerial::serialFrame);
-    connect(thread, &ThreadSerial::serialTimeout, this, &MSerial::serialTimeout);
-    connect(thread, &ThreadSerial::serialRawData, this, &MSerial::serialRawData);
-    connect(thread, &ThreadSerial::serialFrameData, this, &MSerial::serialFrameData);
+    connect(thread, &ThreadSerial::events, this, &MSerial::onEvents);
 }
 
 MSerial::~MSerial()
 {
-    thread->requestInterruption();
+    thread->stop();
     thread->quit();
     thread->wait();
     delete thread;
@@ -53,7 +50,7 @@ bool MSerial::isOpen() const
 
 void MSerial::close()
 {
-    thread->requestInterruption();
+    thread->stop();
 }
 
 void MSerial::write(const QByteArray &data)
@@ -63,5 +60,76 @@ void MSerial::write(const QByteArray &data)
 
 void MSerial::write(const FrameProtocal &frame, int timeout)
 {
-    thread->enqueueRequest(frame, timeout);
+    const QString refusal = thread->enqueueRequest(frame, timeout, 0);
+    if (!refusal.isEmpty())
+        emit serialError(refusal);
+}
+
+CommandRequest *MSerial::request(const FrameProtocal &frame, int timeout, QObject *parent)
+{
+    auto *handle = new CommandRequest(this, frame, parent);
+    handle->id = ++lastId;
+    const QString refusal = thread->enqueueRequest(frame, timeout, handle->id);
+    if (refusal.isEmpty()) {
+        pending.insert(handle->id, handle);
+        return handle;
+    }
+    emit serialError(refusal);
+    // Ends later, as every request does, so that callers never see done() inside request().
+    QPointer<CommandRequest> guard(handle);
+    QMetaObject::invokeMethod(this, [guard, refusal] {
+        if (guard)
+            guard->finish(CommandRequest::LineError, FrameProtocal(), refusal);
+    }, Qt::QueuedConnection);
+    return handle;
+}
+
+void MSerial::cancelAll()
+{
+    const QList<QPointer<CommandRequest>> handles = pending.values();
+    for (const QPointer<CommandRequest> &handle : handles) {
+        if (handle)
+            handle->cancel();
+    }
+}
+
+void MSerial::withdraw(quint64 id)
+{
+    if (pending.remove(id) > 0)
+        thread->withdraw(id);
+}
+
+void MSerial::onEvents(const SerialEvents &batch)
+{
+    for (const SerialEvent &event : batch) {
+        switch (event.type) {
+        case SerialEvent::Traffic:
+            emit serialRawData(event.data);
+            break;
+        case SerialEvent::Frame:
+            emit serialFrameData(event.data);
+            emit serialFrame(event.frame);
+            break;
+        case SerialEvent::RequestSent:
+            emit serialRawData(event.data);
+            emit serialFrameData(event.data);
+            break;
+        case SerialEvent::RequestEnded:
+            endRequest(event);
+            break;
+        }
+    }
+}
+
+void MSerial::endRequest(const SerialEvent &event)
+{
+    if (event.outcome == CommandRequest::TimedOut)
+        emit serialTimeout(event.cmd);
+    else if (event.outcome == CommandRequest::LineError)
+        emit serialError(event.text);
+    if (event.request == 0)
+        return;
+    const QPointer<CommandRequest> handle = pending.take(event.request);
+    if (handle)
+        handle->finish(CommandRequest::Outcome(event.outcome), event.frame, event.text);
 }

@@ -4,10 +4,15 @@
 #include "SerialData.h"
 #include "SerialSettings.h"
 
+#include "SerialEvent.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+class CommandRequest;
 class ThreadSerial;
 
 // The one way into the serial port for the whole program. Lives in the main thread, owns the
@@ -27,18 +32,34 @@ public:
     void close();
     // Raw bytes, written as they are.
     void write(const QByteArray &data);
-    // One exchange; timeout -1 means the time-out of the port settings.
+    // One exchange whose outcome only the facade's reports tell (serialTimeout, serialError);
+    // timeout -1 means the time-out of the port settings.
     void write(const FrameProtocal &frame, int timeout);
+    // One request with its own handle, owned by parent; it never blocks the caller and always
+    // ends through the handle's done(), later (never inside this call). A closed or lost line
+    // ends it with the line's error. timeout -1 means the time-out of the port settings.
+    CommandRequest *request(const FrameProtocal &frame, int timeout, QObject *parent);
+    // Ends every pending request as cancelled (an interrupted program).
+    void cancelAll();
 
 signals:
     void serialOpen(const QString &com);
     void serialAsyncError(int code, const QString &error);
     void serialError(const QString &error);
+    // Every frame received or found in raw bytes written, answers included.
     void serialFrame(const FrameProtocal &fp);
+    // For display: a request ended without its reply. Sequences use their handles.
     void serialTimeout(int cmd);
     void serialRawData(const SerialData &data);
     void serialFrameData(const SerialData &data);
 
 private:
+    friend class CommandRequest;
+    void withdraw(quint64 id);
+    void onEvents(const SerialEvents &batch);
+    void endRequest(const SerialEvent &event);
+
     ThreadSerial *thread = nullptr;
+    QHash<quint64, QPointer<CommandRequest>> pending;
+    quint64 lastId = 0;
 };

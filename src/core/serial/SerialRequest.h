@@ -2,9 +2,11 @@
 
 #include "FrameProtocal.h"
 
-// One queued exchange: the frame to send and how long to wait for its reply (ms).
+// One queued exchange: the frame to send, how long to wait for its reply (ms) and the id of
+// the handle waiting for it (0: nobody but the facade's own reports).
 struct SerialRequest
 {
     FrameProtocal frame;
     int timeout = 0;
+    quint64 id = 0;
 };

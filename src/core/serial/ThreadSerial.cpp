@@ -1,5 +1,7 @@
 #include "ThreadSerial.h"
 
+#include "CommandRequest.h"
+#include "DeviceErrors.h"
 #include "FrameProtocalParser.h"
 
 #include <QAbstractEventDispatcher>
@@ -7,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMutexLocker>
-#include <QTime>
 #include <QTimer>
 
 #include <cerrno>
@@ -19,11 +20,6 @@
 
 namespace {
 const QString NotOpenText = QStringLiteral("串口没打开!");
-
-QTime now()
-{
-    return QTime::currentTime();
-}
 
 // A line that has gone is reported with one text; the port's own text would carry whatever
 // system error happened to come last ("Resource temporarily unavailable", ...).
@@ -50,74 +46,30 @@ bool hungUp(int fd)
 }
 #endif
 
-struct CutFrame
-{
-    QByteArray bytes;
-    FrameProtocal frame;
-};
-
 // Decodes at start without copying the buffer; the parser must not outlive it unchanged.
 FrameProtocalParser parseAt(const QByteArray &buffer, int start)
 {
     return FrameProtocalParser(QByteArray::fromRawData(buffer.constData() + start, buffer.size() - start));
 }
 
-// An unfinished frame is false when a complete frame starts at a later header.
-bool falseStart(const QByteArray &buffer, int start)
+SerialEvent trafficEvent(SerialEvent::Type type, const QByteArray &bytes, int direction, const QTime &at)
 {
-    for (int at = buffer.indexOf(char(0x7E), start + 1); at >= 0; at = buffer.indexOf(char(0x7E), at + 1)) {
-        if (parseAt(buffer, at).error() == FrameProtocalParser::NoError)
-            return true;
-    }
-    return false;
-}
-
-// Cuts the frames of buffer from *offset on and moves *offset past them and any garbage.
-// After a failed frame (bad checksum, an unfinished frame shown to be false, or one that gets
-// no more bytes) decoding resumes at the next header after its start byte, so garbage never
-// costs a valid frame behind it. With keepUnfinished an unfinished frame stops the cut and
-// waits for more bytes. Stops after a frame that isLast accepts, and then returns true.
-bool cutFrames(const QByteArray &buffer, int *offset, bool keepUnfinished, QList<CutFrame> *frames,
-               const std::function<bool(const FrameProtocal &)> &isLast)
-{
-    int at = *offset;
-    while (at < buffer.size()) {
-        const int start = buffer.indexOf(char(0x7E), at);
-        if (start < 0) {
-            at = buffer.size();
-            break;
-        }
-        const FrameProtocalParser parser = parseAt(buffer, start);
-        if (parser.error() == FrameProtocalParser::NoError) {
-            const int size = parser.frameBytes().size();
-            frames->append(CutFrame{QByteArray(buffer.constData() + start, size), parser.frame()});
-            at = start + size;
-            if (isLast && isLast(frames->last().frame)) {
-                *offset = at;
-                return true;
-            }
-            continue;
-        }
-        if (parser.error() == FrameProtocalParser::IncompleteError && keepUnfinished
-            && !falseStart(buffer, start)) {
-            at = start;
-            break;
-        }
-        at = start + 1;
-    }
-    *offset = at;
-    return false;
+    SerialEvent event;
+    event.type = type;
+    event.data = SerialData(bytes, direction, at);
+    return event;
 }
 }
 
 ThreadSerial::ThreadSerial(QObject *parent)
     : QThread(parent)
 {
+    qRegisterMetaType<SerialEvents>("SerialEvents");
 }
 
 ThreadSerial::~ThreadSerial()
 {
-    requestInterruption();
+    stop();
     quit();
     wait();
 }
@@ -130,6 +82,12 @@ void ThreadSerial::setSettings(const SerialSettings &newSettings)
 bool ThreadSerial::isOpen() const
 {
     return portOpen;
+}
+
+void ThreadSerial::stop()
+{
+    requestInterruption();
+    wake();
 }
 
 void ThreadSerial::enqueueRaw(const QByteArray &data)
@@ -145,17 +103,31 @@ void ThreadSerial::enqueueRaw(const QByteArray &data)
     wake();
 }
 
-void ThreadSerial::enqueueRequest(const FrameProtocal &frame, int timeout)
+QString ThreadSerial::enqueueRequest(const FrameProtocal &frame, int timeout, quint64 id)
 {
-    if (!portOpen) {
-        emit serialError(NotOpenText);
-        return;
-    }
     if (timeout == -1)
         timeout = settings.timeout;
     {
         QMutexLocker locker(&requestMutex);
-        requestQueue.append(SerialRequest{frame, timeout});
+        if (!accepting)
+            return refusalText.isEmpty() ? NotOpenText : refusalText;
+        requestQueue.append(SerialRequest{frame, qMax(0, timeout), id});
+    }
+    wake();
+    return QString();
+}
+
+void ThreadSerial::withdraw(quint64 id)
+{
+    {
+        QMutexLocker locker(&requestMutex);
+        for (int i = 0; i < requestQueue.size(); ++i) {
+            if (requestQueue.at(i).id == id) {
+                requestQueue.removeAt(i);
+                return;
+            }
+        }
+        withdrawn.append(id);
     }
     wake();
 }
@@ -168,12 +140,20 @@ void ThreadSerial::wake()
         dispatcher->wakeUp();
 }
 
+QTime ThreadSerial::stamp() const
+{
+    return startTime.addMSecs(int(clock.elapsed() % (24 * 3600 * 1000)));
+}
+
 void ThreadSerial::run()
 {
+    startTime = QTime::currentTime();
+    clock.start();
+    outstanding = Outstanding();
+    batch.clear();
     if (openPort() != 0)
         return;
 
-    QEventLoop events;
     {
         QMutexLocker locker(&wakeMutex);
         dispatcher = QAbstractEventDispatcher::instance();
@@ -181,19 +161,18 @@ void ThreadSerial::run()
     for (;;) {
         // Cleared before the queues are looked at, so that nothing queued later is missed.
         wakePending = false;
-        requestMutex.lock();
-        while (!requestQueue.isEmpty())
-            exchange(requestQueue.takeFirst());
-        if (isInterruptionRequested()) {
-            requestMutex.unlock();
-            break;
-        }
-        requestMutex.unlock();
-
+        checkWithdrawn();
+        if (outstanding.active && clock.elapsed() >= outstanding.deadline)
+            endRequest(CommandRequest::TimedOut, FrameProtocal(), CommandRequest::timeoutText(outstanding.request.frame.cmd));
+        if (!outstanding.active && !resourceLost)
+            startNextRequest();
         writeQueuedRaw();
         readIncoming();
-        // Lets the port finish its asynchronous work (buffered writes, notifications).
-        events.processEvents(QEventLoop::AllEvents);
+        flush();
+        if (finishing())
+            break;
+        if (!wakePending)
+            waitForBytes(nextWait());
     }
     {
         QMutexLocker locker(&wakeMutex);
@@ -202,8 +181,13 @@ void ThreadSerial::run()
 
     port->close();
     portOpen = false;
-    if (resourceLost)
+    if (resourceLost) {
+        if (outstanding.active)
+            endRequest(CommandRequest::LineError, FrameProtocal(), resourceErrorText);
+        failQueued(resourceErrorText);
+        flush();
         emit serialAsyncError(QSerialPort::ResourceError, resourceErrorText);
+    }
 }
 
 int ThreadSerial::openPort()
@@ -221,11 +205,109 @@ int ThreadSerial::openPort()
     connect(port.data(), &QSerialPort::errorOccurred, port.data(),
             [this](QSerialPort::SerialPortError error) { slotPortError(error); },
             Qt::DirectConnection);
-    portOpen = true;
     resourceLost = false;
     resourceErrorText.clear();
+    {
+        QMutexLocker locker(&requestMutex);
+        accepting = true;
+        refusalText.clear();
+        withdrawn.clear();
+    }
+    portOpen = true;
     emit serialOpen(port->portName());
     return 0;
+}
+
+bool ThreadSerial::finishing()
+{
+    if (resourceLost) {
+        QMutexLocker locker(&requestMutex);
+        accepting = false;
+        refusalText = resourceErrorText;
+        return true;
+    }
+    // A close lets the requests already queued run to their end first.
+    if (!isInterruptionRequested() || outstanding.active)
+        return false;
+    QMutexLocker locker(&requestMutex);
+    if (!requestQueue.isEmpty())
+        return false;
+    accepting = false;
+    refusalText = NotOpenText;
+    return true;
+}
+
+void ThreadSerial::failQueued(const QString &text)
+{
+    QList<SerialRequest> queued;
+    {
+        QMutexLocker locker(&requestMutex);
+        queued.swap(requestQueue);
+    }
+    for (const SerialRequest &request : queued) {
+        SerialEvent event;
+        event.type = SerialEvent::RequestEnded;
+        event.request = request.id;
+        event.cmd = request.frame.cmd;
+        event.outcome = CommandRequest::LineError;
+        event.text = text;
+        batch.append(event);
+    }
+}
+
+void ThreadSerial::checkWithdrawn()
+{
+    QMutexLocker locker(&requestMutex);
+    if (withdrawn.isEmpty())
+        return;
+    if (outstanding.active && withdrawn.contains(outstanding.request.id))
+        outstanding.active = false;
+    withdrawn.clear();
+}
+
+void ThreadSerial::startNextRequest()
+{
+    {
+        QMutexLocker locker(&requestMutex);
+        if (requestQueue.isEmpty())
+            return;
+        outstanding.request = requestQueue.takeFirst();
+        outstanding.active = true;
+    }
+    const QByteArray bytes = outstanding.request.frame.toByteArray();
+    if (bytes.isEmpty()) {
+        endRequest(CommandRequest::LineError, FrameProtocal(), tr("命令%1无法编码").arg(commandName(outstanding.request.frame.cmd)));
+        return;
+    }
+    if (port->write(bytes) != bytes.size()) {
+        endRequest(CommandRequest::LineError, FrameProtocal(), port->errorString());
+        return;
+    }
+    port->flush();
+    // The request's own time-out runs from here, whatever else the loop does meanwhile.
+    outstanding.deadline = clock.elapsed() + outstanding.request.timeout;
+    batch.append(trafficEvent(SerialEvent::RequestSent, bytes, SerialData::Sent, stamp()));
+}
+
+void ThreadSerial::endRequest(int outcome, const FrameProtocal &reply, const QString &text)
+{
+    SerialEvent event;
+    event.type = SerialEvent::RequestEnded;
+    event.request = outstanding.request.id;
+    event.cmd = outstanding.request.frame.cmd;
+    event.outcome = outcome;
+    event.frame = reply;
+    event.text = text;
+    batch.append(event);
+    outstanding.active = false;
+}
+
+void ThreadSerial::flush()
+{
+    if (batch.isEmpty())
+        return;
+    emit events(batch);
+    batch.clear();
 }
 
 void ThreadSerial::slotPortError(QSerialPort::SerialPortError error)
@@ -274,33 +356,44 @@ void ThreadSerial::writeRaw(const QByteArray &data)
         emit serialAsyncError(port->error(), port->errorString());
         return;
     }
-    emit serialRawData(SerialData(data, SerialData::Sent, now()));
-    emitSentFrames(data);
+    port->flush();
+    const QTime at = stamp();
+    batch.append(trafficEvent(SerialEvent::Traffic, data, SerialData::Sent, at));
+    emitSentFrames(data, at);
 }
 
-void ThreadSerial::emitSentFrames(const QByteArray &data)
+void ThreadSerial::emitSentFrames(const QByteArray &data, const QTime &at)
 {
-    int used = 0;
-    QList<CutFrame> frames;
-    cutFrames(data, &used, false, &frames, {});
-    for (const CutFrame &cut : frames) {
-        emit serialFrameData(SerialData(cut.bytes, SerialData::Sent, now()));
-        emit serialFrame(cut.frame);
+    int pos = 0;
+    while (pos < data.size()) {
+        const int start = data.indexOf(char(0x7E), pos);
+        if (start < 0)
+            break;
+        const FrameProtocalParser parser = parseAt(data, start);
+        if (parser.error() != FrameProtocalParser::NoError) {
+            pos = start + 1;
+            continue;
+        }
+        const int size = parser.frameBytes().size();
+        SerialEvent event = trafficEvent(SerialEvent::Frame, data.mid(start, size), SerialData::Sent, at);
+        event.frame = parser.frame();
+        batch.append(event);
+        pos = start + size;
     }
 }
 
-bool ThreadSerial::waitForBytes(int ms, bool wakeable)
+bool ThreadSerial::waitForBytes(qint64 ms)
 {
     // The port reads and writes through its notifiers: let them run before looking.
     dispatcher->processEvents(QEventLoop::AllEvents);
-    if (port->bytesAvailable() > 0)
-        return true;
+    if (port->bytesAvailable() > 0 || ms <= 0)
+        return port->bytesAvailable() > 0;
     const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
     QTimer timer; // only wakes the dispatcher when the time is up
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
-    timer.start(ms);
-    while (!resourceLost && !(wakeable && wakePending) && !deadline.hasExpired()) {
+    timer.start(int(ms));
+    while (!resourceLost && !wakePending && !deadline.hasExpired()) {
         dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
         if (port->bytesAvailable() > 0)
             return true;
@@ -308,99 +401,94 @@ bool ThreadSerial::waitForBytes(int ms, bool wakeable)
     return false;
 }
 
-bool ThreadSerial::readBurst(int firstWaitMs, bool wakeable, const std::function<bool()> &complete)
+qint64 ThreadSerial::nextWait() const
 {
-    const int before = rxBuffer.size();
-    bool gap = false;
-    if (waitForBytes(firstWaitMs, wakeable)) {
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            rxBuffer += port->readAll();
-            if (complete && complete())
-                break;
-            // A module that never pauses must not hold the loop.
-            if (rxBuffer.size() - before >= burstSizeLimit || clock.elapsed() >= burstTimeLimit)
-                break;
-            if (!waitForBytes(readWait, false)) {
-                gap = !resourceLost;
-                break;
-            }
-        }
-    } else {
-        gap = !resourceLost && !(wakeable && wakePending);
-    }
-    if (rxBuffer.size() > before)
-        emit serialRawData(SerialData(rxBuffer.mid(before), SerialData::Received, now()));
-    return gap;
-}
-
-bool ThreadSerial::takeFrames(bool keepUnfinished, const std::function<bool(const FrameProtocal &)> &isLast)
-{
-    int used = 0;
-    QList<CutFrame> frames;
-    const bool last = cutFrames(rxBuffer, &used, keepUnfinished, &frames, isLast);
-    rxBuffer.remove(0, used);
-    for (const CutFrame &cut : frames) {
-        emit serialFrameData(SerialData(cut.bytes, SerialData::Received, now()));
-        emit serialFrame(cut.frame);
-    }
-    return last;
+    const qint64 now = clock.elapsed();
+    qint64 wait = readWait;
+    if (outstanding.active)
+        wait = qMin(wait, outstanding.deadline - now);
+    if (!rxBuffer.isEmpty())
+        wait = qMin(wait, lastReceived + unfinishedWait - now);
+    return qMax<qint64>(0, wait);
 }
 
 void ThreadSerial::readIncoming()
 {
-    // An unfinished frame is dropped only once a real gap has followed it; a burst cut by its
-    // bounds or by a queued write goes on in the next pass.
-    const bool gap = readBurst(readWait, true, {});
-    takeFrames(!gap);
-}
-
-void ThreadSerial::exchange(const SerialRequest &request)
-{
     if (!port)
         return;
-    const QByteArray bytes = request.frame.toByteArray();
-    if (bytes.isEmpty())
-        return;
-    if (resourceLost) {
-        emit serialError(resourceErrorText);
+    dispatcher->processEvents(QEventLoop::AllEvents);
+    const QByteArray bytes = port->readAll();
+    if (!bytes.isEmpty()) {
+        const QTime at = stamp();
+        lastReceived = clock.elapsed();
+        batch.append(trafficEvent(SerialEvent::Traffic, bytes, SerialData::Received, at));
+        rxBuffer += bytes;
+        cutFrames(at);
         return;
     }
-    if (port->write(bytes) != bytes.size()) {
-        emit serialError(port->errorString());
-        return;
-    }
-    const QTime sentAt = now();
-    emit serialRawData(SerialData(bytes, SerialData::Sent, sentAt));
-    emit serialFrameData(SerialData(bytes, SerialData::Sent, sentAt));
-
-    const int cmd = request.frame.cmd;
-    const QByteArray address = request.frame.firstAddress();
-    const auto isReply = [cmd, &address](const FrameProtocal &fp) {
-        return fp.cmd == cmd && fp.firstAddress() == address;
-    };
-    QElapsedTimer clock;
-    clock.start();
-    port->waitForBytesWritten(request.timeout);
-
-    for (;;) {
-        // Every frame up to the reply is reported; bytes behind the reply stay buffered for
-        // the next reading.
-        if (takeFrames(true, isReply))
-            return;
-        if (resourceLost) {
-            emit serialError(resourceErrorText);
-            return;
+    // Only silence gives up an unfinished frame; what follows its start byte is read again.
+    if (!rxBuffer.isEmpty() && clock.elapsed() - lastReceived >= unfinishedWait) {
+        const QTime at = stamp();
+        while (!rxBuffer.isEmpty()) {
+            rxBuffer.remove(0, 1);
+            cutFrames(at);
         }
-        const qint64 left = request.timeout - clock.elapsed();
-        if (left < 0) {
-            emit serialTimeout(cmd);
-            return;
-        }
-        // The burst ends with the reply's last byte rather than at the gap behind it.
-        int scanned = 0;
-        QList<CutFrame> seen;
-        readBurst(int(left) + 1, false, [&] { return cutFrames(rxBuffer, &scanned, true, &seen, isReply); });
     }
+}
+
+bool ThreadSerial::streamBehind(int start) const
+{
+    int at = rxBuffer.indexOf(char(0x7E), start + 1);
+    if (at < 0)
+        return false;
+    int whole = 0;
+    while (at < rxBuffer.size()) {
+        if (rxBuffer.at(at) != char(0x7E))
+            return false;
+        const FrameProtocalParser parser = parseAt(rxBuffer, at);
+        if (parser.error() == FrameProtocalParser::IncompleteError)
+            break;
+        if (parser.error() != FrameProtocalParser::NoError)
+            return false;
+        ++whole;
+        at += parser.frameBytes().size();
+    }
+    return whole >= strayFrames;
+}
+
+void ThreadSerial::cutFrames(const QTime &at)
+{
+    int pos = 0;
+    while (pos < rxBuffer.size()) {
+        const int start = rxBuffer.indexOf(char(0x7E), pos);
+        if (start < 0) {
+            pos = rxBuffer.size();
+            break;
+        }
+        const FrameProtocalParser parser = parseAt(rxBuffer, start);
+        if (parser.error() == FrameProtocalParser::IncompleteError) {
+            // Later bytes can still complete it, whatever a later 0x7E seems to start; only a
+            // line that has gone on as a stream of whole frames shows it was a stray header.
+            if (!streamBehind(start)) {
+                pos = start;
+                break;
+            }
+            pos = start + 1;
+            continue;
+        }
+        if (parser.error() != FrameProtocalParser::NoError) {
+            pos = start + 1;
+            continue;
+        }
+        const int size = parser.frameBytes().size();
+        SerialEvent event = trafficEvent(SerialEvent::Frame, rxBuffer.mid(start, size), SerialData::Received, at);
+        event.frame = parser.frame();
+        batch.append(event);
+        pos = start + size;
+        if (outstanding.active && CommandRequest::answers(outstanding.request.frame, event.frame)) {
+            const bool abnormal = event.frame.kind() == FrameProtocal::KindAbnormalResponse;
+            endRequest(abnormal ? CommandRequest::Abnormal : CommandRequest::Replied, event.frame, QString());
+        }
+    }
+    rxBuffer.remove(0, pos);
 }

@@ -2,26 +2,29 @@
 
 #include "FrameProtocal.h"
 #include "SerialData.h"
+#include "SerialEvent.h"
 #include "SerialRequest.h"
 #include "SerialSettings.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QSerialPort>
 #include <QSharedPointer>
 #include <QString>
+#include <QTime>
 #include <QThread>
 
 #include <atomic>
-#include <functional>
 
 class QAbstractEventDispatcher;
 
 // The only code that touches the serial port. run() opens the port and polls it until asked
-// to stop: it runs queued exchanges one at a time, writes queued raw bytes, cuts received
-// bytes into frames and reports all traffic through signals. A queued write or request wakes
-// the idle loop at once.
+// to stop: it writes queued requests one at a time and matches their replies, writes queued raw
+// bytes, cuts received bytes into frames as soon as they are complete, and hands everything to
+// the main thread in batches (events()). A queued write, request or close wakes the loop at once,
+// and the loop never sleeps past the time-out of the request that is out.
 class ThreadSerial : public QThread
 {
     Q_OBJECT
@@ -34,40 +37,53 @@ public:
 
     bool isOpen() const;
     void enqueueRaw(const QByteArray &data);
-    void enqueueRequest(const FrameProtocal &frame, int timeout);
+    // Queues a request without waiting for the worker. Returns the reason when it is refused
+    // (port closed, line lost); the caller reports it.
+    QString enqueueRequest(const FrameProtocal &frame, int timeout, quint64 id);
+    // Takes the request out of the queue, or stops waiting for its reply; it ends unreported.
+    void withdraw(quint64 id);
+    // Asks the loop to end once the queued requests are done, and wakes it.
+    void stop();
 
-    // One reading burst ends at a gap of readWait ms, or once it has lasted this long or
-    // gathered this many bytes, so that a module that never pauses cannot hold the loop.
-    static constexpr int burstTimeLimit = 100;
-    static constexpr int burstSizeLimit = 4096;
+    // An unfinished frame is given up when the line has been silent this long behind it, or
+    // when what followed its start byte reads as at least this many whole frames back to back
+    // (a stray header in a stream; a real frame's data is not made of frames end to end).
+    static constexpr int unfinishedWait = 500;
+    static constexpr int strayFrames = 3;
 
 signals:
     void serialOpen(const QString &com);
     void serialAsyncError(int code, const QString &error);
-    void serialError(const QString &error);
-    void serialFrame(const FrameProtocal &fp);
-    void serialTimeout(int cmd);
-    void serialRawData(const SerialData &data);
-    void serialFrameData(const SerialData &data);
+    void events(const SerialEvents &batch);
 
 protected:
     void run() override;
 
 private:
+    struct Outstanding
+    {
+        SerialRequest request;
+        qint64 deadline = 0;
+        bool active = false;
+    };
+
     int openPort();
-    void exchange(const SerialRequest &request);
+    void startNextRequest();
+    void endRequest(int outcome, const FrameProtocal &reply, const QString &text);
+    void checkWithdrawn();
     void writeRaw(const QByteArray &data);
-    void emitSentFrames(const QByteArray &data);
+    void emitSentFrames(const QByteArray &data, const QTime &at);
     void readIncoming();
-    // Reads one burst into rxBuffer and reports it. It ends at a gap of readWait ms (then
-    // returns true), at the burst bounds, or once complete() holds; firstWaitMs bounds the wait
-    // for its first byte, which a queued write or request ends early when wakeable.
-    bool readBurst(int firstWaitMs, bool wakeable, const std::function<bool()> &complete);
-    // True once the port has bytes to read, false after ms or when woken (wakeable) or lost.
-    bool waitForBytes(int ms, bool wakeable);
-    // Reports the frames at the front of rxBuffer and drops them with any garbage; true when it
-    // stopped behind a frame that isLast accepted.
-    bool takeFrames(bool keepUnfinished, const std::function<bool(const FrameProtocal &)> &isLast = {});
+    void cutFrames(const QTime &at);
+    bool streamBehind(int start) const;
+    bool waitForBytes(qint64 ms);
+    qint64 nextWait() const;
+    // Ends the loop when the line is gone or a close has been asked for and nothing is queued;
+    // from then on requests are refused.
+    bool finishing();
+    void failQueued(const QString &text);
+    void flush();
+    QTime stamp() const;
     void wake();
     void writeQueuedRaw();
     void slotPortError(QSerialPort::SerialPortError error);
@@ -85,7 +101,17 @@ private:
     QMutex requestMutex;
     QList<QByteArray> rawQueue;
     QList<SerialRequest> requestQueue;
+    // Guarded by requestMutex: whether requests are taken, why not, and withdrawn ids.
+    bool accepting = false;
+    QString refusalText;
+    QList<quint64> withdrawn;
     QByteArray rxBuffer;
+    qint64 lastReceived = 0;
+    Outstanding outstanding;
+    SerialEvents batch;
+    // Time of day from one reading of the wall clock, then the monotonic clock.
+    QTime startTime;
+    QElapsedTimer clock;
     // Lets another thread end the worker's idle wait; wakeMutex keeps the dispatcher alive
     // while it is woken.
     QMutex wakeMutex;

@@ -46,6 +46,8 @@ QString SimOptions::usage()
         "  --corrupt P             damage each outgoing frame with probability P (0..1)\n"
         "  --seed N                seed of the random faults and signal values\n"
         "  --disconnect-after N    close the line after answering N frames\n"
+        "  --report-replies        send every normal reply as an active report of its command\n"
+        "  --frame-pattern         0x0F replies carry the bytes of a whole frame and arrive in pieces\n"
         "  --password TEXT         starting login password of every module (TQV30S family)\n"
         "  --chunk-size N          firmware upgrade chunk size, 1..4096 (default 128)\n"
         "  --firmware-out FILE     write each completed firmware image to FILE\n"
@@ -71,6 +73,15 @@ bool SimOptions::parse(const QStringList &arguments, QString *error, bool *helpR
             if (helpRequested)
                 *helpRequested = true;
             return true;
+        }
+        // Switches without a value.
+        if (name == QLatin1String("--report-replies") && !hasValue) {
+            reportReplies = true;
+            continue;
+        }
+        if (name == QLatin1String("--frame-pattern") && !hasValue) {
+            framePattern = true;
+            continue;
         }
         static const QStringList known = {
             QStringLiteral("--model"), QStringLiteral("--remotes"), QStringLiteral("--link"),

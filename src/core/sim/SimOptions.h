@@ -22,6 +22,8 @@ struct SimOptions
     int chunkSize = 128;
     QString firmwareOut;
     int networks = 4;        // neighbour networks heard by a channel scan
+    bool reportReplies = false;
+    bool framePattern = false;
 
     static constexpr int MaxRemotes = 1000;
     static constexpr int MaxChunkSize = 4096;

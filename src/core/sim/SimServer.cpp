@@ -85,10 +85,19 @@ void SimServer::onFrame(const SimFrameReader::Frame &frame)
     }
 }
 
-void SimServer::onModuleFrame(const FrameProtocal &frame)
+void SimServer::onModuleFrame(const FrameProtocal &moduleFrame)
 {
     if (closing)
         return;
+    FrameProtocal frame = moduleFrame;
+    const bool normalReply = replying && frame.kind() == FrameProtocal::KindNormalResponse;
+    if (faults.reportReplies && normalReply)
+        frame.frameType = quint8(FrameProtocal::KindActiveReport | (frame.frameType & 0x03));
+    const bool pattern = faults.framePattern && normalReply && frame.cmd == 0x0F;
+    if (pattern) {
+        const QByteArray whole = QByteArray::fromHex("7e00000000007e");
+        frame.data += char(PatternTag) + QByteArray(1, 0) + char(whole.size()) + whole;
+    }
     QByteArray bytes = frame.toByteArray();
     if (faults.drop > 0.0 && random.generateDouble() < faults.drop)
         return;
@@ -98,9 +107,20 @@ void SimServer::onModuleFrame(const FrameProtocal &frame)
     // Kept in microseconds: rounding each frame's line time up to a whole millisecond would
     // make a stream of small frames look much slower than the line.
     const qint64 ready = replying ? requestEndUs + qint64(faults.latencyMs) * 1000 : nowUs();
-    outboundFreeUs = qMax(outboundFreeUs, ready) + lineTimeUs(bytes.size());
-    queue.enqueue({outboundFreeUs, bytes});
-    ++queuedTotal;
+    const qint64 start = qMax(outboundFreeUs, ready);
+    if (pattern) {
+        // Slower than one read of the client: the reply comes in small pieces.
+        for (int at = 0; at < bytes.size(); at += PatternPieceBytes) {
+            const int end = qMin(at + PatternPieceBytes, int(bytes.size()));
+            outboundFreeUs = start + lineTimeUs(end) + qint64(at / PatternPieceBytes) * PatternPieceUs;
+            queue.enqueue({outboundFreeUs, bytes.mid(at, PatternPieceBytes)});
+            ++queuedTotal;
+        }
+    } else {
+        outboundFreeUs = start + lineTimeUs(bytes.size());
+        queue.enqueue({outboundFreeUs, bytes});
+        ++queuedTotal;
+    }
     flushDue();
 }
 

@@ -26,7 +26,14 @@ public:
         double corrupt = 0.0;
         int disconnectAfter = 0; // 0: never
         quint32 seed = 1;
+        bool reportReplies = false; // normal replies go out as active reports of the command
+        bool framePattern = false;  // 0x0F replies carry a whole frame's bytes, sent in pieces
     };
+
+    // The frame pattern's tag in the 0x0F reply, its bytes and the pieces it is sent in.
+    static constexpr int PatternTag = 0xFE;
+    static constexpr int PatternPieceBytes = 4;
+    static constexpr int PatternPieceUs = 2000;
 
     SimServer(SimLine &line, SimModule &module, const Faults &faults, QObject *parent = nullptr);
     ~SimServer() override;

@@ -4,6 +4,7 @@
 #include "CommandCodes.h"
 #include "DeviceErrors.h"
 #include "FrameProtocal.h"
+#include "CommandRequest.h"
 #include "MSerial.h"
 
 #include <QFile>
@@ -29,15 +30,6 @@ FirmwareUpgrade::FirmwareUpgrade(MSerial *serialPort, const QByteArray &address,
     , serial(serialPort)
     , target(address)
 {
-    connect(serial, &MSerial::serialFrame, this, &FirmwareUpgrade::onFrame);
-    connect(serial, &MSerial::serialTimeout, this, &FirmwareUpgrade::onTimeout);
-    connect(serial, &MSerial::serialError, this, &FirmwareUpgrade::onError);
-    // A line that goes away is reported here; an exchange queued just as the worker stopped
-    // would otherwise never be answered.
-    connect(serial, &MSerial::serialAsyncError, this, [this](int, const QString &text) {
-        if (!serial->isOpen())
-            onError(text);
-    });
 }
 
 int FirmwareUpgrade::parseSaveAddress(const QString &text, quint32 *value)
@@ -180,35 +172,38 @@ void FirmwareUpgrade::send(quint8 cmd, const QByteArray &data)
 {
     FrameProtocal frame = FrameProtocal::writeRequest(cmd, target);
     frame.data = data;
-    serial->write(frame, SettingsTimeout);
-}
-
-bool FirmwareUpgrade::expects(int cmd) const
-{
-    // Only the exchange the run waits for counts: a late reply to an earlier chunk must not
-    // start a second stream of chunks beside the one a new start command begins.
-    switch (current) {
-    case Starting: return cmd == Command::UpgradeStart;
-    case Transferring:
-    case Paused: return cmd == Command::UpgradeChunk;
-    case Ending:
-    case Aborting: return cmd == Command::UpgradeEnd;
-    case Idle: break;
+    if (inFlight) {
+        CommandRequest *old = inFlight;
+        inFlight = nullptr;
+        old->cancel();
     }
-    return false;
+    inFlight = serial->request(frame, SettingsTimeout, this);
+    connect(inFlight, &CommandRequest::done, this, &FirmwareUpgrade::onDone);
 }
 
-void FirmwareUpgrade::onFrame(const FrameProtocal &fp)
+void FirmwareUpgrade::onDone(CommandRequest *request)
 {
-    if (!expects(fp.cmd))
+    request->deleteLater();
+    if (request != inFlight)
         return;
-    if (fp.kind() == FrameProtocal::KindAbnormalResponse) {
-        emit message(abnormalResponseText(fp));
+    inFlight = nullptr;
+    switch (request->outcome()) {
+    case CommandRequest::Abnormal:
+        emit message(request->errorString());
         finish(Failed);
         return;
-    }
-    if (fp.kind() != FrameProtocal::KindNormalResponse)
+    case CommandRequest::Replied:
+        break;
+    case CommandRequest::TimedOut:
+        onTimeout(request->cmd());
         return;
+    case CommandRequest::LineError:
+        onError(request->errorString());
+        return;
+    default:
+        return;
+    }
+    const FrameProtocal &fp = request->reply();
     if (fp.cmd == Command::UpgradeStart)
         onStartReply(fp.data);
     else if (fp.cmd == Command::UpgradeChunk)
@@ -273,8 +268,6 @@ void FirmwareUpgrade::onEndReply()
 
 void FirmwareUpgrade::onTimeout(int cmd)
 {
-    if (!expects(cmd))
-        return;
     if (cmd == Command::UpgradeChunk) {
         if (retryCount < retryLimit) {
             ++retryCount;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+class CommandRequest;
 class FrameProtocal;
 class MSerial;
 
@@ -33,7 +34,7 @@ public:
     static constexpr int MaxChunkCount = 0xFFFF;
     static constexpr int DefaultRetryLimit = 5;
 
-    // Binds to the facade's exchange reports at once; address empty for the local module.
+    // Address empty for the local module.
     FirmwareUpgrade(MSerial *serial, const QByteArray &address, QObject *parent = nullptr);
 
     // Checks of the operator's input, with the texts the operator is shown.
@@ -85,10 +86,9 @@ signals:
     void closeReady();
 
 private:
-    void onFrame(const FrameProtocal &fp);
+    void onDone(CommandRequest *request);
     void onTimeout(int cmd);
     void onError(const QString &text);
-    bool expects(int cmd) const;
     void onStartReply(const QByteArray &data);
     void onChunkReply(const QByteArray &data);
     void onEndReply();
@@ -101,6 +101,8 @@ private:
     void setProgress(int value);
 
     MSerial *serial;
+    // The one request the run waits for; an earlier one's late reply answers nothing.
+    CommandRequest *inFlight = nullptr;
     QByteArray target;
     QString upgradeId;
     quint32 saveAddress = 0;

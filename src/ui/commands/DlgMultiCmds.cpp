@@ -46,7 +46,7 @@ void DlgMultiCmds::sendNext()
 
 void DlgMultiCmds::serialFrame(const FrameProtocal &frame)
 {
-    if (!awaitingReply || !isReplyTo(current, frame))
+    if (!awaitingReply)
         return;
     awaitingReply = false;
     replyFrames.append(frame);

@@ -27,7 +27,6 @@ private:
     QList<FrameProtocal> replyFrames;
     int position = 0;
     FrameProtocal current;
-    // True from sending a request until its reply; a reply that comes late after a
-    // time-out still resumes the list, a second copy of a reply does not.
+    // True from sending a request until its reply.
     bool awaitingReply = false;
 };

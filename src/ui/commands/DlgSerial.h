@@ -5,28 +5,34 @@
 
 #include <QString>
 
+class CommandRequest;
 class MSerial;
 
-// A dialog that runs exchanges over the serial facade. The facade's reply reports reach the
-// three handlers for as long as the dialog lives; subclasses decide which frames are theirs.
+// A dialog that runs exchanges over the serial facade. Each request it sends ends in exactly one
+// of the three handlers: its reply (normal or abnormal), its time-out, or the line's error.
 class DlgSerial : public DlgFrameless
 {
     Q_OBJECT
 public:
     explicit DlgSerial(MSerial *serial, QWidget *parent = nullptr);
 
-    // Sends one request; failures come back through the handlers.
+    // Sends one request; its outcome comes back through the handlers. A request still out
+    // when the next is sent, or when the dialog goes, is withdrawn.
     virtual void sendFrame(const FrameProtocal &frame);
     virtual void serialError(const QString &error) = 0;
     virtual void serialFrame(const FrameProtocal &frame) = 0;
     virtual void serialTimeout(int cmd) = 0;
 
-    // A reply answers a request with the same command code from the same first address;
-    // frame type, sequence number and data play no part.
+    // CommandRequest::answers.
     static bool isReplyTo(const FrameProtocal &request, const FrameProtocal &candidate);
     // "命令0x0f（…）超时！"
     static QString timeoutText(int cmd);
 
 protected:
     MSerial *serial;
+
+private:
+    void onDone(CommandRequest *request);
+
+    CommandRequest *inFlight = nullptr;
 };

@@ -21,12 +21,9 @@ int DlgSingleCmd::exec()
 
 void DlgSingleCmd::serialFrame(const FrameProtocal &frame)
 {
-    if (!isReplyTo(request, frame))
-        return;
     replyFrame = frame;
     if (frame.kind() == FrameProtocal::KindAbnormalResponse)
         serialError(abnormalResponseText(frame));
-    else if (frame.kind() == FrameProtocal::KindNormalResponse)
+    else
         succeed(SuccessCloseDelay);
-    // Commands and active reports with the same code are kept but do not end the wait.
 }

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QTabWidget>
 
@@ -207,13 +208,18 @@ void SerialWidget::startTimedSending()
 
 void SerialWidget::slotSerialTimeout()
 {
-    if (!ui->serialTimerSend->isChecked())
+    // A failed send shows a modal box whose loop keeps this timer ticking: without the guard a
+    // slow answer would stack a second box on the first.
+    if (timedSendBusy || !ui->serialTimerSend->isChecked())
         return;
+    QScopedValueRollback<bool> busy(timedSendBusy, true);
     QCoreApplication::processEvents();
     if (!ui->serialTimerSend->isChecked())
         return;
-    if (send() != 0)
+    if (send() != 0) {
+        sendTimer.stop();
         ui->serialTimerSend->setChecked(false);
+    }
 }
 
 void SerialWidget::on_serialClear_clicked()

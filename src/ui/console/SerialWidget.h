@@ -72,5 +72,6 @@ private:
     DlgCmdHelp *cmdHelp = nullptr;
     QStandardItemModel *history;
     MSerial *serial;
+    bool timedSendBusy = false;
     QTimer sendTimer;
 };

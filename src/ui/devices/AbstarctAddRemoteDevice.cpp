@@ -20,7 +20,7 @@ AbstarctAddRemoteDevice::AbstarctAddRemoteDevice(MSerial *port, const QVariant &
     : DlgSerial(port, parent),
       ui(new Ui::AbstarctAddRemoteDevice),
       product(model),
-      search(new RemoteSearch(port, this, false))
+      search(new RemoteSearch(port, this))
 {
     ui->setupUi(centerWidget());
     setTitle(QStringLiteral("添加远程"));
@@ -96,7 +96,7 @@ void AbstarctAddRemoteDevice::onFinished(bool ranOut)
         DlgMessageBox::information(this, QStringLiteral("没有搜索到设备！"));
 }
 
-// The facade's reports go to the search, which decides what they mean.
+// The search sends its own requests; outcomes handed to the dialog go to it as well.
 void AbstarctAddRemoteDevice::serialFrame(const FrameProtocal &frame)
 {
     search->frameReceived(frame);

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -19,6 +20,8 @@ private slots:
     void initTestCase();
     void info_data();
     void info();
+    void infoOnFaultyLine_data();
+    void infoOnFaultyLine();
     void searchListsRemotes();
     void setThenGet_data();
     void setThenGet();
@@ -36,6 +39,8 @@ private slots:
     void upgradeIsByteIdentical();
     void interruptedUpgradeEndsWithTheModule();
     void interruptedScanSendsItsStop();
+    void commandsEndUnderFaults_data();
+    void commandsEndUnderFaults();
     void linkTest_data();
     void linkTest();
     void scanListsNetworks_data();
@@ -85,6 +90,29 @@ TestCli::Result TestCli::run(const QString &port, const QStringList &arguments, 
             result.objects << doc.object();
     }
     return result;
+}
+
+void TestCli::infoOnFaultyLine_data()
+{
+    QTest::addColumn<QStringList>("simArguments");
+    QTest::addColumn<int>("status");
+    // The reply's data holds the bytes of a whole frame and arrives in small pieces.
+    QTest::newRow("frame pattern in a slow reply") << QStringList{QStringLiteral("--frame-pattern")} << 0;
+    // Every answer comes as an active report: no request is answered, each ends by its time-out.
+    QTest::newRow("answers as reports") << QStringList{QStringLiteral("--report-replies")} << 1;
+}
+
+void TestCli::infoOnFaultyLine()
+{
+    QFETCH(QStringList, simArguments);
+    QFETCH(int, status);
+    SimProcess sim;
+    QVERIFY2(sim.start(simArguments), qPrintable(sim.errorText()));
+    const Result result = run(sim.portPath(), {QStringLiteral("--timeout"), QStringLiteral("500"), QStringLiteral("info")},
+                              TestEnv::FailureWaitMs);
+    QCOMPARE(result.status, status);
+    if (status == 0)
+        QVERIFY(result.objects.value(0).value(QStringLiteral("tags")).toObject().contains(QStringLiteral("254")));
 }
 
 void TestCli::info_data()
@@ -485,10 +513,10 @@ void TestCli::interruptedUpgradeEndsWithTheModule()
     process.start();
     QTRY_VERIFY_WITH_TIMEOUT(module.commands().count(0x1D) >= 3, 20000);
     ::kill(pid_t(process.processId()), SIGINT);
-    // The end command goes out once the chunk in flight has had its time-out. The event loop
-    // keeps running meanwhile: the module that answers lives in this process.
+    // The chunk in flight is given up and the end command goes out. The event loop keeps
+    // running meanwhile: the module that answers lives in this process.
     QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 30000);
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitCode(), 128 + SIGINT);
     QCOMPARE(module.commands().last(), 0x1E);
     QCOMPARE(module.requests.last().data, QByteArray(1, 3));
     QCOMPARE(module.commands().count(0x1E), 1);
@@ -518,8 +546,75 @@ void TestCli::interruptedScanSendsItsStop()
     QTRY_VERIFY_WITH_TIMEOUT(module.commands().contains(0x83), 20000);
     ::kill(pid_t(process.processId()), SIGINT);
     QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 20000);
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitCode(), 128 + SIGINT);
     QCOMPARE(module.commands().last(), 0x84);
+}
+
+void TestCli::commandsEndUnderFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    const QStringList get{QStringLiteral("get"), QStringLiteral("0x25")};
+    const QStringList set{QStringLiteral("set"), QStringLiteral("0x25=7")};
+    QTest::newRow("get answered by a report of the same command") << "report" << get << 1;
+    QTest::newRow("set answered with the read bit") << "otherBit" << set << 1;
+    QTest::newRow("get, line dropped with the request out") << "drop" << get << 1;
+    QTest::newRow("get, SIGTERM while the module is silent") << "silent" << get << 128 + SIGTERM;
+    QTest::newRow("set, SIGINT while the module is silent") << "silent" << set << 128 + SIGINT;
+    // Many reads: none after the signal.
+    QTest::newRow("export, SIGTERM while the module is silent")
+        << "silent" << QStringList{QStringLiteral("export")} << 128 + SIGTERM;
+}
+
+void TestCli::commandsEndUnderFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+
+    UpgradePeer module;
+    QVERIFY(module.start());
+    UpgradePeer *peer = &module;
+    peer->answer = [peer, fault](const FrameProtocal &request) {
+        if (request.cmd == 0x0F) {
+            const QByteArray model("HR17");
+            const QByteArray data = QByteArray(1, 13) + toBigEndian16(model.size()) + model;
+            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, data)};
+        }
+        const bool write = request.frameType & 0x01;
+        if (fault == QLatin1String("report"))
+            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindActiveReport, QByteArray(1, 3))};
+        if (fault == QLatin1String("otherBit") && !write)
+            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, QByteArray(1, 3))};
+        if (fault == QLatin1String("otherBit")) {
+            FrameProtocal reply = UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, QByteArray());
+            reply.frameType = FrameProtocal::KindNormalResponse;
+            return QList<FrameProtocal>{reply};
+        }
+        if (fault == QLatin1String("drop"))
+            QTimer::singleShot(0, peer, [peer] { peer->stop(); });
+        return QList<FrameProtocal>{};
+    };
+    QProcess process;
+    process.setProgram(TestEnv::binDir() + QStringLiteral("/airlink-cli"));
+    process.setArguments(QStringList{QStringLiteral("--port"), module.programSide(), QStringLiteral("--timeout"),
+                                     QStringLiteral("1000")}
+                         + arguments);
+    process.start();
+    if (fault == QLatin1String("silent")) {
+        QTRY_VERIFY_WITH_TIMEOUT(module.commands().count(0x0F) < module.commands().size(), TestEnv::FailureWaitMs);
+        ::kill(pid_t(process.processId()), status - 128);
+    }
+    // The module lives in this process: the event loop runs while the program works.
+    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, TestEnv::FailureWaitMs);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    QVERIFY(!process.readAllStandardOutput().contains("written"));
+    if (fault == QLatin1String("silent")) {
+        // Nothing was sent after the signal but what was already out.
+        QCOMPARE(module.commands().size() - module.commands().count(0x0F), 1);
+    }
 }
 
 void TestCli::linkTest_data()

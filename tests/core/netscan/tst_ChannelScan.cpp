@@ -32,6 +32,7 @@ private slots:
     void stopWhileIdleSendsNothing();
     void stopDuringScanSendsStop();
     void timerEndsScanWithoutStop();
+    void reportsOutsideTheScanIgnored();
     void failures_data();
     void failures();
     void noChannelsFailsAtOnce();
@@ -88,10 +89,13 @@ void TestChannelScan::startFrame()
     QCOMPARE(sent.data, hex("04008800000003e6"));
     QCOMPARE(sent.frameType, quint8(1));
     QVERIFY(sent.addresses.isEmpty());
+    // The scan's time runs from the module's answer, with the grace for reports on the line.
     auto *timer = scan->findChild<QTimer *>();
-    QVERIFY(timer && timer->isActive());
-    QCOMPARE(timer->interval(), 2994);
-    QVERIFY(scan->remainingMs() <= 2994);
+    QVERIFY(timer);
+    QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), WaitMs);
+    QCOMPARE(timer->interval(), 2994 + ChannelScan::ReportGraceMs);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    QVERIFY(scan->remainingMs() <= 2994 + ChannelScan::ReportGraceMs);
 }
 
 void TestChannelScan::reportsBecomeResults()
@@ -151,13 +155,39 @@ void TestChannelScan::timerEndsScanWithoutStop()
     QVERIFY(failed->isEmpty());
 }
 
+void TestChannelScan::reportsOutsideTheScanIgnored()
+{
+    // A rescan right after a stop: the module answers the new start only after a late report
+    // of the scan before, which must not count for the new one.
+    startScan();
+    scan->stop();
+    QVERIFY(peer->waitRequests(2));
+    peer->autoReply = false;
+    scan->start(OneChannel, 300);
+    QVERIFY(peer->waitRequests(3));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("11110b01c4")));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindNormalResponse | 0x01));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("22220b01c4")));
+    QVERIFY(results->wait(WaitMs));
+    QCOMPARE(results->size(), 1);
+    QCOMPARE(int(results->first().first().value<ScanResult>().networkNumber), 0x2222);
+
+    // Reports after the scan's end are no one's.
+    QVERIFY(finished->wait(WaitMs));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("33330b01c4")));
+    QTest::qWait(ScanPeer::ReplyTimeoutMs);
+    QCOMPARE(results->size(), 1);
+    QVERIFY(failed->isEmpty());
+}
+
 void TestChannelScan::failures_data()
 {
     QTest::addColumn<FrameProtocal>("frame");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("stopSent");
 
-    const FrameProtocal abnormal = ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindAbnormalResponse,
+    // The module's refusal answers the start (write bit and all) in place of its acknowledgement.
+    const FrameProtocal abnormal = ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindAbnormalResponse | 0x01,
                                                          QByteArray(1, char(DeviceError::InvalidArgument)));
     QTest::newRow("short report") << ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport,
                                                            hex("12340f01"))
@@ -177,7 +207,14 @@ void TestChannelScan::failures()
     QFETCH(QString, message);
     QFETCH(bool, stopSent);
 
+    const bool answer = frame.kind() == FrameProtocal::KindAbnormalResponse;
+    peer->autoReply = !answer;
     startScan();
+    if (!answer) {
+        // Reports count from the acknowledgement of the start on.
+        auto *timer = scan->findChild<QTimer *>();
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), WaitMs);
+    }
     peer->send(frame);
     QVERIFY(failed->wait(WaitMs));
     QCOMPARE(failed->first().first().toString(), message);

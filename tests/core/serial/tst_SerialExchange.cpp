@@ -1,6 +1,7 @@
 // Exchanges, reading and raw writing of the serial worker, over a real pseudo-terminal pair.
 #include "ByteHelpers.h"
 #include "SerialFixture.h"
+#include "ThreadSerial.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -205,13 +206,17 @@ void tst_SerialExchange::twoFramesInOneBurst()
 void tst_SerialExchange::frameSplitByGap_data()
 {
     QTest::addColumn<bool>("inExchange");
-    QTest::newRow("outside an exchange: lost") << false;
-    QTest::newRow("inside an exchange: completed") << true;
+    QTest::addColumn<bool>("longSilence");
+    QTest::newRow("outside an exchange, short pause: completed") << false << false;
+    QTest::newRow("inside an exchange, short pause: completed") << true << false;
+    QTest::newRow("outside an exchange, long silence: given up") << false << true;
+    QTest::newRow("inside an exchange, long silence: given up") << true << true;
 }
 
 void tst_SerialExchange::frameSplitByGap()
 {
     QFETCH(bool, inExchange);
+    QFETCH(bool, longSilence);
 
     const FrameProtocal reply = moduleFrame(0x0F, QByteArray(), FrameProtocal::KindNormalResponse,
                                             QByteArray::fromHex("0d000241421122334455"));
@@ -221,27 +226,33 @@ void tst_SerialExchange::frameSplitByGap()
     QVERIFY(!secondHalf.contains('\x7e'));
 
     if (inExchange) {
-        f->serial->write(FrameProtocal::readRequest(0x0F), 5000);
+        f->serial->write(FrameProtocal::readRequest(0x0F), longSilence ? 4 * ThreadSerial::unfinishedWait : 5000);
         QVERIFY(f->pair.waitReceived(1));
     }
     f->pair.send(firstHalf);
-    // The worker reports a chunk only once its burst has ended at a gap.
+    // Received bytes are reported as they are read, before the frame is whole.
     QTRY_COMPARE(SerialFixture::joined(SerialFixture::chunks(*f->rawSpy, SerialData::Received)), firstHalf);
+    if (longSilence)
+        QTest::qWait(2 * ThreadSerial::unfinishedWait);
     f->pair.send(secondHalf);
     QTRY_COMPARE(SerialFixture::joined(SerialFixture::chunks(*f->rawSpy, SerialData::Received)), bytes);
 
-    if (inExchange) {
+    if (!longSilence) {
         QTRY_COMPARE(f->frameSpy->count(), 1);
         QCOMPARE(f->frames().first(), reply);
-        QVERIFY(nextRequestGoesOut());
-        QCOMPARE(f->timeoutSpy->count(), 0);
-    } else {
-        // The halves are dropped; the next whole frame is read normally.
-        const FrameProtocal report = moduleFrame(0x06, ShortAddress, FrameProtocal::KindActiveReport);
-        f->pair.send(report.toByteArray());
-        QTRY_COMPARE(f->frameSpy->count(), 1);
-        QCOMPARE(f->frames().first(), report);
+        if (inExchange) {
+            QVERIFY(nextRequestGoesOut());
+            QCOMPARE(f->timeoutSpy->count(), 0);
+        }
+        return;
     }
+    // The first half was given up in the silence; the next whole frame is read normally.
+    if (inExchange)
+        QTRY_COMPARE_WITH_TIMEOUT(f->timeouts(), QList<int>{0x0F}, 10000);
+    const FrameProtocal report = moduleFrame(0x06, ShortAddress, FrameProtocal::KindActiveReport);
+    f->pair.send(report.toByteArray());
+    QTRY_COMPARE(f->frameSpy->count(), 1);
+    QCOMPARE(f->frames().first(), report);
 }
 
 void tst_SerialExchange::rawWriteReportsItsFrames()
@@ -270,7 +281,8 @@ void tst_SerialExchange::rawWriteReportsItsFrames()
 
 void tst_SerialExchange::queuedRawWritesMerged()
 {
-    // Hold the worker in an exchange so that all 60 entries are queued before it writes any.
+    // Raw writes go out while an exchange waits for its reply: queued faster than the worker
+    // writes them, they are merged into writes of at most 200 bytes, in order.
     const QByteArray request = FrameProtocal::readRequest(0x0F).toByteArray();
     f->serial->write(FrameProtocal::readRequest(0x0F), 5000);
     QVERIFY(f->pair.waitReceived(request.size()));
@@ -282,21 +294,20 @@ void tst_SerialExchange::queuedRawWritesMerged()
         all += entry;
         f->serial->write(entry);
     }
-    f->pair.send(moduleFrame(0x0F, QByteArray()).toByteArray());
-
     QVERIFY(f->pair.waitReceived(request.size() + all.size()));
     QCOMPARE(f->pair.received(), request + all);
+    // The exchange is still waiting: the raw bytes did not wait for it.
+    QCOMPARE(f->timeoutSpy->count(), 0);
+    f->pair.send(moduleFrame(0x0F, QByteArray()).toByteArray());
+    QVERIFY(nextRequestGoesOut());
 
-    QList<SerialData> raw = SerialFixture::chunks(*f->rawSpy, SerialData::Sent);
-    QTRY_COMPARE((raw = SerialFixture::chunks(*f->rawSpy, SerialData::Sent)).size(), 1 + 41);
+    QList<SerialData> raw;
+    QTRY_COMPARE(SerialFixture::joined(raw = SerialFixture::chunks(*f->rawSpy, SerialData::Sent)).size(),
+                 request.size() + all.size() + int(FrameProtocal::readRequest(0x2A).toByteArray().size()));
     raw.removeFirst(); // the request
-    QList<int> sizes;
+    raw.removeLast();  // the probe
     for (const SerialData &d : raw)
-        sizes << d.data.size();
-    QList<int> expected{200};
-    for (int i = 0; i < 40; ++i)
-        expected << 10;
-    QCOMPARE(sizes, expected);
+        QVERIFY2(d.data.size() <= 200 && d.data.size() % 10 == 0, qPrintable(QString::number(d.data.size())));
     QCOMPARE(SerialFixture::joined(raw), all);
 }
 

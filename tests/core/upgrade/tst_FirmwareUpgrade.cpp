@@ -556,6 +556,8 @@ void TestFirmwareUpgrade::portClosed()
     QSignalSpy messages(upgrade.get(), &FirmwareUpgrade::message);
     QSignalSpy finished(upgrade.get(), &FirmwareUpgrade::finished);
     upgrade->start(pattern(10));
+    // The refusal ends the request later, never inside start().
+    QVERIFY(finished.wait(RunTimeoutMs));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().first().toString(), QStringLiteral("串口没打开!"));

@@ -217,8 +217,9 @@ private slots:
         }
     }
 
-    // A frame of kind command with the right code and address is kept as the reply but does
-    // not end the wait. The facade reports raw-written frames, which gives such a frame.
+    // A frame of kind command with the right code and address answers nothing: the wait ends
+    // on the request's own time-out. The facade reports raw-written frames, which gives such
+    // a frame.
     void singleKeepsWaitingAfterCommandFrame()
     {
         QVERIFY2(session.open({QStringLiteral("--drop"), QStringLiteral("1")}), qPrintable(session.error()));
@@ -229,13 +230,13 @@ private slots:
         echo.data = QByteArray::fromHex("99");
         serial->write(echo.toByteArray());
         QVERIFY(frames.wait(5000));
-        QCOMPARE(dialog.reply(), echo);
+        QCOMPARE(dialog.reply(), FrameProtocal());
 
         RunnerWatch watch([](DlgProgress *d) { return !textOf(d).isEmpty(); });
         dialog.exec();
         QVERIFY(watch.clicked);
         QCOMPARE(textOf(&dialog), QStringLiteral("命令0x20（信道）超时！"));
-        QCOMPARE(dialog.reply(), echo);
+        QCOMPARE(dialog.reply(), FrameProtocal());
     }
 
     void foreignReplyIgnored_data()

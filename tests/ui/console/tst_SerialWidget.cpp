@@ -361,6 +361,34 @@ private slots:
         QVERIFY(!timed->isChecked());
     }
 
+    // An operator slow to answer the failure's box (several intervals pass while it is up)
+    // still sees one box, and timed sending stops.
+    void slowAnswerToFailedTimedSendShowsOneBox()
+    {
+        auto *timed = child<QCheckBox>("serialTimerSend");
+        child<QSpinBox>("serialTimerInterval")->setValue(20);
+        typeText(QStringLiteral("03"));
+        timed->click();
+        QTRY_VERIFY(!pty->received().isEmpty());
+        int boxes = 0;
+        ModalAnswer::whenModal([&boxes](QWidget *box) {
+            auto *confirm = box->findChild<QPushButton *>(QStringLiteral("confirm"));
+            if (!confirm)
+                return false;
+            ++boxes;
+            QTest::qWait(300); // fifteen intervals with the box on screen
+            confirm->click();
+            return true;
+        });
+        sendBox()->clear();
+        QTRY_COMPARE(boxes, 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!timed->isChecked());
+        QTest::qWait(200);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(boxes, 1);
+    }
+
     // An asynchronous port error (here: writing after the port was closed) stops timed sending.
     void portErrorStopsTimedSending()
     {

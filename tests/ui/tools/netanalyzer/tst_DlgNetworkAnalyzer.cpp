@@ -225,8 +225,9 @@ void TestDlgNetworkAnalyzer::workedScan()
     QVERIFY(!button("scan")->isEnabled());
     auto *timer = analyzer->findChild<ChannelScan *>()->findChild<QTimer *>();
     QVERIFY(timer);
-    QCOMPARE(timer->interval(), 2994);
-    QVERIFY(timer->isActive());
+    // The scan's time runs from the module's answer to the start.
+    QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), WaitMs);
+    QCOMPARE(timer->interval(), 2994 + ChannelScan::ReportGraceMs);
 
     // The next scan offers the same choice again.
     click(button("stop"));
@@ -367,11 +368,14 @@ void TestDlgNetworkAnalyzer::failureShowsMessage()
     ModalAnswer::answerMessageBox(&seen);
     scanWith([](DlgNetworkAnalyzerSetting *) {});
     QVERIFY(peer->waitRequests(1));
-    if (report.isEmpty())
-        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindAbnormalResponse,
+    // The refusal answers the start; a report counts once the start has been acknowledged.
+    if (report.isEmpty()) {
+        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindAbnormalResponse | 0x01,
                                          QByteArray(1, char(DeviceError::InvalidArgument))));
-    else if (report != "-")
+    } else if (report != "-") {
+        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindNormalResponse | 0x01));
         peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, report));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(seen.seen, WaitMs);
     QCOMPARE(seen.text, message);
     QTRY_VERIFY(button("scan")->isEnabled());

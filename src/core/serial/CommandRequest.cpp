@@ -1,0 +1,52 @@
+#include "CommandRequest.h"
+
+#include "DeviceErrors.h"
+#include "MSerial.h"
+
+namespace {
+constexpr quint8 WriteBit = 0x01;
+}
+
+CommandRequest::CommandRequest(MSerial *port, const FrameProtocal &frame, QObject *parent)
+    : QObject(parent), serial(port), request(frame)
+{
+}
+
+CommandRequest::~CommandRequest()
+{
+    if (result == Pending && serial)
+        serial->withdraw(id);
+}
+
+bool CommandRequest::answers(const FrameProtocal &request, const FrameProtocal &reply)
+{
+    const quint8 kind = reply.kind();
+    if (kind != FrameProtocal::KindNormalResponse && kind != FrameProtocal::KindAbnormalResponse)
+        return false;
+    return reply.cmd == request.cmd && (reply.frameType & WriteBit) == (request.frameType & WriteBit)
+           && reply.firstAddress() == request.firstAddress();
+}
+
+QString CommandRequest::timeoutText(int cmd)
+{
+    return QStringLiteral("命令%1超时！").arg(commandName(cmd));
+}
+
+void CommandRequest::cancel()
+{
+    if (result != Pending)
+        return;
+    if (serial)
+        serial->withdraw(id);
+    finish(Cancelled, FrameProtocal(), QStringLiteral("已取消"));
+}
+
+void CommandRequest::finish(Outcome outcome, const FrameProtocal &reply, const QString &text)
+{
+    if (result != Pending)
+        return;
+    result = outcome;
+    answer = reply;
+    errorText = outcome == Abnormal ? abnormalResponseText(reply) : text;
+    emit done(this);
+}
