@@ -116,6 +116,7 @@ void FirmwareUpgrade::start(const QByteArray &firmware)
     count = 0;
     index = 0;
     retryCount = 0;
+    retryTotal = 0;
     progressMaximum = 0;
     lastOutcome = Running;
     sendStart();
@@ -278,6 +279,7 @@ void FirmwareUpgrade::onTimeout(int cmd)
     if (cmd == Command::UpgradeChunk) {
         if (retryCount < retryLimit) {
             ++retryCount;
+            ++retryTotal;
             sendChunk(index);
             return;
         }

@@ -7,6 +7,8 @@
 #include "ByteHelpers.h"
 #include "DlgMessageBox.h"
 #include "HexLineEdit.h"
+#include "MSerial.h"
+#include "SerialLineLoss.h"
 #include "TestPlot.h"
 
 #include <QDir>
@@ -36,6 +38,14 @@ DlgTest::DlgTest(MSerial *serialPort, QWidget *parent)
     connect(ui->checkBoxSuccess, &QCheckBox::clicked, this, &DlgTest::slotCheckBoxSuccessClicked);
     connect(ui->loadDataHex, &QLineEdit::textChanged, this, &DlgTest::slotLoadDataHexTextChanged);
     connect(ui->selectFile, &QPushButton::clicked, this, &DlgTest::slotSelectFileClicked);
+    // A line that goes between two packets fails no exchange: the test must still end.
+    connect(serial, &MSerial::serialAsyncError, this, [this](int code) {
+        if (!SerialLineLoss::isLineLoss(code) || !testModel || ui->start->isEnabled())
+            return;
+        disconnect(testModel, &AbstractTestModel::failed, this, nullptr);
+        testModel->stopRun();
+        showFailure(SerialLineLoss::reason());
+    });
 }
 
 DlgTest::~DlgTest()
@@ -121,8 +131,9 @@ void DlgTest::showStatistics(int sent, int acknowledged, int received, double su
 
 void DlgTest::showFailure(const QString &text)
 {
-    DlgMessageBox::error(this, text);
+    // The run is over before the box is shown: a report arriving meanwhile finds it ended.
     ui->start->setEnabled(true);
+    DlgMessageBox::error(this, serial->isOpen() ? text : SerialLineLoss::reason());
 }
 
 void DlgTest::slotCheckBoxLocalRssiClicked(bool checked)
