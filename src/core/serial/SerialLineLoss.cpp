@@ -2,6 +2,8 @@
 
 #include <QSerialPort>
 
+#include <cerrno>
+
 bool SerialLineLoss::isLineLoss(int code)
 {
     return code == QSerialPort::ResourceError;
@@ -10,6 +12,16 @@ bool SerialLineLoss::isLineLoss(int code)
 QString SerialLineLoss::reason()
 {
     return tr("串口连接已断开（设备被拔出或线路中断）");
+}
+
+QString SerialLineLoss::systemText()
+{
+    return qt_error_string(EIO);
+}
+
+QString SerialLineLoss::explain(const QString &errorText)
+{
+    return errorText == systemText() ? reason() : errorText;
 }
 
 QString SerialLineLoss::advice(const QString &port)

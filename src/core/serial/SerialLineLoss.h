@@ -14,6 +14,10 @@ public:
     static bool isLineLoss(int code);
     // One line for a log or a tool's result: the line was lost.
     static QString reason();
+    // The text the serial worker reports a lost line with (the system's EIO text).
+    static QString systemText();
+    // A tool's error text as the operator reads it: reason() for a lost line, else as it is.
+    static QString explain(const QString &errorText);
     // The whole message with what to do; port may be empty.
     static QString advice(const QString &port);
 };

@@ -36,6 +36,9 @@ const char DisconnectLook[] =
     "QToolButton:pressed {image: url(:/toolButton/disconnectSerial_pressed.png);}";
 // How often a lost port is looked for.
 constexpr int ReturnWatchMs = 500;
+// A device file that has just come back may not be ready yet (its permissions are set a moment
+// later): a few quiet tries before the failure is shown.
+constexpr int QuietReopens = 5;
 }
 
 DeviceListWidget::DeviceListWidget(MSerial *port, QWidget *parent)
@@ -129,7 +132,6 @@ void DeviceListWidget::openPort()
     Application::instance()->setValue(Application::AutoReconnectKey, dialog.autoReconnect());
     requestedPort = SerialPortList::resolve(settings.portName);
     openedSettings = settings;
-    returnWatch->stop();
     serial->open(settings);
 }
 
@@ -146,6 +148,7 @@ void DeviceListWidget::closePort()
 
 void DeviceListWidget::slotSerialOpen(QString com)
 {
+    reopenFailures = 0;
     setPortLook(true);
     emit portNameChanged(com);
     readLocalDevice();
@@ -157,6 +160,17 @@ void DeviceListWidget::slotSerialAsyncError(int code, QString error)
     if (SerialLineLoss::isLineLoss(code)) {
         QTimer::singleShot(0, this, [this] { lineLost(); });
         return;
+    }
+    if (lineDown && reopenFailures > 0 && !serial->isOpen()) {
+        // A reopen of the port that came back failed: look again, and after a few tries say
+        // so and leave the reconnect to the operator.
+        if (reopenFailures < QuietReopens) {
+            portSeenGone = true;
+            returnWatch->start();
+            return;
+        }
+        reopenFailures = 0;
+        returnWatch->stop();
     }
     // A port the user may not open, or one another program holds: say what to do.
     const bool access = code == QSerialPort::PermissionError || code == QSerialPort::DeviceNotFoundError;
@@ -185,6 +199,7 @@ void DeviceListWidget::lineLost()
     lostTarget = target;
     portSeenGone = target.isEmpty();
     offerPending = false;
+    reopenFailures = 0;
     returnWatch->start();
 
     lossBoxOpen = true;
@@ -240,7 +255,8 @@ void DeviceListWidget::portBack()
 {
     if (serial->isOpen())
         return;
-    if (Application::instance()->value(Application::AutoReconnectKey).toBool()) {
+    // Once the operator agreed, a retry after a failed reopen does not ask again.
+    if (reopenFailures > 0 || Application::instance()->value(Application::AutoReconnectKey).toBool()) {
         reconnect();
         return;
     }
@@ -251,6 +267,7 @@ void DeviceListWidget::portBack()
 
 void DeviceListWidget::reconnect()
 {
+    ++reopenFailures;
     requestedPort = SerialPortList::resolve(openedSettings.portName);
     serial->open(openedSettings);
 }

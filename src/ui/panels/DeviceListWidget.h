@@ -93,6 +93,7 @@ private:
     bool portSeenGone = false;
     bool lossBoxOpen = false;
     bool offerPending = false;
+    int reopenFailures = 0;  // failed opens of a port that came back, before giving up
     bool addMode = true;
     QSortFilterProxyModel *proxy;
     // Paints every row (picture and table) instead of a widget per row, so filtering costs

@@ -35,8 +35,8 @@ DlgUpgrade::DlgUpgrade(MSerial *serialPort, const QByteArray &address, QWidget *
         // A finished run gets one closing line with its figures instead.
         if (text == QStringLiteral("升级完成"))
             return;
-        lastReason = text;
-        showMsg(text);
+        lastReason = SerialLineLoss::explain(text);
+        showMsg(lastReason);
     });
     connect(serial, &MSerial::serialAsyncError, this, &DlgUpgrade::onLineError);
     connect(upgrade, &FirmwareUpgrade::stateChanged, this, &DlgUpgrade::onStateChanged);
