@@ -149,6 +149,11 @@ void DeviceListWidget::closePort()
 void DeviceListWidget::slotSerialOpen(QString com)
 {
     reopenFailures = 0;
+    // Reconnected on its own while the loss was still on screen: that message is over.
+    if (lossBoxOpen) {
+        for (DlgMessageBox *box : findChildren<DlgMessageBox *>(QString(), Qt::FindDirectChildrenOnly))
+            box->close();
+    }
     setPortLook(true);
     emit portNameChanged(com);
     readLocalDevice();

@@ -420,10 +420,32 @@ void TestDevicePanel::replugReconnects()
 
     // Unplugged: the module's side of the line goes away.
     MessageBoxSeen lost;
-    ModalAnswer::answerMessageBox(&lost);
-    h.sim.stop();
-    QTRY_VERIFY_WITH_TIMEOUT(lost.seen, PanelHarness::WaitMs);
-    QVERIFY2(lost.text.contains("的连接已断开"), qPrintable(lost.text));
+    if (!automatic) {
+        ModalAnswer::answerMessageBox(&lost);
+        h.sim.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(lost.seen, PanelHarness::WaitMs);
+        QVERIFY2(lost.text.contains("的连接已断开"), qPrintable(lost.text));
+    } else {
+        // Nobody answers the message: the port comes back while it is still on screen, and
+        // the reconnect takes it away.
+        bool restarted = false;
+        ModalAnswer::poll([&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || !box->inherits("DlgMessageBox") || !h.panel()->isLineDown())
+                return false;
+            lost.text = box->findChild<QLabel *>(QStringLiteral("label"))->text();
+            restarted = h.sim.start({"--model", "HR17", "--remotes", "2"});
+            return true;
+        });
+        h.sim.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(restarted, PanelHarness::WaitMs);
+        QVERIFY2(lost.text.contains("的连接已断开"), qPrintable(lost.text));
+        QTRY_VERIFY_WITH_TIMEOUT(h.serial()->isOpen() && !h.panel()->isLineDown(), PanelHarness::WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), PanelHarness::WaitMs);
+        QCOMPARE(h.rows()->rowCount(), 3);
+        Application::instance()->setValue(Application::AutoReconnectKey, false);
+        return;
+    }
     QTRY_VERIFY_WITH_TIMEOUT(h.panel()->isLineDown(), PanelHarness::WaitMs);
     QCOMPARE(h.rows()->rowCount(), 3);
     QCOMPARE(h.panel()->remoteShortAddresses().size(), 2);
