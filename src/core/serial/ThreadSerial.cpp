@@ -208,11 +208,6 @@ void ThreadSerial::run()
 
 int ThreadSerial::openPort()
 {
-    // Bytes left over from a line that went away belong to that session, not to this one.
-    {
-        QMutexLocker locker(&rawMutex);
-        rawQueue.clear();
-    }
     port.reset(new QSerialPort);
     port->setPortName(settings.portName);
     port->setBaudRate(settings.baudRate, QSerialPort::AllDirections);
