@@ -65,6 +65,8 @@ public:
     static constexpr int SerialSettingsKey = 0;
     static constexpr int TelephoneKey = 1;
     static constexpr int HomePageKey = 2;
+    // Whether a lost port is opened again on its own when it comes back (bool).
+    static constexpr int AutoReconnectKey = 3;
 
 private:
     void openSettings();

@@ -108,6 +108,7 @@ void FirmwareUpgrade::start(const QByteArray &firmware)
     count = 0;
     index = 0;
     retryCount = 0;
+    retryTotal = 0;
     progressMaximum = 0;
     lastOutcome = Running;
     sendStart();
@@ -271,6 +272,7 @@ void FirmwareUpgrade::onTimeout(int cmd)
     if (cmd == Command::UpgradeChunk) {
         if (retryCount < retryLimit) {
             ++retryCount;
+            ++retryTotal;
             sendChunk(index);
             return;
         }

@@ -71,6 +71,8 @@ public:
     int chunkCount() const { return count; }
     int currentIndex() const { return index; }
     int retries() const { return retryCount; }
+    // Every chunk sent again in the run so far, not only the current chunk's.
+    int totalRetries() const { return retryTotal; }
     quint16 checksum() const { return crc; }
     const QByteArray &firmware() const { return image; }
     QByteArray address() const { return target; }
@@ -109,6 +111,7 @@ private:
     int option = ApplyNow;
     int retryLimit = DefaultRetryLimit;
     int retryCount = 0;
+    int retryTotal = 0;
     QByteArray image;
     quint16 crc = 0;
     int size = 0;

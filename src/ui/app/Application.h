@@ -54,6 +54,7 @@ public:
     static constexpr int SerialSettingsKey = AppCore::SerialSettingsKey;
     static constexpr int TelephoneKey = AppCore::TelephoneKey;
     static constexpr int HomePageKey = AppCore::HomePageKey;
+    static constexpr int AutoReconnectKey = AppCore::AutoReconnectKey;
 
 private:
     AppCore *appCore = nullptr;

@@ -66,7 +66,14 @@ void DeviceItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         stamp->render(&row, QPoint(), QRegion(), QWidget::DrawChildren);
         QPixmapCache::insert(key, row);
     }
-    painter->drawPixmap(option.rect.topLeft(), row);
+    if (!m_reachable) {
+        painter->save();
+        painter->setOpacity(0.4);
+        painter->drawPixmap(option.rect.topLeft(), row);
+        painter->restore();
+    } else {
+        painter->drawPixmap(option.rect.topLeft(), row);
+    }
 
     if (!index.data(AbstractDeviceList::CurrentRole).toBool())
         return;

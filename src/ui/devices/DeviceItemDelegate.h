@@ -19,6 +19,9 @@ public:
     // The model whose pictures the rows show.
     void setProduct(const QVariant &product);
     QVariant product() const { return m_product; }
+    // Rows of devices that cannot be reached (the line is gone) are drawn greyed.
+    void setReachable(bool reachable) { m_reachable = reachable; }
+    bool isReachable() const { return m_reachable; }
 
     // The stamp as it is drawn for index (picture and HTML of that row).
     const ListItemWidget *rowWidget(const QModelIndex &index) const;
@@ -30,5 +33,6 @@ public:
 
 private:
     QVariant m_product;
+    bool m_reachable = true;
     ListItemWidget *stamp;
 };

@@ -14,10 +14,12 @@
 #include "MSerial.h"
 #include "ModelRegistry.h"
 #include "PortAccess.h"
+#include "SerialLineLoss.h"
 #include "SerialPortList.h"
 #include "SerialSettings.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPersistentModelIndex>
@@ -32,12 +34,20 @@ const char DisconnectLook[] =
     "QToolButton{image: url(:/toolButton/disconnectSerial.png);}"
     "QToolButton:disabled {image: url(:/toolButton/disconnectSerial_disabled.png);}"
     "QToolButton:pressed {image: url(:/toolButton/disconnectSerial_pressed.png);}";
+// How often a lost port is looked for.
+constexpr int ReturnWatchMs = 500;
+// A device file that has just come back may not be ready yet (its permissions are set a moment
+// later): a few quiet tries before the failure is shown.
+constexpr int QuietReopens = 5;
 }
 
 DeviceListWidget::DeviceListWidget(MSerial *port, QWidget *parent)
     : QWidget(parent), ui(new Ui::DeviceListWidget), serial(port), proxy(new QSortFilterProxyModel(this)),
       delegate(new DeviceItemDelegate(this))
 {
+    returnWatch = new QTimer(this);
+    returnWatch->setInterval(ReturnWatchMs);
+    connect(returnWatch, &QTimer::timeout, this, &DeviceListWidget::checkPortBack);
     ui->setupUi(this);
     ui->fiter->lineEdit()->setPlaceholderText(QStringLiteral("search"));
     proxy->setFilterRole(AbstractDeviceList::FilterRole);
@@ -65,7 +75,8 @@ DeviceListWidget::~DeviceListWidget()
 
 void DeviceListWidget::updateCount()
 {
-    ui->label->setText(QStringLiteral("设备列表（%1）").arg(proxy->rowCount()));
+    ui->label->setText(lineDown ? tr("设备列表（%1，串口已断开）").arg(proxy->rowCount())
+                                : QStringLiteral("设备列表（%1）").arg(proxy->rowCount()));
 }
 
 void DeviceListWidget::setPortLook(bool open)
@@ -89,6 +100,7 @@ void DeviceListWidget::clearDevices()
     delete deviceList;
     deviceList = nullptr;
     setAddMode(true);
+    setLineDown(false);
     emit deviceClear();
 }
 
@@ -108,6 +120,7 @@ void DeviceListWidget::openPort()
 
     DialogSetting dialog(this);
     dialog.setSettings(settings);
+    dialog.setAutoReconnect(Application::instance()->value(Application::AutoReconnectKey).toBool());
     if (dialog.exec() != QDialog::Accepted)
         return;
     settings = dialog.settings();
@@ -115,12 +128,16 @@ void DeviceListWidget::openPort()
     if (Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(settings),
                                           &errorText) != 0)
         DlgMessageBox::error(this, errorText + QStringLiteral("端口设置只用于本次运行。"));
+    // A failed write was reported with the port settings just above.
+    Application::instance()->setValue(Application::AutoReconnectKey, dialog.autoReconnect());
     requestedPort = SerialPortList::resolve(settings.portName);
+    openedSettings = settings;
     serial->open(settings);
 }
 
 void DeviceListWidget::closePort()
 {
+    returnWatch->stop();
     serial->close();
     emit portNameChanged(QString());
     clearDevices();
@@ -131,6 +148,12 @@ void DeviceListWidget::closePort()
 
 void DeviceListWidget::slotSerialOpen(QString com)
 {
+    reopenFailures = 0;
+    // Reconnected on its own while the loss was still on screen: that message is over.
+    if (lossBoxOpen) {
+        for (DlgMessageBox *box : findChildren<DlgMessageBox *>(QString(), Qt::FindDirectChildrenOnly))
+            box->close();
+    }
     setPortLook(true);
     emit portNameChanged(com);
     readLocalDevice();
@@ -138,20 +161,126 @@ void DeviceListWidget::slotSerialOpen(QString com)
 
 void DeviceListWidget::slotSerialAsyncError(int code, QString error)
 {
+    // The adapter is gone: say so in words and what to do, keep the devices, wait for it.
+    if (SerialLineLoss::isLineLoss(code)) {
+        QTimer::singleShot(0, this, [this] { lineLost(); });
+        return;
+    }
+    if (lineDown && reopenFailures > 0 && !serial->isOpen()) {
+        // A reopen of the port that came back failed: look again, and after a few tries say
+        // so and leave the reconnect to the operator.
+        if (reopenFailures < QuietReopens) {
+            portSeenGone = true;
+            returnWatch->start();
+            return;
+        }
+        reopenFailures = 0;
+        returnWatch->stop();
+    }
     // A port the user may not open, or one another program holds: say what to do.
     const bool access = code == QSerialPort::PermissionError || code == QSerialPort::DeviceNotFoundError;
     DlgMessageBox::error(this, QStringLiteral("串口错误:") + error
                              + (access ? QStringLiteral("\n") + PortAccess::openFailure(requestedPort,
                                                                  QSerialPort::SerialPortError(code), error)
                                        : QString()));
-    // The adapter is gone: close as the operator would, once this report is handled.
-    if (code == QSerialPort::ResourceError)
-        QTimer::singleShot(0, this, [this] { closePort(); });
+}
+
+void DeviceListWidget::lineLost()
+{
+    if (serial->isOpen())
+        return;
+    serial->close();
+    emit portNameChanged(QString());
+    setPortLook(false);
+    const bool keep = deviceList != nullptr;
+    if (keep) {
+        setLineDown(true);
+        // Nothing can be read or written now; the property window waits for the reconnect.
+        emit deviceClear();
+    }
+    updateCount();
+
+    const QString target = QFileInfo(SerialPortList::resolve(openedSettings.portName)).canonicalFilePath();
+    lostTarget = target;
+    portSeenGone = target.isEmpty();
+    offerPending = false;
+    reopenFailures = 0;
+    returnWatch->start();
+
+    lossBoxOpen = true;
+    DlgMessageBox::error(this, SerialLineLoss::advice(openedSettings.portName));
+    lossBoxOpen = false;
+    if (offerPending) {
+        offerPending = false;
+        portBack();
+    }
+}
+
+void DeviceListWidget::setLineDown(bool down)
+{
+    lineDown = down;
+    delegate->setReachable(!down);
+    ui->deviceList->setToolTip(down ? tr("串口已断开，设备暂时无法访问；重新连接后列表继续可用") : QString());
+    ui->deviceList->viewport()->update();
+    updateCount();
+}
+
+void DeviceListWidget::checkPortBack()
+{
+    if (serial->isOpen()) {
+        returnWatch->stop();
+        return;
+    }
+    const QString stored = openedSettings.portName;
+    QString target;
+    for (const SerialPortList::Port &port : SerialPortList::available(DialogSetting::extraPorts())) {
+        if (SerialPortList::matches(stored, port)) {
+            target = QFileInfo(port.path).canonicalFilePath();
+            break;
+        }
+    }
+    if (target.isEmpty() && QFileInfo(stored).isAbsolute())
+        target = QFileInfo(SerialPortList::resolve(stored)).canonicalFilePath();
+    if (target.isEmpty()) {
+        portSeenGone = true;
+        return;
+    }
+    // Still the device that went dead (a link left behind): not back yet.
+    if (!portSeenGone && target == lostTarget)
+        return;
+    returnWatch->stop();
+    if (lossBoxOpen && !Application::instance()->value(Application::AutoReconnectKey).toBool()) {
+        offerPending = true;
+        return;
+    }
+    portBack();
+}
+
+void DeviceListWidget::portBack()
+{
+    if (serial->isOpen())
+        return;
+    // Once the operator agreed, a retry after a failed reopen does not ask again.
+    if (reopenFailures > 0 || Application::instance()->value(Application::AutoReconnectKey).toBool()) {
+        reconnect();
+        return;
+    }
+    if (DlgMessageBox::warning(this, tr("串口%1已重新出现，是否重新连接？").arg(openedSettings.portName)) == 1
+        && !serial->isOpen())
+        reconnect();
+}
+
+void DeviceListWidget::reconnect()
+{
+    ++reopenFailures;
+    requestedPort = SerialPortList::resolve(openedSettings.portName);
+    serial->open(openedSettings);
 }
 
 void DeviceListWidget::on_deviceListAdd_clicked()
 {
-    if (addMode)
+    // Back on the line but the local module not read yet: read it before anything else.
+    if (addMode || (lineDown && serial->isOpen()))
         readLocalDevice();
     else
         openRemoteSearch();
@@ -176,11 +305,15 @@ void DeviceListWidget::readLocalDevice()
 bool DeviceListWidget::addLocal(const FrameProtocal &reply)
 {
     const QByteArray name = basicPropertyMap(reply).value(BasicTag::ModelName);
-    product = Application::setCurrentProduct(name);
+    const QVariant readProduct = Application::setCurrentProduct(name);
+    if (lineDown && resumeKeptList(reply, readProduct))
+        return true;
+    product = readProduct;
     if (!product.isValid()) {
         DlgMessageBox::error(this, QStringLiteral("没有\"%1\"配置！").arg(DeviceFormat::text(name)));
         return false;
     }
+    setLineDown(false);
 
     AbstractDeviceList *list = ModelRegistry::createDeviceList(product, this);
     if (!list) {
@@ -198,6 +331,29 @@ bool DeviceListWidget::addLocal(const FrameProtocal &reply)
     ui->fiter->setCurrentText(QString());
 
     selectDevice(proxy->mapFromSource(deviceList->addLocalDevice(reply)));
+    emit deviceChanged(product, reply);
+    return true;
+}
+
+bool DeviceListWidget::resumeKeptList(const FrameProtocal &reply, const QVariant &readProduct)
+{
+    if (!deviceList || !readProduct.isValid() || readProduct != product)
+        return false;
+    const QStandardItemModel *model = deviceList->model();
+    QModelIndex local;
+    for (int row = 0; row < model->rowCount() && !local.isValid(); ++row) {
+        if (record(model->index(row, 0)).isLocal())
+            local = model->index(row, 0);
+    }
+    DeviceRecord readBack;
+    readBack.insert(BasicTag::AddressBlock, basicPropertyMap(reply).value(BasicTag::AddressBlock));
+    // Another module on the same port: its remote devices are not these.
+    if (!local.isValid() || record(local).shortAddress() != readBack.shortAddress())
+        return false;
+    deviceList->setCurrentIndex(local);
+    deviceList->applyReply(reply);
+    setLineDown(false);
+    selectDevice(proxy->mapFromSource(local));
     emit deviceChanged(product, reply);
     return true;
 }

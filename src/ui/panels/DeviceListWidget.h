@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameProtocal.h"
+#include "SerialSettings.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -12,6 +13,7 @@ class DeviceItemDelegate;
 class DeviceRecord;
 class MSerial;
 class QSortFilterProxyModel;
+class QTimer;
 
 namespace Ui {
 class DeviceListWidget;
@@ -31,6 +33,8 @@ public:
     // Short addresses of every row after the first (the local device).
     QList<QByteArray> remoteShortAddresses() const;
     bool hasLocalDevice() const;
+    // The line went away and the devices are kept (greyed) until it comes back.
+    bool isLineDown() const { return lineDown; }
 
     // The device list object of the listed local model; null while none is listed.
     AbstractDeviceList *deviceListObject() const { return deviceList; }
@@ -69,10 +73,27 @@ private:
     bool isNewRemote(const QByteArray &addressBlock) const;
     void selectDevice(const QModelIndex &viewIndex);
     DeviceRecord record(const QModelIndex &sourceIndex) const;
+    // Line lost: the port closes, the devices stay (greyed), and the port is watched.
+    void lineLost();
+    void setLineDown(bool down);
+    // Whether the lost port is back (present again, and not the dead device it was).
+    void checkPortBack();
+    void portBack();
+    void reconnect();
+    // The local module read after a reconnect: the kept list goes on when it is the same one.
+    bool resumeKeptList(const FrameProtocal &reply, const QVariant &readProduct);
 
     Ui::DeviceListWidget *ui;
     MSerial *serial;
     QString requestedPort;   // the port of the last open, named when the open fails
+    SerialSettings openedSettings; // the settings of the last open, used again to reconnect
+    bool lineDown = false;
+    QTimer *returnWatch;
+    QString lostTarget;      // the device file the lost port pointed at
+    bool portSeenGone = false;
+    bool lossBoxOpen = false;
+    bool offerPending = false;
+    int reopenFailures = 0;  // failed opens of a port that came back, before giving up
     bool addMode = true;
     QSortFilterProxyModel *proxy;
     // Paints every row (picture and table) instead of a widget per row, so filtering costs

@@ -4,6 +4,7 @@
 #include "MStyle.h"
 #include "SerialPortList.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QIcon>
 #include <QSerialPortInfo>
@@ -73,8 +74,12 @@ DialogSetting::DialogSetting(QWidget *parent)
     : DlgFrameless(parent), ui(new Ui::DialogSetting), pollTimer(new QTimer(this))
 {
     ui->setupUi(centerWidget());
+    autoReconnectBox = new QCheckBox(tr("端口恢复后自动重连"), centerWidget());
+    autoReconnectBox->setObjectName(QStringLiteral("autoReconnect"));
+    autoReconnectBox->setToolTip(tr("设备被拔出后再插回（同一端口再次出现）时自动重新连接，不再询问"));
+    ui->verticalLayout->insertWidget(1, autoReconnectBox);
     setTitle(QStringLiteral("设置"));
-    resize(405, 210);
+    resize(405, 236);
 
     for (const char *rate : {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"})
         ui->baudRateBox->addItem(QString::fromLatin1(rate));
@@ -147,6 +152,16 @@ void DialogSetting::setSettings(const SerialSettings &settings)
         if (index >= 0)
             ui->portNameBox->setCurrentIndex(index);
     }
+}
+
+void DialogSetting::setAutoReconnect(bool on)
+{
+    autoReconnectBox->setChecked(on);
+}
+
+bool DialogSetting::autoReconnect() const
+{
+    return autoReconnectBox->isChecked();
 }
 
 SerialSettings DialogSetting::settings() const

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+class QCheckBox;
 class QTimer;
 
 namespace Ui {
@@ -23,6 +24,9 @@ public:
 
     void setSettings(const SerialSettings &settings);
     SerialSettings settings() const;
+    // "端口恢复后自动重连": open a lost port again on its own when it comes back.
+    void setAutoReconnect(bool on);
+    bool autoReconnect() const;
 
     // Ports the platform does not enumerate (pseudo-terminals), listed like real ports while
     // the path exists. Set once from the command line (--port PATH).
@@ -45,4 +49,5 @@ private:
 
     Ui::DialogSetting *ui;
     QTimer *pollTimer;
+    QCheckBox *autoReconnectBox;
 };

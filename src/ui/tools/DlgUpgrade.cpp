@@ -3,6 +3,8 @@
 #include "ui_DlgUpgrade.h"
 
 #include "DlgMessageBox.h"
+#include "MSerial.h"
+#include "SerialLineLoss.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -17,10 +19,11 @@ const QString ContinueText = QStringLiteral("继续");
 QString lastFolder;
 }
 
-DlgUpgrade::DlgUpgrade(MSerial *serial, const QByteArray &address, QWidget *parent)
+DlgUpgrade::DlgUpgrade(MSerial *serialPort, const QByteArray &address, QWidget *parent)
     : DlgFrameless(parent)
     , ui(new Ui::DlgUpgrade)
-    , upgrade(new FirmwareUpgrade(serial, address, this))
+    , serial(serialPort)
+    , upgrade(new FirmwareUpgrade(serialPort, address, this))
 {
     ui->setupUi(centerWidget());
     // The title names the module being upgraded: an upgrade of the wrong one is hard to undo.
@@ -35,7 +38,14 @@ DlgUpgrade::DlgUpgrade(MSerial *serial, const QByteArray &address, QWidget *pare
 
     connect(ui->selectFile, &QPushButton::clicked, this, &DlgUpgrade::slotSelectFileClicked);
     connect(ui->upgrade, &QPushButton::clicked, this, &DlgUpgrade::slotUpgradeClicked);
-    connect(upgrade, &FirmwareUpgrade::message, this, &DlgUpgrade::showMsg);
+    connect(upgrade, &FirmwareUpgrade::message, this, [this](const QString &text) {
+        // A finished run gets one closing line with its figures instead.
+        if (text == QStringLiteral("升级完成"))
+            return;
+        lastReason = SerialLineLoss::explain(text);
+        showMsg(lastReason);
+    });
+    connect(serial, &MSerial::serialAsyncError, this, &DlgUpgrade::onLineError);
     connect(upgrade, &FirmwareUpgrade::stateChanged, this, &DlgUpgrade::onStateChanged);
     connect(upgrade, &FirmwareUpgrade::progressChanged, this, &DlgUpgrade::onProgressChanged);
     connect(upgrade, &FirmwareUpgrade::finished, this, &DlgUpgrade::onFinished);
@@ -95,22 +105,36 @@ void DlgUpgrade::startRun()
     upgrade->setOption(ui->endUpgradPayload->currentIndex() + 1);
     upgrade->setRetryLimit(ui->timeoutTry->value());
     filePath = ui->file->text();
+    // Without a line the last run's log and bar stay: they tell where it stopped.
+    if (!serial->isOpen()) {
+        showMsg(tr("升级失败：串口没打开。请先在设备列表中连接串口，再按“升级”，"
+                   "模块会从它停下的位置继续。"));
+        return;
+    }
     ui->progressBar->reset();
     ui->textBrowser->clear();
     ui->upgrade->setEnabled(false);
+    lastReason.clear();
+    lineLost = false;
 
     QByteArray firmware;
     QString error;
     if (FirmwareUpgrade::readFirmware(filePath, &firmware, &error) != 0) {
         DlgMessageBox::error(this, error);
-        onFinished();
+        ui->upgrade->setText(StartText);
+        ui->upgrade->setEnabled(true);
         return;
     }
+    running = true;
+    lastActive = FirmwareUpgrade::Idle;
+    runClock.start();
     upgrade->start(firmware);
 }
 
 void DlgUpgrade::onStateChanged(FirmwareUpgrade::State state)
 {
+    if (state != FirmwareUpgrade::Idle)
+        lastActive = state;
     switch (state) {
     case FirmwareUpgrade::Idle:
         ui->upgrade->setText(StartText);
@@ -141,9 +165,51 @@ void DlgUpgrade::onProgressChanged(int value, int maximum)
 
 void DlgUpgrade::onFinished()
 {
-    ui->progressBar->setValue(ui->progressBar->maximum());
+    showOutcome();
     ui->upgrade->setText(StartText);
     ui->upgrade->setEnabled(true);
+}
+
+void DlgUpgrade::onLineError(int code)
+{
+    if (SerialLineLoss::isLineLoss(code) && upgrade->state() != FirmwareUpgrade::Idle)
+        lineLost = true;
+}
+
+void DlgUpgrade::showOutcome()
+{
+    if (!running)
+        return;
+    running = false;
+    const int chunks = upgrade->chunkCount();
+    if (upgrade->outcome() == FirmwareUpgrade::Completed) {
+        ui->progressBar->setValue(ui->progressBar->maximum());
+        showMsg(tr("升级完成：%1字节，%2包，用时%3秒，重试%4次")
+                    .arg(upgrade->firmware().size())
+                    .arg(chunks)
+                    .arg(runClock.elapsed() / 1000.0, 0, 'f', 1)
+                    .arg(upgrade->totalRetries()));
+        return;
+    }
+    // The bar shows the chunks the module confirmed, not a full bar.
+    if (chunks > 0) {
+        ui->progressBar->setMaximum(chunks);
+        ui->progressBar->setValue(qBound(0, upgrade->currentIndex(), chunks - 1));
+    } else {
+        ui->progressBar->reset();
+    }
+    QString reason = lastReason;
+    if (lineLost || !serial->isOpen())
+        reason = SerialLineLoss::reason();
+    if (reason.isEmpty())
+        reason = tr("模块未确认");
+    const int index = upgrade->currentIndex();
+    QString reached = tr("未开始传输");
+    if (lastActive == FirmwareUpgrade::Ending)
+        reached = tr("固件已全部发送，但模块未确认结束");
+    else if (chunks > 0)
+        reached = tr("停在第%1包，模块已确认%2/%3包").arg(index + 1).arg(index).arg(chunks);
+    showMsg(tr("升级失败：%1；%2").arg(reason, reached));
 }
 
 void DlgUpgrade::closeEvent(QCloseEvent *event)

@@ -4,6 +4,7 @@
 #include "FirmwareUpgrade.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 class MSerial;
@@ -39,8 +40,18 @@ private:
     void onStateChanged(FirmwareUpgrade::State state);
     void onProgressChanged(int value, int maximum);
     void onFinished();
+    void onLineError(int code);
+    // The closing line of a run: 升级完成 with its figures, or 升级失败 with the reason and
+    // the chunk reached. The bar stays where the run stopped.
+    void showOutcome();
 
     Ui::DlgUpgrade *ui;
+    MSerial *serial;
     FirmwareUpgrade *upgrade;
     QString filePath;
+    QString lastReason;      // the last line the transfer logged, the reason a run ended
+    bool lineLost = false;   // the line went away during the run
+    bool running = false;
+    FirmwareUpgrade::State lastActive = FirmwareUpgrade::Idle;
+    QElapsedTimer runClock;
 };

@@ -1,5 +1,5 @@
 // The device list panel against the simulator: connecting lists the local module, unknown
-// models are refused, filter, count, delete, close and unplug.
+// models are refused, filter, count, delete, close, unplug and replug.
 #include "AbstractDeviceList.h"
 #include "Application.h"
 #include "DeviceItemDelegate.h"
@@ -88,7 +88,9 @@ private slots:
     void filterAndCount();
     void deleteRows();
     void closingThePortEmptiesTheList();
-    void unplugShowsThePortErrorAndCloses();
+    void unplugIsExplained();
+    void replugReconnects_data();
+    void replugReconnects();
     void heldPortNamesItsHolder();
     void markupInDeviceNameIsShownLiterally();
 
@@ -374,7 +376,7 @@ void TestDevicePanel::closingThePortEmptiesTheList()
     QTRY_VERIFY_WITH_TIMEOUT(!h.serial()->isOpen(), PanelHarness::WaitMs);
 }
 
-void TestDevicePanel::unplugShowsThePortErrorAndCloses()
+void TestDevicePanel::unplugIsExplained()
 {
     PanelHarness h;
     // The line goes away right after the reply to the local read.
@@ -385,12 +387,91 @@ void TestDevicePanel::unplugShowsThePortErrorAndCloses()
 
     QTRY_VERIFY_WITH_TIMEOUT(error.seen, PanelHarness::WaitMs);
     QCOMPARE(error.title, QString("错误"));
-    QVERIFY2(error.text.startsWith("串口错误:"), qPrintable(error.text));
+    // In words, with what to do; not the system's bare text.
+    QVERIFY2(error.text.contains("的连接已断开：设备被拔出或线路中断"), qPrintable(error.text));
+    QVERIFY2(error.text.contains("重新插好"), qPrintable(error.text));
+    QVERIFY2(!error.text.contains("Input/output error"), qPrintable(error.text));
     QTRY_COMPARE_WITH_TIMEOUT(ports.count(), 2, PanelHarness::WaitMs);
     QCOMPARE(ports.last().first().toString(), QString());
+    // Lost while the local read was still showing its result: nothing was listed to keep.
     QCOMPARE(h.rows()->rowCount(), 0);
+    QVERIFY(!h.panel()->isLineDown());
     QVERIFY(!h.serial()->isOpen());
     QCOMPARE(toolTipOf(h.panel(), "connectSerial"), QString("连接串口"));
+}
+
+void TestDevicePanel::replugReconnects_data()
+{
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("asked") << false;
+    QTest::newRow("on its own") << true;
+}
+
+void TestDevicePanel::replugReconnects()
+{
+    QFETCH(bool, automatic);
+    Application::instance()->setValue(Application::AutoReconnectKey, automatic);
+    PanelHarness h;
+    QVERIFY(h.start({"--model", "HR17", "--remotes", "2"}));
+    QVERIFY(h.connectPort());
+    QVERIFY(h.panel()->addRemote(PanelHarness::remoteReply(0x2C21, 2, "HR17")));
+    QVERIFY(h.panel()->addRemote(PanelHarness::remoteReply(0x2C22, 2, "HR17")));
+    QCOMPARE(h.rows()->rowCount(), 3);
+
+    // Unplugged: the module's side of the line goes away.
+    MessageBoxSeen lost;
+    if (!automatic) {
+        ModalAnswer::answerMessageBox(&lost);
+        h.sim.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(lost.seen, PanelHarness::WaitMs);
+        QVERIFY2(lost.text.contains("的连接已断开"), qPrintable(lost.text));
+    } else {
+        // Nobody answers the message: the port comes back while it is still on screen, and
+        // the reconnect takes it away.
+        bool restarted = false;
+        ModalAnswer::poll([&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || !box->inherits("DlgMessageBox") || !h.panel()->isLineDown())
+                return false;
+            lost.text = box->findChild<QLabel *>(QStringLiteral("label"))->text();
+            restarted = h.sim.start({"--model", "HR17", "--remotes", "2"});
+            return true;
+        });
+        h.sim.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(restarted, PanelHarness::WaitMs);
+        QVERIFY2(lost.text.contains("的连接已断开"), qPrintable(lost.text));
+        QTRY_VERIFY_WITH_TIMEOUT(h.serial()->isOpen() && !h.panel()->isLineDown(), PanelHarness::WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), PanelHarness::WaitMs);
+        QCOMPARE(h.rows()->rowCount(), 3);
+        Application::instance()->setValue(Application::AutoReconnectKey, false);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(h.panel()->isLineDown(), PanelHarness::WaitMs);
+    QCOMPARE(h.rows()->rowCount(), 3);
+    QCOMPARE(h.panel()->remoteShortAddresses().size(), 2);
+    QVERIFY(!qobject_cast<DeviceItemDelegate *>(h.view()->itemDelegate())->isReachable());
+    QCOMPARE(countText(h.panel()), QString("设备列表（3，串口已断开）"));
+    QCOMPARE(toolTipOf(h.panel(), "connectSerial"), QString("连接串口"));
+
+    // Plugged in again on the same path. A pseudo-terminal held meanwhile keeps the
+    // simulator from getting the very device it had, as a replugged adapter would not either.
+    QTemporaryDir spare;
+    PtyPort holder(spare.filePath(QStringLiteral("spare")));
+    QVERIFY(holder.isValid());
+    MessageBoxSeen offer;
+    if (!automatic)
+        ModalAnswer::answerMessageBox(&offer);
+    QVERIFY(h.sim.start({"--model", "HR17", "--remotes", "2"}));
+    QTRY_VERIFY_WITH_TIMEOUT(h.serial()->isOpen() && !h.panel()->isLineDown(), PanelHarness::WaitMs);
+    if (!automatic)
+        QVERIFY2(offer.text.contains("已重新出现，是否重新连接"), qPrintable(offer.text));
+    QCOMPARE(h.rows()->rowCount(), 3);
+    QCOMPARE(h.panel()->remoteShortAddresses(),
+             (QList<QByteArray>{QByteArray("\x2C\x21", 2), QByteArray("\x2C\x22", 2)}));
+    QVERIFY(qobject_cast<DeviceItemDelegate *>(h.view()->itemDelegate())->isReachable());
+    QCOMPARE(countText(h.panel()), QString("设备列表（3）"));
+    QCOMPARE(toolTipOf(h.panel(), "connectSerial"), QString("断开串口"));
+    Application::instance()->setValue(Application::AutoReconnectKey, false);
 }
 
 void TestDevicePanel::heldPortNamesItsHolder()

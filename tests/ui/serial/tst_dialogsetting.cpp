@@ -6,6 +6,7 @@
 #include "SerialSettings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -63,6 +64,7 @@ private slots:
     void showsAndReadsSettings();
     void fixedLists();
     void refreshButtonShowsItsIcon();
+    void autoReconnectIsTicked();
 
 private:
     QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
@@ -261,7 +263,8 @@ void TestDialogSetting::fixedLists()
     DialogSetting::setExtraPorts({});
     DialogSetting dialog;
     QCOMPARE(dialog.title(), QString("设置"));
-    QCOMPARE(dialog.size(), QSize(405, 210));
+    // 210 for the line settings, and a row for the reconnect check box.
+    QCOMPARE(dialog.size(), QSize(405, 236));
     auto texts = [&](const char *name) {
         QStringList result;
         auto *box = dialog.findChild<QComboBox *>(name);
@@ -311,6 +314,22 @@ void TestDialogSetting::refreshButtonShowsItsIcon()
     }
     QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
     qApp->setStyleSheet(QString());
+}
+
+void TestDialogSetting::autoReconnectIsTicked()
+{
+    DialogSetting dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("autoReconnect"));
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("端口恢复后自动重连"));
+    QVERIFY(box->isVisible());
+    QVERIFY(!dialog.autoReconnect());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QVERIFY(dialog.autoReconnect());
+    dialog.setAutoReconnect(false);
+    QVERIFY(!box->isChecked());
 }
 
 QTEST_MAIN(TestDialogSetting)

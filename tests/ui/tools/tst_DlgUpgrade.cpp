@@ -252,8 +252,9 @@ void TestDlgUpgrade::stopAndContinue()
     QCOMPARE(button()->text(), QStringLiteral("升级"));
     QVERIFY(button()->isEnabled());
     QCOMPARE(bar->value(), 4);
-    // "hh:mm:ss.zzz:" in front of the text.
-    QVERIFY2(QRegExp(QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d:升级完成")).exactMatch(log()), qPrintable(log()));
+    // "hh:mm:ss.zzz:" in front of the text; the closing line gives the run's figures.
+    QVERIFY2(QRegExp(QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d:升级完成：1000字节，4包，用时\\d+\\.\\d秒，重试0次"))
+                 .exactMatch(log()), qPrintable(log()));
 }
 
 void TestDlgUpgrade::closeDuringTransfer()

@@ -8,6 +8,7 @@
 #include "MSerial.h"
 #include "ModalAnswer.h"
 #include "ModelRegistry.h"
+#include "ProgressBar.h"
 #include "SimSession.h"
 #include "TestEnv.h"
 
@@ -55,6 +56,11 @@ QString logOf(QWidget *dialog)
     return dialog->findChild<QTextBrowser *>(QStringLiteral("textBrowser"))->toPlainText();
 }
 
+ProgressBar *barOf(QWidget *dialog)
+{
+    return dialog->findChild<ProgressBar *>(QStringLiteral("progressBar"));
+}
+
 bool runOver(QWidget *dialog)
 {
     QPushButton *button = runButton(dialog);
@@ -89,6 +95,7 @@ private slots:
     void lostRepliesRetried();
     void pauseAndResume();
     void unplugThenRunAgain();
+    void refusedEmptyImage();
 
 private:
     MSerial *serial() const { return Application::instance()->serialPort(); }
@@ -251,18 +258,56 @@ void TestUpgradeSim::unplugThenRunAgain()
     QSignalSpy lineLost(serial(), &MSerial::serialAsyncError);
     QTest::mouseClick(runButton(&dialog), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return runOver(&dialog); }, RunTimeoutMs));
-    QVERIFY(!logOf(&dialog).contains(QStringLiteral("升级完成")));
-    QVERIFY(!logOf(&dialog).isEmpty());
+    const QString failed = logOf(&dialog);
+    QVERIFY2(!failed.contains(QStringLiteral("升级完成")), qPrintable(failed));
     QVERIFY(!QFile::exists(firmwareOut));
+    // Said in words, with the chunk reached; the bar stays where the run stopped.
+    QVERIFY2(failed.contains(QStringLiteral("升级失败：串口连接已断开")), qPrintable(failed));
+    QVERIFY2(failed.contains(QStringLiteral("模块已确认")), qPrintable(failed));
+    ProgressBar *bar = barOf(&dialog);
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY2(bar->value() < bar->maximum(), qPrintable(QString::number(bar->value())));
+    const int stoppedAt = bar->value();
 
-    // Plugged in again: the operator reconnects (once the loss has been reported) and runs the
-    // upgrade once more.
+    // 升级 again before reconnecting: the failure stays, with what to do added below it.
     QVERIFY(QTest::qWaitFor([&] { return !lineLost.isEmpty(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !serial()->isOpen(); }, 10000));
+    QTest::mouseClick(runButton(&dialog), Qt::LeftButton);
+    const QString again = logOf(&dialog);
+    QVERIFY2(again.startsWith(failed), qPrintable(again));
+    QVERIFY2(again.contains(QStringLiteral("升级失败：串口没打开。请先在设备列表中连接串口")), qPrintable(again));
+    QCOMPARE(bar->value(), stoppedAt);
+    QVERIFY(runOver(&dialog));
+
+    // Plugged in again: the operator reconnects and runs the upgrade once more.
     line->close();
     QVERIFY2(line->open({"--model", "HR17", "--remotes", "1", "--chunk-size", "64",
                          "--firmware-out", firmwareOut}), qPrintable(line->error()));
     QVERIFY2(runUntilDone(&dialog, 1), qPrintable(logOf(&dialog)));
     QCOMPARE(readAll(firmwareOut), image);
+    // 5000 bytes in 64-byte chunks.
+    QVERIFY2(logOf(&dialog).contains(QStringLiteral("升级完成：5000字节，79包，用时")), qPrintable(logOf(&dialog)));
+    QVERIFY2(logOf(&dialog).contains(QStringLiteral("重试0次")), qPrintable(logOf(&dialog)));
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TestUpgradeSim::refusedEmptyImage()
+{
+    QVERIFY2(line->open({"--model", "HR17", "--remotes", "1", "--firmware-out", firmwareOut}),
+             qPrintable(line->error()));
+    DlgUpgrade dialog(serial(), RemoteOne);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(typeFile(&dialog, writeImage(QByteArray())));
+    QTest::mouseClick(runButton(&dialog), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return runOver(&dialog) && !logOf(&dialog).isEmpty(); }, RunTimeoutMs));
+    const QString log = logOf(&dialog);
+    QVERIFY2(log.contains(QStringLiteral("升级失败：")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("未开始传输")), qPrintable(log));
+    QVERIFY2(!log.contains(QStringLiteral("升级完成")), qPrintable(log));
+    ProgressBar *bar = barOf(&dialog);
+    QVERIFY2(bar->value() < bar->maximum() || bar->maximum() == 0, qPrintable(QString::number(bar->value())));
+    QVERIFY(!QFile::exists(firmwareOut));
 }
 
 int main(int argc, char **argv)

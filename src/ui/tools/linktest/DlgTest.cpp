@@ -7,6 +7,8 @@
 #include "ByteHelpers.h"
 #include "DlgMessageBox.h"
 #include "HexLineEdit.h"
+#include "MSerial.h"
+#include "SerialLineLoss.h"
 #include "TestPlot.h"
 
 #include <QDir>
@@ -79,6 +81,15 @@ DlgTest::DlgTest(MSerial *serialPort, QWidget *parent)
     showSummary();
 
     restoreSetup();
+
+    // A line that goes between two packets fails no exchange: the test must still end.
+    connect(serial, &MSerial::serialAsyncError, this, [this](int code) {
+        if (!SerialLineLoss::isLineLoss(code) || !testModel || ui->start->isEnabled())
+            return;
+        disconnect(testModel, &AbstractTestModel::failed, this, nullptr);
+        testModel->stopRun();
+        showFailure(SerialLineLoss::reason());
+    });
 }
 
 DlgTest::~DlgTest()
@@ -217,8 +228,9 @@ void DlgTest::showStatistics(int sent, int acknowledged, int received, double su
 
 void DlgTest::showFailure(const QString &text)
 {
-    DlgMessageBox::error(this, text);
+    // The run is over before the box is shown: a report arriving meanwhile finds it ended.
     ui->start->setEnabled(true);
+    DlgMessageBox::error(this, serial->isOpen() ? SerialLineLoss::explain(text) : SerialLineLoss::reason());
 }
 
 void DlgTest::slotCheckBoxLocalRssiClicked(bool checked)

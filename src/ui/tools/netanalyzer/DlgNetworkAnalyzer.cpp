@@ -6,6 +6,8 @@
 #include "ChannelScan.h"
 #include "DlgMessageBox.h"
 #include "DlgNetworkAnalyzerSetting.h"
+#include "MSerial.h"
+#include "SerialLineLoss.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -42,7 +44,9 @@ DlgNetworkAnalyzer::DlgNetworkAnalyzer(MSerial *serialPort, QWidget *parent)
     connect(ui->scan, &QPushButton::clicked, this, &DlgNetworkAnalyzer::slotScanClicked);
     connect(ui->stop, &QPushButton::clicked, this, &DlgNetworkAnalyzer::slotStopClicked);
     connect(scan, &ChannelScan::resultReceived, this, &DlgNetworkAnalyzer::onResult);
-    connect(scan, &ChannelScan::failed, this, [this](const QString &text) { DlgMessageBox::error(this, text); });
+    connect(scan, &ChannelScan::failed, this, [this](const QString &text) {
+        DlgMessageBox::error(this, serial->isOpen() ? SerialLineLoss::explain(text) : SerialLineLoss::reason());
+    });
     connect(scan, &ChannelScan::finished, this, [this] {
         flushResults();
         ui->scan->setEnabled(true);

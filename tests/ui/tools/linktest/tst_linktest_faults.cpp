@@ -160,7 +160,8 @@ void TestLinkTestFaults::lostLineStopsTheTest()
     dialog.exec();
     QVERIFY(ran);
     QCOMPARE(box.title, QStringLiteral("错误"));
-    QVERIFY(!box.text.isEmpty());
+    // In words, not the system's "Input/output error".
+    QCOMPARE(box.text, QStringLiteral("串口连接已断开（设备被拔出或线路中断）"));
     QVERIFY(dialog.model()->isStopped());
     // What was measured before the line went stays on screen.
     QCOMPARE(dialog.model()->receivedCount(), received);

@@ -37,6 +37,7 @@ private slots:
     void scan_data();
     void scan();
     void stopEndsReports();
+    void lostLineEndsScan();
 
 private:
     // Starts a scan of channels (all when empty) and waits until the scan button is back.
@@ -142,6 +143,19 @@ void TestNetworkAnalyzerSim::stopEndsReports()
     QTest::qWait(3000);
     QVERIFY(rows().size() <= heard + 1); // one report may have been on its way
     QVERIFY(!rows().contains(QStringLiteral("25/0x5c10")));
+}
+
+void TestNetworkAnalyzerSim::lostLineEndsScan()
+{
+    // The line goes right after the answer to the scan's start.
+    QVERIFY2(session->open({"--disconnect-after", "1"}), qPrintable(session->error()));
+    ModalAnswer::MessageBoxSeen box;
+    ModalAnswer::answerMessageBox(&box);
+    runScan({}, false);
+    QTRY_VERIFY_WITH_TIMEOUT(box.seen, ScanWaitMs);
+    QCOMPARE(box.text, QStringLiteral("串口连接已断开（设备被拔出或线路中断）"));
+    QTRY_VERIFY_WITH_TIMEOUT(button("scan")->isEnabled(), ScanWaitMs);
+    QVERIFY(!analyzer->findChild<ChannelScan *>()->isScanning());
 }
 
 int main(int argc, char **argv)
