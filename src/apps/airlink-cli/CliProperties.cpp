@@ -90,6 +90,11 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
             reply = tags.value(cmd);
         } else {
             FrameProtocal request = session.frames()->readFrame(cmd, {});
+            if (session.frames()->lastCall() == FrameManager::CallWrongFrame) {
+                errors.insert(cmd, session.frames()->callError().simplified());
+                ++failures;
+                continue;
+            }
             request.setAddress(address);
             if (session.exchange(request, reply) != CliSession::Ok) {
                 errors.insert(cmd, QStringLiteral("命令%1超时！").arg(commandCodeText(cmd)));
@@ -102,8 +107,9 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
                 continue;
             }
         }
-        const QStringList strings = session.frames()->readNR(reply);
-        if (strings.size() != session.catalog().fields(cmd).size()) {
+        // As many values as the command has editors, as the window reads them.
+        const QStringList strings = session.frames()->readNR(reply, session.propertyModel().fields(cmd).size());
+        if (strings.size() != session.propertyModel().fields(cmd).size()) {
             errors.insert(cmd, QStringLiteral("命令%1的应答不能转换：%2/frame.js").arg(commandCodeText(cmd), session.model()));
             ++failures;
             continue;
@@ -116,10 +122,10 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
 
 QStringList CliProperties::shownValues(int cmd, const QStringList &values) const
 {
-    const QList<PropertyCatalog::Field> fields = session.catalog().fields(cmd);
+    const QList<PropertyModel::Field> fields = session.propertyModel().fields(cmd);
     QStringList shown;
     for (int i = 0; i < values.size(); ++i)
-        shown << (i < fields.size() ? PropertyCatalog::toShownValue(fields.at(i), values.at(i)) : values.at(i));
+        shown << (i < fields.size() ? PropertyModel::toShownValue(fields.at(i), values.at(i)) : values.at(i));
     return shown;
 }
 
@@ -136,7 +142,7 @@ int CliProperties::get()
         codes << cmd;
     }
     if (codes.isEmpty())
-        codes = session.catalog().readableCommands();
+        codes = session.propertyModel().readableCommands();
 
     QMap<int, QStringList> values;
     QMap<int, QString> errors;
@@ -154,8 +160,8 @@ int CliProperties::get()
 
 int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList &values) const
 {
-    const QList<PropertyCatalog::Field> fields = session.catalog().fields(cmd);
-    if (!session.catalog().isWritable(cmd)) {
+    const QList<PropertyModel::Field> fields = session.propertyModel().fields(cmd);
+    if (!session.propertyModel().isWritable(cmd)) {
         output.error(QStringLiteral("命令%1是只读的").arg(commandCodeText(cmd)));
         return CliSession::Usage;
     }
@@ -163,7 +169,7 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
         output.error(QStringLiteral("命令%1需要%2个值（%3），给了%4个")
                          .arg(commandCodeText(cmd))
                          .arg(fields.size())
-                         .arg(session.catalog().commandTitle(cmd))
+                         .arg(session.propertyModel().commandTitle(cmd))
                          .arg(typed.size()));
         return CliSession::Usage;
     }
@@ -175,8 +181,11 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
             values << typed.at(i);
             continue;
         }
-        if (PropertyCatalog::toScriptValue(fields.at(i), typed.at(i), value, errorText) != 0) {
+        if (PropertyModel::toScriptValue(fields.at(i), typed.at(i), value, errorText) != 0) {
             output.error(QStringLiteral("命令%1：%2").arg(commandCodeText(cmd), errorText));
+            const QString rules = PropertyModel::rulesText(fields.at(i));
+            if (!rules.isEmpty())
+                output.error(QStringLiteral("%1：%2").arg(fields.at(i).name, QString(rules).replace(QLatin1Char('\n'), QStringLiteral("；"))));
             return CliSession::Usage;
         }
         values << value;
@@ -254,7 +263,7 @@ int CliProperties::exportProfile()
         output.error(QStringLiteral("export 只接受一个文件"));
         return CliSession::Usage;
     }
-    const QList<int> codes = session.catalog().readableCommands();
+    const QList<int> codes = session.propertyModel().readableCommands();
     QMap<int, QStringList> values;
     QMap<int, QString> errors;
     const int status = readValues(address, codes, values, errors);
@@ -263,7 +272,7 @@ int CliProperties::exportProfile()
 
     QJsonObject valueObject;
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (session.catalog().isWritable(it.key()))
+        if (session.propertyModel().isWritable(it.key()))
             valueObject.insert(commandCodeText(it.key()), QJsonArray::fromStringList(shownValues(it.key(), it.value())));
     }
     const QJsonObject profile{{QStringLiteral("model"), session.model()}, {QStringLiteral("values"), valueObject}};
@@ -333,7 +342,7 @@ int CliProperties::importProfile()
     QMap<int, QString> readErrors;
     QList<int> readable;
     for (int cmd : wanted.keys()) {
-        if (session.catalog().readableCommands().contains(cmd))
+        if (session.propertyModel().readableCommands().contains(cmd))
             readable << cmd;
     }
     readValues(address, readable, current, readErrors);

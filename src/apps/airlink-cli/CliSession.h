@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FrameProtocal.h"
-#include "PropertyCatalog.h"
+#include "PropertyModel.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -33,7 +33,7 @@ public:
 
     MSerial *serial() const;
     FrameManager *frames() const { return frameManager; }
-    const PropertyCatalog &catalog() const { return properties; }
+    const PropertyModel &propertyModel() const { return properties; }
     QString model() const { return modelKey; }
     FrameProtocal localReply() const { return local; }
     int timeout() const;
@@ -56,7 +56,7 @@ private:
     const CliOptions &options;
     const CliOutput &output;
     FrameManager *frameManager = nullptr;
-    PropertyCatalog properties;
+    PropertyModel properties;
     QString modelKey;
     FrameProtocal local;
     QList<QByteArray> loggedIn;

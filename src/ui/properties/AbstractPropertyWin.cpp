@@ -12,8 +12,6 @@
 #include "PropertyWidget.h"
 
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QToolButton>
 
 namespace {
@@ -69,12 +67,10 @@ int AbstractPropertyWin::loadProperty(QString &errorText)
 {
     const QString path = QStringLiteral("%1/%2/property.json")
                              .arg(Application::configureDir(), Application::productKey(product));
-    QJsonDocument doc;
-    if (readJsonFile(path, doc, errorText) != 0)
+    if (model.load(path, errorText) != 0)
         return -1;
-    const QJsonObject root = doc.object();
-    baseProperty->load(root.value(QStringLiteral("base")));
-    otherProperty->load(root.value(QStringLiteral("other")));
+    baseProperty->load(model, PropertyModel::Base);
+    otherProperty->load(model, PropertyModel::Other);
 
     commandOwner.clear();
     for (PropertyWidget *tree : {baseProperty, otherProperty}) {
@@ -84,12 +80,10 @@ int AbstractPropertyWin::loadProperty(QString &errorText)
     }
 
     // A runaway items script cost its combo box the items, not the window: say so and go on.
-    for (PropertyWidget *tree : {baseProperty, otherProperty}) {
-        const QList<QPair<int, QString>> failures = tree->itemScriptErrors();
-        for (const auto &failure : failures) {
-            scriptErrors << QStringLiteral("执行%1中命令%2的选项脚本失败！\n%3")
-                                .arg(path, Application::instance()->commandString(failure.first), failure.second);
-        }
+    const QList<QPair<int, QString>> failures = model.itemScriptErrors();
+    for (const auto &failure : failures) {
+        scriptErrors << QStringLiteral("执行%1中命令%2的选项脚本失败！\n%3")
+                            .arg(path, Application::instance()->commandString(failure.first), failure.second);
     }
     showScriptErrors();
     return 0;
@@ -143,7 +137,7 @@ QStringList AbstractPropertyWin::readValues(const FrameProtocal &reply)
     if (!tree)
         return QStringList();
     // More values than the command has editors could never be shown.
-    const QStringList values = frameManager->readNR(reply, tree->editorCount(reply.cmd));
+    const QStringList values = frameManager->readNR(reply, model.fields(reply.cmd).size());
     noteScriptError(reply.cmd);
     return values;
 }
@@ -153,7 +147,8 @@ void AbstractPropertyWin::noteScriptError(int cmd)
     // Missing functions, throws and non-arrays keep their quiet empty result; a script that
     // hung or flooded the program is worth a word.
     const FrameManager::CallResult result = frameManager->lastCall();
-    if (result != FrameManager::CallRanOver && result != FrameManager::CallTooLong)
+    if (result != FrameManager::CallRanOver && result != FrameManager::CallTooLong
+        && result != FrameManager::CallWrongFrame)
         return;
     const QString text = QStringLiteral("命令%1：").arg(Application::instance()->commandString(cmd))
                          + frameManager->callError();
@@ -195,9 +190,15 @@ QString AbstractPropertyWin::writeFrameError(int cmd) const
 
 int AbstractPropertyWin::getBaseProperty()
 {
+    const FrameProtocal request = makeReadFrame(Command::BasicProperties, {});
+    // A script that built another command's frame: nothing goes out.
+    if (frameManager->lastCall() == FrameManager::CallWrongFrame) {
+        showScriptErrors();
+        return -1;
+    }
     DlgSingleCmd dialog(serial, parentWidget());
     dialog.setTitle(QStringLiteral("获取基本属性"));
-    dialog.setFrame(makeReadFrame(Command::BasicProperties, {}));
+    dialog.setFrame(request);
     dialog.exec();
     const FrameProtocal reply = dialog.reply();
     if (!isNormalResponse(reply)) {
@@ -217,8 +218,11 @@ int AbstractPropertyWin::getOtherProperty()
     otherUnread = false;
     QList<FrameProtocal> frames;
     const QList<int> codes = otherProperty->readableCommands();
-    for (int code : codes)
-        frames << makeReadFrame(code, {});
+    for (int code : codes) {
+        const FrameProtocal request = makeReadFrame(code, {});
+        if (frameManager->lastCall() != FrameManager::CallWrongFrame)
+            frames << request;
+    }
     DlgMultiCmds dialog(serial, parentWidget());
     dialog.setTitle(QStringLiteral("获取其他属性"));
     dialog.setFrames(frames);

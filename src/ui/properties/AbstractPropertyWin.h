@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameProtocal.h"
+#include "PropertyModel.h"
 
 #include <QList>
 #include <QMap>
@@ -40,6 +41,7 @@ public:
 
     MSerial *serialPort() const { return serial; }
     QVariant productValue() const { return product; }
+    const PropertyModel &propertyModel() const { return model; }
     PropertyWidget *baseTree() const { return baseProperty; }
     PropertyWidget *otherTree() const { return otherProperty; }
     bool isOtherUnread() const { return otherUnread; }
@@ -93,6 +95,7 @@ private:
     QToolButton *upgradeButton = nullptr;
     QToolButton *saveSettingsButton = nullptr;
     FrameManager *frameManager = nullptr;
+    PropertyModel model;
     PropertyWidget *baseProperty = nullptr;
     PropertyWidget *otherProperty = nullptr;
     QMap<int, PropertyWidget *> commandOwner;
