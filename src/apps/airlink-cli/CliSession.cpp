@@ -134,6 +134,11 @@ int CliSession::login(const QByteArray &address)
     if (loggedIn.contains(address))
         return Ok;
     if (!frameManager->hasFunction(QStringLiteral("%1.read_19").arg(modelKey))) {
+        // A look-up that hung says nothing about the login: nothing is written then.
+        if (frameManager->lastCall() == FrameManager::CallRanOver) {
+            output.error(frameManager->callError());
+            return Refused;
+        }
         loggedIn << address;
         return Ok;
     }

@@ -54,6 +54,7 @@ private slots:
     void unbuildableResetIsNotSent();
     void runawayReadLeavesWindowUsable();
     void runawayItemsScript();
+    void foreignReadIsNotSent();
 
 private:
     MSerial *serial() const { return Application::instance()->serialPort(); }
@@ -129,6 +130,13 @@ void TestScriptFaults::unbuildableWriteIsNotSent_data()
                                << QStringLiteral("结果只有1个字节，构不成写命令");
     QTest::newRow("loops") << QByteArray("HR17.write_20 = function () { for (;;) {} };")
                            << QStringLiteral("运行超过500毫秒，已中止");
+    QTest::newRow("another command") << QByteArray("HR17.write_20 = function (v) { return [0, 1, 0x21, 7]; };")
+                                     << QStringLiteral("生成的是命令0x21的帧，不是0x20，未发送");
+    QTest::newRow("a read frame") << QByteArray("HR17.write_20 = function (v) { return [0, 0, 0x20, 7]; };")
+                                  << QStringLiteral("生成的不是写命令，未发送");
+    QTest::newRow("hangs behind a getter")
+        << QByteArray("Object.defineProperty(HR17, 'write_20', { get: function () { for (;;) {} } });")
+        << QStringLiteral("运行超过500毫秒，已中止");
 }
 
 void TestScriptFaults::unbuildableWriteIsNotSent()
@@ -230,6 +238,36 @@ void TestScriptFaults::runawayItemsScript()
     QCOMPARE(comboOf(win.baseTree(), 0x21, 1)->count(), 0);
     // The rest of the tree is there.
     QVERIFY(lineOf(win.baseTree(), 0x22, 1));
+}
+
+// A read script that builds another command's frame: that frame is not sent, the others are.
+void TestScriptFaults::foreignReadIsNotSent()
+{
+    appendScript("HR17.read_31 = function () { return [0, 0, 0x32]; };");
+    DialogAnswerer answerer;
+    AbstractPropertyWin win(serial(), hr17());
+    QString errorText;
+    QCOMPARE(win.loadProperty(errorText), 0);
+    win.resize(700, 500);
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+
+    QTabBar *tabs = win.tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(answerer.runnerTitles(), QStringList{QStringLiteral("获取其他属性")});
+    QCOMPARE(answerer.messages(),
+             QStringList{QStringLiteral("命令0x31：执行%1中的HR17.read_31失败！\n生成的是命令0x32的帧，不是0x31，未发送")
+                             .arg(modelFile("frame.js"))});
+    QList<int> sent;
+    QByteArray rest = line.received();
+    for (;;) {
+        const FrameProtocalParser parser(rest);
+        if (parser.error() != FrameProtocalParser::NoError)
+            break;
+        sent << parser.frame().cmd;
+        rest = parser.remaining();
+    }
+    QCOMPARE(sent, QList<int>{0x30});
 }
 
 int main(int argc, char **argv)
