@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "TestEnv.h"
+
 // Two linked pseudo-terminals made by socat: the code under test opens portA(), the test
 // plays the module on portB() through peer().
 class PtyPair
@@ -29,7 +31,7 @@ public:
     const QByteArray &received() const { return peerReceived; }
     void clearReceived() { peerReceived.clear(); }
     // Waits until received() holds at least size bytes.
-    bool waitReceived(int size, int timeoutMs = 5000);
+    bool waitReceived(int size, int timeoutMs = TestEnv::WaitMs);
     void send(const QByteArray &bytes);
 
 private:

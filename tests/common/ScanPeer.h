@@ -3,6 +3,7 @@
 #include "FrameProtocal.h"
 #include "MSerial.h"
 #include "PtyPair.h"
+#include "TestEnv.h"
 
 #include <QList>
 #include <QObject>
@@ -12,7 +13,7 @@
 class ScanPeer : public QObject
 {
 public:
-    static constexpr int ReplyTimeoutMs = 400;
+    static constexpr int ReplyTimeoutMs = TestEnv::ReplyTimeoutMs;
 
     ScanPeer();
     ~ScanPeer() override;
@@ -27,7 +28,7 @@ public:
     // A frame of the module about command cmd.
     static FrameProtocal moduleFrame(quint8 cmd, quint8 kind, const QByteArray &data = QByteArray());
     // Waits until count requests have arrived; the requests seen so far.
-    bool waitRequests(int count, int timeoutMs = 5000);
+    bool waitRequests(int count, int timeoutMs = TestEnv::WaitMs);
     QList<quint8> requestCommands() const;
 
     QList<FrameProtocal> requests;

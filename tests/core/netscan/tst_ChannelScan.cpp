@@ -91,7 +91,8 @@ void TestChannelScan::startFrame()
     auto *timer = scan->findChild<QTimer *>();
     QVERIFY(timer && timer->isActive());
     QCOMPARE(timer->interval(), 2994);
-    QVERIFY(scan->remainingMs() <= 2994);
+    // A coarse timer may be scheduled up to 5 % past its interval.
+    QVERIFY(scan->remainingMs() <= 2994 + 2994 / 20);
 }
 
 void TestChannelScan::reportsBecomeResults()

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int WaitMs = 5000;
+constexpr int WaitMs = TestEnv::WaitMs;
 // Far above the script deadline; only a hang gets near it.
-constexpr int HangMs = 10000;
+constexpr int HangMs = TestEnv::WaitMs;
 
 QVariant hr17()
 {
@@ -74,7 +74,7 @@ void TestScriptFaults::initTestCase()
     QVERIFY(line.openPeer());
     SerialSettings settings;
     settings.portName = line.portA();
-    settings.timeout = 500;
+    settings.timeout = TestEnv::ReplyTimeoutMs;
     QSignalSpy opened(serial(), &MSerial::serialOpen);
     serial()->open(settings);
     QVERIFY(opened.wait(WaitMs));
@@ -166,7 +166,7 @@ void TestScriptFaults::unbuildableWriteIsNotSent()
                                  .arg(modelFile("frame.js"), reason);
     QVERIFY2(answerer.messages().first().startsWith(expected), qPrintable(answerer.messages().first()));
     QCOMPARE(answerer.runnerCount(), 0);
-    QTest::qWait(300);
+    QTest::qWait(TestEnv::QuietMs);
     QCOMPARE(line.received(), QByteArray());
     QCOMPARE(lineOf(base, 0x20)->styleSheet(), QStringLiteral("QLineEdit{font:bold;}"));
     QCOMPARE(editorOf(base, 0x20)->state(), int(AbstractEditWidget::Changed));
@@ -186,7 +186,7 @@ void TestScriptFaults::unbuildableResetIsNotSent()
              QStringList{QStringLiteral("命令0x11的写入数据生成失败，未发送！\n执行%1中的HR17.write_11失败！\n结果不是数组")
                              .arg(modelFile("frame.js"))});
     QCOMPARE(answerer.runnerCount(), 0);
-    QTest::qWait(300);
+    QTest::qWait(TestEnv::QuietMs);
     QCOMPARE(line.received(), QByteArray());
 }
 

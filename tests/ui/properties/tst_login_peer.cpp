@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int ReplyTimeoutMs = 400;
+constexpr int ReplyTimeoutMs = TestEnv::ReplyTimeoutMs;
 
 // The module's side of the line: keeps every request and answers it with what reply()
 // returns (no frame: no answer).
