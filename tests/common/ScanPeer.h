@@ -2,14 +2,14 @@
 
 #include "FrameProtocal.h"
 #include "MSerial.h"
-#include "PtyPair.h"
+#include "ModulePeer.h"
 #include "TestEnv.h"
 
 #include <QList>
 #include <QObject>
 
-// A serial facade on one end of a socat pair and the module played by the test on the other:
-// every request is kept, and the start command is acknowledged unless autoReply is off.
+// A serial facade on the program's end of a module peer: every request is kept, and the start
+// command is acknowledged unless autoReply is off.
 class ScanPeer : public QObject
 {
 public:
@@ -35,9 +35,6 @@ public:
     bool autoReply = true;
 
 private:
-    void onReadyRead();
-
-    PtyPair line;
+    ModulePeer module;
     MSerial facade;
-    QByteArray buffer;
 };

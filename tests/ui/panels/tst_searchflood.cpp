@@ -5,10 +5,9 @@
 #include "Application.h"
 #include "ByteHelpers.h"
 #include "DeviceListWidget.h"
-#include "FrameProtocalParser.h"
 #include "ModalAnswer.h"
 #include "PanelHarness.h"
-#include "PtyPair.h"
+#include "ModulePeer.h"
 #include "SearchDriver.h"
 #include "TestEnv.h"
 
@@ -53,13 +52,9 @@ public:
 
     bool start()
     {
-        if (!line.start())
+        if (!module.start())
             return false;
-        port.setPortName(line.portB());
-        port.setBaudRate(115200);
-        if (!port.open(QIODevice::ReadWrite))
-            return false;
-        connect(&port, &QSerialPort::readyRead, this, [this] { onReadyRead(); });
+        module.setAnswer([this](ModulePeer &, const FrameProtocal &request) { answer(request); });
         connect(&flood, &QTimer::timeout, this, [this] { sendBatch(); });
         return true;
     }
@@ -67,30 +62,13 @@ public:
     void stop()
     {
         flood.stop();
-        port.close();
-        line.stop();
+        module.stop();
     }
 
-    QString programSide() const { return line.portA(); }
+    QString programSide() const { return module.port(); }
     int reportsSent() const { return sent; }
 
 private:
-    void onReadyRead()
-    {
-        buffer += port.readAll();
-        for (;;) {
-            FrameProtocalParser parser(buffer);
-            if (parser.error() == FrameProtocalParser::IncompleteError)
-                return;
-            if (parser.error() != FrameProtocalParser::NoError) {
-                buffer.clear();
-                return;
-            }
-            buffer = parser.remaining();
-            answer(parser.frame());
-        }
-    }
-
     void answer(const FrameProtocal &request)
     {
         FrameProtocal reply = request;
@@ -101,7 +79,7 @@ private:
             reply.data = QByteArray(1, 2) + LocalShort;
         else
             reply.data.clear();
-        port.write(reply.toByteArray());
+        module.send(reply);
         if (request.cmd == 0x18)
             flood.start(5);
     }
@@ -118,12 +96,10 @@ private:
             batch += report.toByteArray();
             ++sent;
         }
-        port.write(batch);
+        module.sendBytes(batch);
     }
 
-    PtyPair line;
-    QSerialPort port;
-    QByteArray buffer;
+    ModulePeer module;
     QTimer flood;
     QRandomGenerator random{7};
     int sent = 0;

@@ -4,12 +4,11 @@
 #include "AbstractPropertyWin.h"
 #include "Application.h"
 #include "DialogAnswerer.h"
-#include "FrameProtocalParser.h"
 #include "MSerial.h"
 #include "PropertyEditors.h"
 #include "PropertyFixture.h"
 #include "PropertyWidget.h"
-#include "PtyPair.h"
+#include "ModulePeer.h"
 #include "SerialSettings.h"
 #include "TestEnv.h"
 #include "Typing.h"
@@ -60,31 +59,29 @@ private:
     MSerial *serial() const { return Application::instance()->serialPort(); }
     QString modelFile(const char *name) const { return Application::configureDir() + "/HR17/" + name; }
     void appendScript(const QByteArray &text);
-    // The module: every read of a command answered with one data byte, writes acknowledged.
-    void answerFrames();
-
-    PtyPair line;
-    QTimer module;
-    int consumed = 0;
+    ModulePeer module;
 };
 
 void TestScriptFaults::initTestCase()
 {
-    QVERIFY(line.start());
-    QVERIFY(line.openPeer());
+    QVERIFY(module.start());
+    // Every read of a command is answered with one data byte, writes are acknowledged.
+    module.setAnswer([](ModulePeer &peer, const FrameProtocal &request) {
+        FrameProtocal reply = request;
+        reply.frameType = FrameProtocal::KindNormalResponse;
+        reply.data = (request.frameType & 1) ? QByteArray() : QByteArray(1, char(request.cmd & 0x0F));
+        peer.send(reply);
+    });
     SerialSettings settings;
-    settings.portName = line.portA();
+    settings.portName = module.port();
     settings.timeout = TestEnv::ReplyTimeoutMs;
     QSignalSpy opened(serial(), &MSerial::serialOpen);
     serial()->open(settings);
     QVERIFY(opened.wait(WaitMs));
-    connect(&module, &QTimer::timeout, this, &TestScriptFaults::answerFrames);
-    module.start(5);
 }
 
 void TestScriptFaults::cleanupTestCase()
 {
-    module.stop();
     serial()->close();
     QVERIFY(QTest::qWaitFor([this] { return !serial()->isOpen(); }, WaitMs));
 }
@@ -94,27 +91,12 @@ void TestScriptFaults::init()
     PropertyFixture::writeModel(Application::configureDir());
     Application::setCurrentProduct("HR17");
     Application::currentAddress.clear();
-    line.clearReceived();
-    consumed = 0;
+    module.clearRequests();
 }
 
 void TestScriptFaults::appendScript(const QByteArray &text)
 {
     PropertyFixture::writeFile(modelFile("frame.js"), readFile(modelFile("frame.js")) + text + "\n");
-}
-
-void TestScriptFaults::answerFrames()
-{
-    for (;;) {
-        const FrameProtocalParser parser(line.received().mid(consumed));
-        if (parser.error() != FrameProtocalParser::NoError)
-            return;
-        consumed = line.received().size() - parser.remaining().size();
-        FrameProtocal reply = parser.frame();
-        reply.frameType = FrameProtocal::KindNormalResponse;
-        reply.data = (parser.frame().frameType & 1) ? QByteArray() : QByteArray(1, char(reply.cmd & 0x0F));
-        line.send(reply.toByteArray());
-    }
 }
 
 void TestScriptFaults::unbuildableWriteIsNotSent_data()
@@ -167,7 +149,7 @@ void TestScriptFaults::unbuildableWriteIsNotSent()
     QVERIFY2(answerer.messages().first().startsWith(expected), qPrintable(answerer.messages().first()));
     QCOMPARE(answerer.runnerCount(), 0);
     QTest::qWait(TestEnv::QuietMs);
-    QCOMPARE(line.received(), QByteArray());
+    QVERIFY(module.requests().isEmpty());
     QCOMPARE(lineOf(base, 0x20)->styleSheet(), QStringLiteral("QLineEdit{font:bold;}"));
     QCOMPARE(editorOf(base, 0x20)->state(), int(AbstractEditWidget::Changed));
     QCOMPARE(editorOf(base, 0x21)->state(), int(AbstractEditWidget::Changed));
@@ -187,7 +169,7 @@ void TestScriptFaults::unbuildableResetIsNotSent()
                              .arg(modelFile("frame.js"))});
     QCOMPARE(answerer.runnerCount(), 0);
     QTest::qWait(TestEnv::QuietMs);
-    QCOMPARE(line.received(), QByteArray());
+    QVERIFY(module.requests().isEmpty());
 }
 
 void TestScriptFaults::runawayReadLeavesWindowUsable()
@@ -258,16 +240,7 @@ void TestScriptFaults::foreignReadIsNotSent()
     QCOMPARE(answerer.messages(),
              QStringList{QStringLiteral("命令0x31：执行%1中的HR17.read_31失败！\n生成的是命令0x32的帧，不是0x31，未发送")
                              .arg(modelFile("frame.js"))});
-    QList<int> sent;
-    QByteArray rest = line.received();
-    for (;;) {
-        const FrameProtocalParser parser(rest);
-        if (parser.error() != FrameProtocalParser::NoError)
-            break;
-        sent << parser.frame().cmd;
-        rest = parser.remaining();
-    }
-    QCOMPARE(sent, QList<int>{0x30});
+    QCOMPARE(module.requestCommands(), QList<int>{0x30});
 }
 
 int main(int argc, char **argv)
