@@ -9,6 +9,7 @@
 #include "DeviceFormat.h"
 #include "FrameManager.h"
 #include "FrameProtocal.h"
+#include "PropertySequence.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -72,52 +73,15 @@ int CliProperties::info()
 int CliProperties::readValues(const QByteArray &address, const QList<int> &codes, QMap<int, QStringList> &values,
                               QMap<int, QString> &errors)
 {
-    // The base properties come in one 0x0F answer, tag = command, as the property window reads them.
-    FrameProtocal basic;
-    QMap<int, FrameProtocal> tags;
-    if (session.exchange(FrameProtocal::readRequest(Command::BasicProperties, address), basic) == CliSession::Ok
-        && basic.kind() == FrameProtocal::KindNormalResponse)
-        tags = basicPropertyReplies(basic);
-    else if (basic.kind() == FrameProtocal::KindAbnormalResponse)
-        output.error(abnormalResponseText(basic));
-
-    int failures = 0;
-    for (int i = 0; i < codes.size(); ++i) {
-        const int cmd = codes.at(i);
-        output.progress(QStringLiteral("读取"), i, codes.size());
-        FrameProtocal reply;
-        if (tags.contains(cmd)) {
-            reply = tags.value(cmd);
-        } else {
-            FrameProtocal request = session.frames()->readFrame(cmd, {});
-            if (session.frames()->lastCall() == FrameManager::CallWrongFrame) {
-                errors.insert(cmd, session.frames()->callError().simplified());
-                ++failures;
-                continue;
-            }
-            request.setAddress(address);
-            if (session.exchange(request, reply) != CliSession::Ok) {
-                errors.insert(cmd, QStringLiteral("命令%1超时！").arg(commandCodeText(cmd)));
-                ++failures;
-                continue;
-            }
-            if (reply.kind() != FrameProtocal::KindNormalResponse) {
-                errors.insert(cmd, abnormalResponseText(reply));
-                ++failures;
-                continue;
-            }
-        }
-        // As many values as the command has editors, as the window reads them.
-        const QStringList strings = session.frames()->readNR(reply, session.propertyModel().fields(cmd).size());
-        if (strings.size() != session.propertyModel().fields(cmd).size()) {
-            errors.insert(cmd, QStringLiteral("命令%1的应答不能转换：%2/frame.js").arg(commandCodeText(cmd), session.model()));
-            ++failures;
-            continue;
-        }
-        values.insert(cmd, strings);
-    }
+    PropertySequence sequence(session.serial(), session.frames(), &session.propertyModel());
+    sequence.setTarget(address);
+    sequence.setTimeout(session.timeout());
+    QObject::connect(&sequence, &PropertySequence::progress,
+                     [this](int done, int total) { output.progress(QStringLiteral("读取"), done, total); });
+    QObject::connect(&sequence, &PropertySequence::exchangeFailed, [this](const QString &text) { output.error(text); });
+    const int status = sequence.read(codes, values, errors);
     output.endProgress();
-    return failures == 0 ? CliSession::Ok : CliSession::Refused;
+    return status == 0 ? CliSession::Ok : CliSession::Refused;
 }
 
 QStringList CliProperties::shownValues(int cmd, const QStringList &values) const
@@ -195,18 +159,11 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
 
 QString CliProperties::write(const QByteArray &address, int cmd, const QStringList &values)
 {
-    FrameProtocal request = session.frames()->writeFrame(cmd, values);
-    // A script that failed leaves a read request: that must not go out as a write.
-    if (session.frames()->lastCall() != FrameManager::CallOk || !(request.frameType & 0x01))
-        return QStringLiteral("命令%1的写入数据生成失败，未发送！%2")
-            .arg(commandCodeText(cmd), session.frames()->callError().simplified());
-    request.setAddress(address);
-    FrameProtocal reply;
-    if (session.exchange(request, reply) != CliSession::Ok)
-        return QStringLiteral("命令%1超时！").arg(commandCodeText(cmd));
-    if (reply.kind() != FrameProtocal::KindNormalResponse)
-        return abnormalResponseText(reply);
-    return QString();
+    PropertySequence sequence(session.serial(), session.frames(), &session.propertyModel());
+    sequence.setTarget(address);
+    sequence.setTimeout(session.timeout());
+    QObject::connect(&sequence, &PropertySequence::exchangeFailed, [this](const QString &text) { output.error(text); });
+    return sequence.write(cmd, values);
 }
 
 int CliProperties::set()

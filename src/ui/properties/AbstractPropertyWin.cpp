@@ -9,6 +9,7 @@
 #include "DlgUpgrade.h"
 #include "FrameEditBase.h"
 #include "FrameManager.h"
+#include "PropertySequence.h"
 #include "PropertyWidget.h"
 
 #include <QHBoxLayout>
@@ -44,6 +45,7 @@ AbstractPropertyWin::AbstractPropertyWin(MSerial *serialPort, const QVariant &pr
     connect(saveSettingsButton, &QToolButton::clicked, this, &AbstractPropertyWin::saveSettings);
 
     frameManager = new FrameManager(product, this);
+    sequence = new PropertySequence(serial, frameManager, &model, this);
 
     setContentsMargins(9, 0, 9, 0);
     baseProperty = new PropertyWidget(this);
@@ -136,8 +138,9 @@ QStringList AbstractPropertyWin::readValues(const FrameProtocal &reply)
     PropertyWidget *tree = commandOwner.value(reply.cmd, nullptr);
     if (!tree)
         return QStringList();
-    // More values than the command has editors could never be shown.
-    const QStringList values = frameManager->readNR(reply, model.fields(reply.cmd).size());
+    QStringList values;
+    QString error;
+    sequence->valuesOf(reply, values, error);
     noteScriptError(reply.cmd);
     return values;
 }
@@ -167,25 +170,36 @@ void AbstractPropertyWin::showScriptErrors()
 
 FrameProtocal AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &values)
 {
-    FrameProtocal frame = frameManager->readFrame(cmd, values);
+    sequence->setTarget(Application::currentAddress);
+    FrameProtocal frame;
+    QString error;
+    if (values.isEmpty()) {
+        sequence->readRequest(cmd, frame, error);
+    } else {
+        // The login asks with values of its own.
+        frame = frameManager->readFrame(cmd, values);
+        frame.setAddress(Application::currentAddress);
+    }
     noteScriptError(cmd);
-    frame.setAddress(Application::currentAddress);
     return frame;
 }
 
 FrameProtocal AbstractPropertyWin::makeWriteFrame(int cmd, const QStringList &values)
 {
-    FrameProtocal frame = frameManager->writeFrame(cmd, values);
-    frame.setAddress(Application::currentAddress);
+    sequence->setTarget(Application::currentAddress);
+    FrameProtocal frame;
+    lastWriteError.clear();
+    if (!sequence->writeRequest(cmd, values, frame, lastWriteError) && lastWriteError.isEmpty())
+        lastWriteError = frameManager->callError();
     return frame;
 }
 
 QString AbstractPropertyWin::writeFrameError(int cmd) const
 {
-    if (frameManager->lastCall() == FrameManager::CallOk)
+    if (frameManager->lastCall() == FrameManager::CallOk && lastWriteError.isEmpty())
         return QString();
     return QStringLiteral("命令%1的写入数据生成失败，未发送！\n").arg(Application::instance()->commandString(cmd))
-           + frameManager->callError();
+           + lastWriteError;
 }
 
 int AbstractPropertyWin::getBaseProperty()

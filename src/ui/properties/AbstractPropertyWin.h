@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class FrameManager;
+class PropertySequence;
 class MSerial;
 class PropertyWidget;
 class QHBoxLayout;
@@ -96,6 +97,9 @@ private:
     QToolButton *saveSettingsButton = nullptr;
     FrameManager *frameManager = nullptr;
     PropertyModel model;
+    // Builds and checks the frames and reads the replies, as airlink-cli does.
+    PropertySequence *sequence = nullptr;
+    QString lastWriteError;
     PropertyWidget *baseProperty = nullptr;
     PropertyWidget *otherProperty = nullptr;
     QMap<int, PropertyWidget *> commandOwner;
