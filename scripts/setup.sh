@@ -8,6 +8,8 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev qtdeclarative5-dev libqwt-qt5-dev libqt5svg5-dev
   fonts-wqy-microhei
   socat xvfb xauth x11-apps imagemagick
+  # loads every core while the test suite runs, to check that it holds on a busy machine
+  stress-ng
 )
 
 missing=()
