@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestEnv.h"
+
 #include <QApplication>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,8 @@
 namespace ModalAnswer {
 
 constexpr int PollMs = 10;
-constexpr int GiveUpMs = 15000;
+// Long enough for the slowest wait of a test on a busy machine; it only bounds a failure.
+constexpr int GiveUpMs = 4 * TestEnv::WaitMs;
 
 // Polls attempt every PollMs until it returns true or giveUpMs have passed.
 void poll(std::function<bool()> attempt, int giveUpMs = GiveUpMs);

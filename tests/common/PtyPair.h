@@ -1,12 +1,12 @@
 #pragma once
 
+#include "TestEnv.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QSerialPort>
 #include <QString>
 #include <QTemporaryDir>
-
-#include "TestEnv.h"
 
 // Two linked pseudo-terminals made by socat: the code under test opens portA(), the test
 // plays the module on portB() through peer().

@@ -255,9 +255,15 @@ QString PropertyModel::rulesText(const Field &field)
     if (field.readOnly)
         return QStringLiteral("只读");
     QStringList rules;
-    if (field.combo && !field.items.isEmpty())
-        rules << (field.editable ? QStringLiteral("可选（也可输入）：%1") : QStringLiteral("可选：%1"))
-                     .arg(field.items.join(QStringLiteral("，")));
+    if (field.combo && !field.items.isEmpty()) {
+        // A long list (a channel per item) is named by its ends, not spelled out in full.
+        QString items = field.items.join(QStringLiteral("，"));
+        if (field.items.size() > MaxListedItems)
+            items = QStringLiteral("%1，%2，…，%3（共%4项）")
+                        .arg(field.items.at(0), field.items.at(1), field.items.last())
+                        .arg(field.items.size());
+        rules << (field.editable ? QStringLiteral("可选（也可输入）：%1") : QStringLiteral("可选：%1")).arg(items);
+    }
     if (field.validatorType == QLatin1String("int"))
         rules << QStringLiteral("%1~%2的整数").arg(field.min).arg(field.max);
     else if (field.validatorType == QLatin1String("regular"))

@@ -16,6 +16,8 @@ class PropertyModel
 public:
     enum Section { Base, Other };
     enum Mode { ReadOnly = 1, WriteOnly = 2, ReadWrite = 3 };
+    // Items rulesText() lists one by one; a longer list is named by its ends.
+    static constexpr int MaxListedItems = 12;
 
     // One editor of a row, bound to one part of a command's value list.
     struct Field {

@@ -133,7 +133,7 @@ void TestSearchFlood::init()
 void TestSearchFlood::cleanup()
 {
     ModalAnswer::cancelPending();
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), TestEnv::WaitMs);
     peer->stop();
     h.reset();
     peer.reset();
@@ -149,7 +149,7 @@ void TestSearchFlood::floodFillsTheListToItsBoundAndSaysSo()
         ModalAnswer::answerMessageBox(&full);
         auto *search = child<QPushButton>(dialog, "search");
         QTest::mouseClick(search, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(full.seen, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(full.seen, 3 * TestEnv::WaitMs);
         QVERIFY(!dialog->isSearching());
         QCOMPARE(search->text(), QString("搜索"));
         QVERIFY(child<QPushButton>(dialog, "addAll")->isEnabled());
@@ -159,7 +159,7 @@ void TestSearchFlood::floodFillsTheListToItsBoundAndSaysSo()
         // The flood goes on: nothing more is taken, and memory stays where it is.
         atBound = residentBytes();
         const int sentBefore = peer->reportsSent();
-        QTRY_VERIFY_WITH_TIMEOUT(peer->reportsSent() > sentBefore + 2000, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->reportsSent() > sentBefore + 2000, 2 * TestEnv::WaitMs);
         QTest::qWait(500);
         listedAfter = dialog->foundReports().size();
         grownAfter = residentBytes() - atBound;
@@ -180,7 +180,7 @@ void TestSearchFlood::stopStopsAtOnceDuringTheFlood()
     const bool ran = withSearchDialog(*h, [&](AbstarctAddRemoteDevice *dialog) {
         auto *search = child<QPushButton>(dialog, "search");
         QTest::mouseClick(search, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->foundReports().size() >= 100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->foundReports().size() >= 100, 2 * TestEnv::WaitMs);
         QTest::mouseClick(search, Qt::LeftButton);
         // Stopped by the click itself, not by a later turn of the event loop.
         QVERIFY(!dialog->isSearching());
@@ -190,7 +190,7 @@ void TestSearchFlood::stopStopsAtOnceDuringTheFlood()
 
         ModalAnswer::answerMessageBox(&unexpected);
         const int sentBefore = peer->reportsSent();
-        QTRY_VERIFY_WITH_TIMEOUT(peer->reportsSent() > sentBefore + 1000, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->reportsSent() > sentBefore + 1000, 2 * TestEnv::WaitMs);
         QTest::qWait(500);
         listedLater = dialog->foundReports().size();
         QCOMPARE(countText(dialog), QString("设备：%1").arg(stoppedAt));

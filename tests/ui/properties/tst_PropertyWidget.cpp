@@ -444,6 +444,9 @@ void TestPropertyWidget::toolTipsTellTheRules_data()
     QTest::newRow("items") << R"("type":"FrameEditMComboBox","items":["关","开"])" << QStringLiteral("可选：关，开");
     QTest::newRow("items from a script") << R"x("type":"FrameEditMComboBox","items":"[1, 2].map(String)")x"
                                          << QStringLiteral("可选：1，2");
+    QTest::newRow("a long list by its ends")
+        << R"x("type":"FrameEditMComboBox","items":"Array.apply(null, Array(96)).map(function (x, i) { return 'c' + i; })")x"
+        << QStringLiteral("可选：c0，c1，…，c95（共96项）");
     QTest::newRow("anything goes") << R"("type":"FrameEditQLineEdit")" << QString();
     QTest::newRow("read-only shows a value") << R"("type":"FrameEditQLineEdit","readOnly":true,"toolTip":"版本")"
                                              << QStringLiteral("版本");
