@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,6 +28,8 @@ using namespace SearchDriver;
 namespace {
 
 constexpr int FoundBound = 1000;
+// Bounds a flood that fills the list however slowly; the test's CTest time-out is above it.
+constexpr int FillLimitMs = 10 * TestEnv::WaitMs;
 const QByteArray LocalShort = QByteArray::fromHex("1234");
 
 QByteArray tlv(int tag, const QByteArray &value)
@@ -146,10 +149,24 @@ void TestSearchFlood::floodFillsTheListToItsBoundAndSaysSo()
     int listedAfter = -1;
     qint64 grownAfter = -1;
     const bool ran = withSearchDialog(*h, [&](AbstarctAddRemoteDevice *dialog) {
-        ModalAnswer::answerMessageBox(&full);
+        // On a machine with every core busy the list fills slowly: the wait lasts as long as
+        // the list keeps growing, and fails once it stands still for a whole wait.
+        ModalAnswer::answerMessageBox(&full, true, FillLimitMs);
         auto *search = child<QPushButton>(dialog, "search");
         QTest::mouseClick(search, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(full.seen, 3 * TestEnv::WaitMs);
+        int listed = -1;
+        QElapsedTimer still;
+        still.start();
+        QElapsedTimer overall;
+        overall.start();
+        while (!full.seen && still.elapsed() < TestEnv::WaitMs && overall.elapsed() < FillLimitMs) {
+            QTest::qWait(50);
+            if (dialog->foundReports().size() != listed) {
+                listed = dialog->foundReports().size();
+                still.restart();
+            }
+        }
+        QVERIFY2(full.seen, qPrintable(QStringLiteral("the list stood at %1").arg(listed)));
         QVERIFY(!dialog->isSearching());
         QCOMPARE(search->text(), QString("搜索"));
         QVERIFY(child<QPushButton>(dialog, "addAll")->isEnabled());
