@@ -6,16 +6,19 @@
 #include "ByteHelpers.h"
 #include "DeviceListWidget.h"
 #include "ModalAnswer.h"
-#include "PanelHarness.h"
 #include "ModulePeer.h"
+#include "PanelHarness.h"
 #include "SearchDriver.h"
 #include "TestEnv.h"
+#include "Typing.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QElapsedTimer>
 #include <QSerialPort>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -152,6 +155,10 @@ void TestSearchFlood::floodFillsTheListToItsBoundAndSaysSo()
         // On a machine with every core busy the list fills slowly: the wait lasts as long as
         // the list keeps growing, and fails once it stands still for a whole wait.
         ModalAnswer::answerMessageBox(&full, true, FillLimitMs);
+        // A search as long as the fill may take, so that its own end does not come first.
+        auto *duration = child<QSpinBox>(dialog, "timeout");
+        retype(duration->findChild<QLineEdit *>(), QString::number(FillLimitMs));
+        QCOMPARE(duration->value(), FillLimitMs);
         auto *search = child<QPushButton>(dialog, "search");
         QTest::mouseClick(search, Qt::LeftButton);
         int listed = -1;
