@@ -117,6 +117,9 @@ bool FrameManager::finish(const QString &name)
         return true;
     ranOver.insert(name);
     fail(name, CallRanOver, watchdog->reasonText());
+    // What the stopped call piled up is garbage now; give it back before the next call.
+    if (watchdog->stoppedForMemoryBound())
+        engine->collectGarbage();
     return false;
 }
 

@@ -31,6 +31,8 @@ public:
     bool disarm();
     // Why the last interrupted call was stopped, as a message.
     QString reasonText() const;
+    // True when the last interrupted call was stopped for its memory.
+    bool stoppedForMemoryBound() const { return stoppedForMemory; }
     void setMemoryBound(qint64 bytes) { memoryBound = bytes; }
     // Resident size of this process in bytes, 0 where it cannot be read.
     static qint64 residentBytes();
