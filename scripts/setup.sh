@@ -10,6 +10,8 @@ packages=(
   socat xvfb xauth x11-apps imagemagick
   dpkg-dev help2man desktop-file-utils appstream bash-completion
   qttranslations5-l10n xdotool
+  # loads every core while the test suite runs, to check that it holds on a busy machine
+  stress-ng
 )
 
 missing=()

@@ -93,7 +93,7 @@ void confirmMessageBox(QStringList *texts)
     });
 }
 
-void answerMessageBox(MessageBoxSeen *seen, bool confirm)
+void answerMessageBox(MessageBoxSeen *seen, bool confirm, int giveUpMs)
 {
     poll([seen, confirm] {
         QWidget *box = QApplication::activeModalWidget();
@@ -109,7 +109,7 @@ void answerMessageBox(MessageBoxSeen *seen, bool confirm)
         else
             box->close();
         return true;
-    });
+    }, giveUpMs);
 }
 
 void answerFileDialog(const QString &path, QString *title)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestEnv.h"
+
 #include <QApplication>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,8 @@
 namespace ModalAnswer {
 
 constexpr int PollMs = 10;
-constexpr int GiveUpMs = 15000;
+// Long enough for the slowest wait of a test on a busy machine; it only bounds a failure.
+constexpr int GiveUpMs = 4 * TestEnv::WaitMs;
 
 // Polls attempt every PollMs until it returns true or giveUpMs have passed.
 void poll(std::function<bool()> attempt, int giveUpMs = GiveUpMs);
@@ -22,10 +25,10 @@ void cancelPending();
 
 // Hands the active modal widget to act, again on later ticks while act returns false (the
 // dialog did not take the answer yet).
-void whenModal(std::function<bool(QWidget *)> act, int giveUpMs = 10000);
+void whenModal(std::function<bool(QWidget *)> act, int giveUpMs = GiveUpMs);
 
 // Runs action once on the next visible modal widget.
-void next(std::function<void(QWidget *)> action, int giveUpMs = 5000);
+void next(std::function<void(QWidget *)> action, int giveUpMs = GiveUpMs);
 
 // Runs action once on the first visible active modal widget that is a T.
 template <class T>
@@ -56,7 +59,7 @@ struct MessageBoxSeen
 };
 
 // Answers the next message box: "确定" when confirm, else closes it with the title bar.
-void answerMessageBox(MessageBoxSeen *seen, bool confirm = true);
+void answerMessageBox(MessageBoxSeen *seen, bool confirm = true, int giveUpMs = GiveUpMs);
 
 // Answers the next file dialog with path (cancels it when path is empty); *title gets its title.
 void answerFileDialog(const QString &path, QString *title = nullptr);

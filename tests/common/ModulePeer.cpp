@@ -3,6 +3,7 @@
 #include "FrameProtocalParser.h"
 
 #include <QSerialPort>
+#include <QTest>
 
 ModulePeer::ModulePeer() = default;
 
@@ -13,6 +14,37 @@ bool ModulePeer::start()
     // Connected after the pair's own collector, so received() already holds the new bytes.
     QObject::connect(&pair.peer(), &QSerialPort::readyRead, &pair.peer(), [this] { onBytes(); });
     return true;
+}
+
+void ModulePeer::stop()
+{
+    pair.closePeer();
+    pair.stop();
+}
+
+void ModulePeer::setReplies(Replies replies)
+{
+    if (!replies) {
+        respond = nullptr;
+        return;
+    }
+    respond = [replies](ModulePeer &peer, const FrameProtocal &request) {
+        for (const FrameProtocal &frame : replies(request))
+            peer.send(frame);
+    };
+}
+
+QList<int> ModulePeer::requestCommands() const
+{
+    QList<int> codes;
+    for (const FrameProtocal &request : seen)
+        codes << request.cmd;
+    return codes;
+}
+
+bool ModulePeer::waitRequests(int count, int timeoutMs) const
+{
+    return QTest::qWaitFor([this, count] { return seen.size() >= count; }, timeoutMs);
 }
 
 void ModulePeer::onBytes()

@@ -2,6 +2,7 @@
 
 #include "FrameProtocal.h"
 #include "PtyPair.h"
+#include "TestEnv.h"
 
 #include <QList>
 
@@ -9,17 +10,26 @@
 
 // Plays the local module at the far end of a socat pair: every complete frame the program
 // sends is decoded, kept, and handed to the answer function, which may send frames back.
+// The one module peer of the tests: the scan, upgrade, login and search tests build theirs on it.
 class ModulePeer
 {
 public:
     using Answer = std::function<void(ModulePeer &, const FrameProtocal &)>;
+    // The frames to answer a request with (none: silence).
+    using Replies = std::function<QList<FrameProtocal>(const FrameProtocal &)>;
 
     ModulePeer();
     bool start();
+    // Hangs the line up, as an unplugged adapter would (the program sees its port fail).
+    void stop();
+    // The end the program opens.
     QString port() const { return pair.portA(); }
 
     void setAnswer(Answer answer) { respond = std::move(answer); }
+    void setReplies(Replies replies);
     void send(const FrameProtocal &frame) { pair.send(frame.toByteArray()); }
+    // Bytes as they are (floods, replies cut into pieces), queued without waiting for the line.
+    void sendBytes(const QByteArray &bytes) { pair.peer().write(bytes); }
     // A reply of that kind to request, carrying data and (when rssi is set) one RSSI byte.
     static FrameProtocal reply(const FrameProtocal &request, quint8 kind, const QByteArray &data = {},
                                int rssi = 0, bool withRssi = false);
@@ -27,10 +37,12 @@ public:
     static FrameProtocal echo(const FrameProtocal &request, const QByteArray &data, int rssi);
 
     const QList<FrameProtocal> &requests() const { return seen; }
-    // Bytes as they are, for replies cut into pieces.
-    void sendBytes(const QByteArray &bytes) { pair.send(bytes); }
     // Hangs the line up, as an unplugged adapter would.
     void dropLine() { pair.stop(); }
+    QList<int> requestCommands() const;
+    void clearRequests() { seen.clear(); }
+    // Waits until count requests have arrived in all.
+    bool waitRequests(int count, int timeoutMs = TestEnv::WaitMs) const;
 
 private:
     void onBytes();

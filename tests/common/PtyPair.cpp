@@ -17,9 +17,9 @@ bool PtyPair::start()
     socat.start(QStringLiteral("/usr/bin/socat"),
                 {QStringLiteral("pty,raw,echo=0,link=") + linkA,
                  QStringLiteral("pty,raw,echo=0,link=") + linkB});
-    if (!socat.waitForStarted(5000))
+    if (!socat.waitForStarted(TestEnv::WaitMs))
         return false;
-    return QTest::qWaitFor([this] { return QFile::exists(linkA) && QFile::exists(linkB); }, 5000)
+    return QTest::qWaitFor([this] { return QFile::exists(linkA) && QFile::exists(linkB); }, TestEnv::WaitMs)
         && socat.state() == QProcess::Running;
 }
 

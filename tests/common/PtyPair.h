@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestEnv.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QSerialPort>
@@ -29,7 +31,7 @@ public:
     const QByteArray &received() const { return peerReceived; }
     void clearReceived() { peerReceived.clear(); }
     // Waits until received() holds at least size bytes.
-    bool waitReceived(int size, int timeoutMs = 5000);
+    bool waitReceived(int size, int timeoutMs = TestEnv::WaitMs);
     void send(const QByteArray &bytes);
 
 private:

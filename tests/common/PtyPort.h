@@ -15,6 +15,8 @@ public:
     bool isValid() const { return master >= 0; }
     QString link() const { return linkPath; }
     QString slave() const { return slavePath; }
+    // The module's end: what is written here arrives at whoever opened the link.
+    int masterFd() const { return master; }
 
 private:
     QString linkPath;

@@ -1,7 +1,5 @@
 #include "ScanPeer.h"
 
-#include "CommandCodes.h"
-#include "FrameProtocalParser.h"
 #include "SerialData.h"
 #include "SerialSettings.h"
 
@@ -17,35 +15,36 @@ ScanPeer::ScanPeer()
 ScanPeer::~ScanPeer()
 {
     facade.close();
-    if (!QTest::qWaitFor([this] { return !facade.isOpen(); }, 5000))
+    if (!QTest::qWaitFor([this] { return !facade.isOpen(); }, TestEnv::WaitMs))
         qWarning("the serial worker kept the port open");
-    line.closePeer();
-    line.stop();
+    module.stop();
 }
 
 bool ScanPeer::start()
 {
-    if (!line.start() || !line.openPeer())
+    if (!module.start())
         return false;
-    connect(&line.peer(), &QSerialPort::readyRead, this, &ScanPeer::onReadyRead);
+    module.setAnswer([this](ModulePeer &peer, const FrameProtocal &request) {
+        requests << request;
+        if (autoReply)
+            peer.send(moduleFrame(request.cmd, FrameProtocal::KindNormalResponse | 0x01));
+    });
     SerialSettings settings;
-    settings.portName = line.portA();
+    settings.portName = module.port();
     settings.timeout = ReplyTimeoutMs;
     QSignalSpy opened(&facade, &MSerial::serialOpen);
     facade.open(settings);
-    return opened.wait(5000) || !opened.isEmpty();
+    return opened.wait(TestEnv::WaitMs) || !opened.isEmpty();
 }
 
 void ScanPeer::dropLine()
 {
-    line.closePeer();
-    line.stop();
+    module.stop();
 }
 
 void ScanPeer::send(const FrameProtocal &frame)
 {
-    line.peer().write(frame.toByteArray());
-    line.peer().flush();
+    module.send(frame);
 }
 
 FrameProtocal ScanPeer::moduleFrame(quint8 cmd, quint8 kind, const QByteArray &data)
@@ -68,23 +67,4 @@ QList<quint8> ScanPeer::requestCommands() const
     for (const FrameProtocal &request : requests)
         cmds << request.cmd;
     return cmds;
-}
-
-void ScanPeer::onReadyRead()
-{
-    // PtyPair collects the bytes too; the frames are cut here.
-    buffer += line.received();
-    line.clearReceived();
-    while (!buffer.isEmpty()) {
-        const FrameProtocalParser parser(buffer);
-        if (parser.error() == FrameProtocalParser::IncompleteError)
-            return;
-        buffer = parser.remaining();
-        if (parser.error() != FrameProtocalParser::NoError)
-            continue;
-        const FrameProtocal request = parser.frame();
-        requests << request;
-        if (autoReply)
-            send(moduleFrame(request.cmd, FrameProtocal::KindNormalResponse | 0x01));
-    }
 }

@@ -2,17 +2,18 @@
 
 #include "FrameProtocal.h"
 #include "MSerial.h"
-#include "PtyPair.h"
+#include "ModulePeer.h"
+#include "TestEnv.h"
 
 #include <QList>
 #include <QObject>
 
-// A serial facade on one end of a socat pair and the module played by the test on the other:
-// every request is kept, and the start command is acknowledged unless autoReply is off.
+// A serial facade on the program's end of a module peer: every request is kept, and the start
+// command is acknowledged unless autoReply is off.
 class ScanPeer : public QObject
 {
 public:
-    static constexpr int ReplyTimeoutMs = 400;
+    static constexpr int ReplyTimeoutMs = TestEnv::ReplyTimeoutMs;
 
     ScanPeer();
     ~ScanPeer() override;
@@ -27,16 +28,13 @@ public:
     // A frame of the module about command cmd.
     static FrameProtocal moduleFrame(quint8 cmd, quint8 kind, const QByteArray &data = QByteArray());
     // Waits until count requests have arrived; the requests seen so far.
-    bool waitRequests(int count, int timeoutMs = 5000);
+    bool waitRequests(int count, int timeoutMs = TestEnv::WaitMs);
     QList<quint8> requestCommands() const;
 
     QList<FrameProtocal> requests;
     bool autoReply = true;
 
 private:
-    void onReadyRead();
-
-    PtyPair line;
+    ModulePeer module;
     MSerial facade;
-    QByteArray buffer;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestEnv.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -10,8 +12,8 @@
 class SimProcess
 {
 public:
-    static constexpr int StartTimeoutMs = 10000;
-    static constexpr int StopTimeoutMs = 5000;
+    static constexpr int StartTimeoutMs = TestEnv::WaitMs;
+    static constexpr int StopTimeoutMs = TestEnv::WaitMs;
 
     SimProcess() = default;
     ~SimProcess();

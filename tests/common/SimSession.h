@@ -2,18 +2,18 @@
 
 #include "FrameProtocal.h"
 #include "SimProcess.h"
+#include "TestEnv.h"
 
 #include <QString>
 #include <QStringList>
 
 class MSerial;
 
-// A serial facade connected to a simulator started for one test. Tests keep the reply
-// time-out short so that the time-out cases stay quick.
+// A serial facade connected to a simulator started for one test, with the tests' reply time-out.
 class SimSession
 {
 public:
-    static constexpr int ReplyTimeoutMs = 400;
+    static constexpr int ReplyTimeoutMs = TestEnv::ReplyTimeoutMs;
 
     explicit SimSession(MSerial *serial, int replyTimeoutMs = ReplyTimeoutMs);
     ~SimSession() { close(); }

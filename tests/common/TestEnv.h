@@ -4,10 +4,18 @@
 
 class QTemporaryDir;
 
-// Where the tests find the built programs and the source tree (set by CTest).
+// Where the tests find the built programs and the source tree (set by CTest), and the waits
+// and time-outs every test derives its own from. A wait only bounds a failure: a test that
+// passes never waits it out, so it is generous enough for a machine with every core busy.
 namespace TestEnv {
-// Bounds a wait that ends early unless something is wrong; generous for a busy machine.
-constexpr int FailureWaitMs = 15000;
+// Anything the program or a played module should do soon.
+constexpr int WaitMs = 20000;
+// The time-out of a port whose module is expected to answer; a test that wants a time-out to
+// happen keeps its own short one.
+constexpr int ReplyTimeoutMs = 2000;
+// How long to listen for something that must not happen.
+constexpr int QuietMs = 300;
+
 QString binDir();
 QString sourceDir();
 QString simPath();

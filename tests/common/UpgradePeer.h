@@ -3,17 +3,15 @@
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
 #include "FrameProtocal.h"
-#include "FrameProtocalParser.h"
-#include "PtyPair.h"
+#include "ModulePeer.h"
 
 #include <QList>
 #include <QObject>
-#include <QSerialPort>
 #include <QSet>
 
 #include <functional>
 
-// A module that takes firmware on the far end of a socat pair, played by the test: it keeps
+// A module that takes firmware, played by the test on a module peer: it keeps
 // the chunks it got, answers a start with the first missing chunk and each chunk with the next
 // missing one, so a new start resumes. answer() may replace any reply (empty list: silence).
 class UpgradePeer : public QObject
@@ -23,23 +21,20 @@ public:
 
     bool start()
     {
-        if (!line.start())
+        if (!module.start())
             return false;
-        port.setPortName(line.portB());
-        port.setBaudRate(115200);
-        if (!port.open(QIODevice::ReadWrite))
-            return false;
-        connect(&port, &QSerialPort::readyRead, this, [this] { onReadyRead(); });
+        module.setAnswer([this](ModulePeer &peer, const FrameProtocal &request) {
+            requests << request;
+            const QList<FrameProtocal> replies = answer ? answer(request) : moduleReply(request);
+            for (const FrameProtocal &fp : replies)
+                peer.send(fp);
+        });
         return true;
     }
 
-    void stop()
-    {
-        port.close();
-        line.stop();
-    }
+    void stop() { module.stop(); }
 
-    QString programSide() const { return line.portA(); }
+    QString programSide() const { return module.port(); }
 
     static FrameProtocal reply(const FrameProtocal &request, quint8 kind, const QByteArray &data)
     {
@@ -111,25 +106,5 @@ public:
     std::function<QList<FrameProtocal>(const FrameProtocal &)> answer;
 
 private:
-    void onReadyRead()
-    {
-        buffer += port.readAll();
-        while (!buffer.isEmpty()) {
-            const FrameProtocalParser parser(buffer);
-            if (parser.error() == FrameProtocalParser::IncompleteError)
-                return;
-            buffer = parser.remaining();
-            if (parser.error() != FrameProtocalParser::NoError)
-                continue;
-            const FrameProtocal request = parser.frame();
-            requests << request;
-            const QList<FrameProtocal> replies = answer ? answer(request) : moduleReply(request);
-            for (const FrameProtocal &fp : replies)
-                port.write(fp.toByteArray());
-        }
-    }
-
-    PtyPair line;
-    QSerialPort port;
-    QByteArray buffer;
+    ModulePeer module;
 };

@@ -9,6 +9,7 @@
 #include "DeviceFormat.h"
 #include "FrameManager.h"
 #include "FrameProtocal.h"
+#include "PropertySequence.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -72,54 +73,26 @@ int CliProperties::info()
 int CliProperties::readValues(const QByteArray &address, const QList<int> &codes, QMap<int, QStringList> &values,
                               QMap<int, QString> &errors)
 {
-    // The base properties come in one 0x0F answer, tag = command, as the property window reads them.
-    FrameProtocal basic;
-    QMap<int, FrameProtocal> tags;
-    if (session.exchange(FrameProtocal::readRequest(Command::BasicProperties, address), basic) == CliSession::Ok
-        && basic.kind() == FrameProtocal::KindNormalResponse)
-        tags = basicPropertyReplies(basic);
-    else if (basic.kind() == FrameProtocal::KindAbnormalResponse)
-        output.error(abnormalResponseText(basic));
-
-    int failures = 0;
-    for (int i = 0; i < codes.size(); ++i) {
-        const int cmd = codes.at(i);
-        output.progress(QStringLiteral("读取"), i, codes.size());
-        FrameProtocal reply;
-        if (tags.contains(cmd)) {
-            reply = tags.value(cmd);
-        } else {
-            FrameProtocal request = session.frames()->readFrame(cmd, {});
-            request.setAddress(address);
-            if (session.exchange(request, reply) != CliSession::Ok) {
-                errors.insert(cmd, session.exchangeError());
-                ++failures;
-                continue;
-            }
-            if (reply.kind() != FrameProtocal::KindNormalResponse) {
-                errors.insert(cmd, abnormalResponseText(reply));
-                ++failures;
-                continue;
-            }
-        }
-        const QStringList strings = session.frames()->readNR(reply);
-        if (strings.size() != session.catalog().fields(cmd).size()) {
-            errors.insert(cmd, QStringLiteral("命令%1的应答不能转换：%2/frame.js").arg(commandCodeText(cmd), session.model()));
-            ++failures;
-            continue;
-        }
-        values.insert(cmd, strings);
-    }
+    PropertySequence sequence(session.serial(), session.frames(), &session.propertyModel());
+    sequence.setTarget(address);
+    sequence.setTimeout(session.timeout());
+    if (session.isInterrupted())
+        sequence.stop();
+    QObject::connect(&session, &CliSession::interrupted, &sequence, &PropertySequence::stop);
+    QObject::connect(&sequence, &PropertySequence::progress,
+                     [this](int done, int total) { output.progress(QStringLiteral("读取"), done, total); });
+    QObject::connect(&sequence, &PropertySequence::exchangeFailed, [this](const QString &text) { output.error(text); });
+    const int status = sequence.read(codes, values, errors);
     output.endProgress();
-    return failures == 0 ? CliSession::Ok : CliSession::Refused;
+    return status == 0 ? CliSession::Ok : CliSession::Refused;
 }
 
 QStringList CliProperties::shownValues(int cmd, const QStringList &values) const
 {
-    const QList<PropertyCatalog::Field> fields = session.catalog().fields(cmd);
+    const QList<PropertyModel::Field> fields = session.propertyModel().fields(cmd);
     QStringList shown;
     for (int i = 0; i < values.size(); ++i)
-        shown << (i < fields.size() ? PropertyCatalog::toShownValue(fields.at(i), values.at(i)) : values.at(i));
+        shown << (i < fields.size() ? PropertyModel::toShownValue(fields.at(i), values.at(i)) : values.at(i));
     return shown;
 }
 
@@ -136,7 +109,7 @@ int CliProperties::get()
         codes << cmd;
     }
     if (codes.isEmpty())
-        codes = session.catalog().readableCommands();
+        codes = session.propertyModel().readableCommands();
 
     QMap<int, QStringList> values;
     QMap<int, QString> errors;
@@ -154,8 +127,8 @@ int CliProperties::get()
 
 int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList &values) const
 {
-    const QList<PropertyCatalog::Field> fields = session.catalog().fields(cmd);
-    if (!session.catalog().isWritable(cmd)) {
+    const QList<PropertyModel::Field> fields = session.propertyModel().fields(cmd);
+    if (!session.propertyModel().isWritable(cmd)) {
         output.error(QStringLiteral("命令%1是只读的").arg(commandCodeText(cmd)));
         return CliSession::Usage;
     }
@@ -163,7 +136,7 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
         output.error(QStringLiteral("命令%1需要%2个值（%3），给了%4个")
                          .arg(commandCodeText(cmd))
                          .arg(fields.size())
-                         .arg(session.catalog().commandTitle(cmd))
+                         .arg(session.propertyModel().commandTitle(cmd))
                          .arg(typed.size()));
         return CliSession::Usage;
     }
@@ -175,8 +148,11 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
             values << typed.at(i);
             continue;
         }
-        if (PropertyCatalog::toScriptValue(fields.at(i), typed.at(i), value, errorText) != 0) {
+        if (PropertyModel::toScriptValue(fields.at(i), typed.at(i), value, errorText) != 0) {
             output.error(QStringLiteral("命令%1：%2").arg(commandCodeText(cmd), errorText));
+            const QString rules = PropertyModel::rulesText(fields.at(i));
+            if (!rules.isEmpty())
+                output.error(QStringLiteral("%1：%2").arg(fields.at(i).name, QString(rules).replace(QLatin1Char('\n'), QStringLiteral("；"))));
             return CliSession::Usage;
         }
         values << value;
@@ -186,18 +162,14 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
 
 QString CliProperties::write(const QByteArray &address, int cmd, const QStringList &values)
 {
-    FrameProtocal request = session.frames()->writeFrame(cmd, values);
-    // A script that failed leaves a read request: that must not go out as a write.
-    if (session.frames()->lastCall() != FrameManager::CallOk || !(request.frameType & 0x01))
-        return QStringLiteral("命令%1的写入数据生成失败，未发送！%2")
-            .arg(commandCodeText(cmd), session.frames()->callError().simplified());
-    request.setAddress(address);
-    FrameProtocal reply;
-    if (session.exchange(request, reply) != CliSession::Ok)
-        return session.exchangeError();
-    if (reply.kind() != FrameProtocal::KindNormalResponse)
-        return abnormalResponseText(reply);
-    return QString();
+    PropertySequence sequence(session.serial(), session.frames(), &session.propertyModel());
+    sequence.setTarget(address);
+    sequence.setTimeout(session.timeout());
+    if (session.isInterrupted())
+        sequence.stop();
+    QObject::connect(&session, &CliSession::interrupted, &sequence, &PropertySequence::stop);
+    QObject::connect(&sequence, &PropertySequence::exchangeFailed, [this](const QString &text) { output.error(text); });
+    return sequence.write(cmd, values);
 }
 
 int CliProperties::set()
@@ -254,7 +226,7 @@ int CliProperties::exportProfile()
         output.error(QStringLiteral("export 只接受一个文件"));
         return CliSession::Usage;
     }
-    const QList<int> codes = session.catalog().readableCommands();
+    const QList<int> codes = session.propertyModel().readableCommands();
     QMap<int, QStringList> values;
     QMap<int, QString> errors;
     const int status = readValues(address, codes, values, errors);
@@ -263,7 +235,7 @@ int CliProperties::exportProfile()
 
     QJsonObject valueObject;
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (session.catalog().isWritable(it.key()))
+        if (session.propertyModel().isWritable(it.key()))
             valueObject.insert(commandCodeText(it.key()), QJsonArray::fromStringList(shownValues(it.key(), it.value())));
     }
     const QJsonObject profile{{QStringLiteral("model"), session.model()}, {QStringLiteral("values"), valueObject}};
@@ -333,7 +305,7 @@ int CliProperties::importProfile()
     QMap<int, QString> readErrors;
     QList<int> readable;
     for (int cmd : wanted.keys()) {
-        if (session.catalog().readableCommands().contains(cmd))
+        if (session.propertyModel().readableCommands().contains(cmd))
             readable << cmd;
     }
     readValues(address, readable, current, readErrors);

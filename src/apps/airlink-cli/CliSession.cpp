@@ -159,7 +159,12 @@ int CliSession::login(const QByteArray &address)
         return Refused;
     if (loggedIn.contains(address))
         return Ok;
-    if (!frameManager->scriptFunction(QStringLiteral("%1.read_19").arg(modelKey)).isCallable()) {
+    if (!frameManager->hasFunction(QStringLiteral("%1.read_19").arg(modelKey))) {
+        // A look-up that hung says nothing about the login: nothing is written then.
+        if (frameManager->lastCall() == FrameManager::CallRanOver) {
+            output.error(frameManager->callError());
+            return Refused;
+        }
         loggedIn << address;
         return Ok;
     }
@@ -208,8 +213,7 @@ int CliSession::commandCode(const QString &text, int &cmd) const
 
 QJsonObject CliSession::deviceType(const QByteArray &type) const
 {
-    const QList<PropertyCatalog::Field> fields = properties.fields(Command::DeviceType);
-    const QStringList names = fields.isEmpty() ? QStringList() : fields.first().items;
+    const QStringList names = properties.deviceTypeNames();
     return QJsonObject{{QStringLiteral("number"), type.isEmpty() ? 0 : int(quint8(type.at(0)))},
                        {QStringLiteral("name"), DeviceFormat::deviceType(names, type)}};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FrameProtocal.h"
-#include "PropertyCatalog.h"
+#include "PropertyModel.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -35,7 +35,7 @@ public:
 
     MSerial *serial() const;
     FrameManager *frames() const { return frameManager; }
-    const PropertyCatalog &catalog() const { return properties; }
+    const PropertyModel &propertyModel() const { return properties; }
     QString model() const { return modelKey; }
     FrameProtocal localReply() const { return local; }
     int timeout() const;
@@ -48,7 +48,12 @@ public:
     // The message the last failed exchange printed, for the JSON of the command it failed.
     QString exchangeError() const { return lastExchangeError; }
     // The program was asked to quit: the commands' remaining exchanges are not sent.
-    void interrupt() { stopped = true; }
+    void interrupt()
+    {
+        stopped = true;
+        emit interrupted();
+    }
+    bool isInterrupted() const { return stopped; }
     // The module's login when its model has one (read_19 in its script); once per address.
     int login(const QByteArray &address);
 
@@ -58,13 +63,17 @@ public:
     // {"number", "name"} of a device-type byte, named as the model's device-type editor names it.
     QJsonObject deviceType(const QByteArray &type) const;
 
+signals:
+    // The program was asked to quit.
+    void interrupted();
+
 private:
     QString lastExchangeError;
     AppCore *core;
     const CliOptions &options;
     const CliOutput &output;
     FrameManager *frameManager = nullptr;
-    PropertyCatalog properties;
+    PropertyModel properties;
     QString modelKey;
     FrameProtocal local;
     QList<QByteArray> loggedIn;

@@ -158,6 +158,9 @@ QString AppCore::productKey(const QVariant &product)
 {
     if (!product.isValid())
         return QString();
+    // A product given by its enumeration value is named by its key.
+    if (product.userType() == qMetaTypeId<ProductName>())
+        return QString::fromLatin1(QMetaEnum::fromType<ProductName>().valueToKey(product.toInt()));
     return product.toString();
 }
 

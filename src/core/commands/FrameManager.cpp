@@ -42,14 +42,18 @@ int FrameManager::load(const QString &fileName)
     ranOver.clear();
     watchdog->arm();
     const QJSValue result = engine->evaluate(QString::fromUtf8(bytes), fileName, 1);
+    // The error's text may be script of its own (a toString of the thrower's), so it is
+    // read before the deadline is lifted.
+    QString thrown;
+    if (result.isError())
+        thrown = result.toString() + QStringLiteral("\nstack:") + result.property(QStringLiteral("stack")).toString();
     if (watchdog->disarm()) {
         errorText = QStringLiteral("执行") + fileName + QStringLiteral("失败！\n")
-                    + QStringLiteral("运行超过%1毫秒，已中止").arg(deadlineMs());
+                    + watchdog->reasonText();
         return -1;
     }
     if (result.isError()) {
-        errorText = QStringLiteral("执行") + fileName + QStringLiteral("失败！\n") + result.toString()
-                    + QStringLiteral("\nstack:") + result.property(QStringLiteral("stack")).toString();
+        errorText = QStringLiteral("执行") + fileName + QStringLiteral("失败！\n") + thrown;
         return -1;
     }
     return 0;
@@ -58,6 +62,29 @@ int FrameManager::load(const QString &fileName)
 QJSValue FrameManager::scriptFunction(const QString &name)
 {
     return engine->evaluate(name, QString(), 1);
+}
+
+bool FrameManager::hasFunction(const QString &name)
+{
+    QJSValue function;
+    if (!begin(name, function))
+        return false;
+    return finish(name);
+}
+
+void FrameManager::checkFrame(const FrameProtocal &frame, int cmd, bool write)
+{
+    if (lastResult != CallOk)
+        return;
+    const QString name = functionName(write ? "write_" : "read_", cmd);
+    if (frame.cmd != quint8(cmd & 0xFF)) {
+        fail(name, CallWrongFrame,
+             QStringLiteral("生成的是命令0x%1的帧，不是0x%2，未发送")
+                 .arg(frame.cmd, 2, 16, QLatin1Char('0'))
+                 .arg(cmd & 0xFF, 2, 16, QLatin1Char('0')));
+    } else if (write && !(frame.frameType & 0x01)) {
+        fail(name, CallWrongFrame, QStringLiteral("生成的不是写命令，未发送"));
+    }
 }
 
 void FrameManager::fail(const QString &name, CallResult result, const QString &reason)
@@ -89,7 +116,10 @@ bool FrameManager::finish(const QString &name)
     if (!watchdog->disarm())
         return true;
     ranOver.insert(name);
-    fail(name, CallRanOver, QStringLiteral("运行超过%1毫秒，已中止").arg(deadlineMs()));
+    fail(name, CallRanOver, watchdog->reasonText());
+    // What the stopped call piled up is garbage now; give it back before the next call.
+    if (watchdog->stoppedForMemoryBound())
+        engine->collectGarbage();
     return false;
 }
 
@@ -188,6 +218,12 @@ FrameProtocal FrameManager::writeFrame(int cmd, const QStringList &values)
     FrameProtocal frame;
     frame.cmd = quint8(cmd & 0xFF);
     frame.setPayload(writeData(cmd, values));
+    checkFrame(frame, cmd, true);
+    if (lastResult == CallWrongFrame) {
+        FrameProtocal bare;
+        bare.cmd = quint8(cmd & 0xFF);
+        return bare;
+    }
     return frame;
 }
 
@@ -198,6 +234,14 @@ FrameProtocal FrameManager::readFrame(int cmd, const QStringList &values)
     const QByteArray payload = readData(cmd, values);
     if (!payload.isEmpty())
         frame.setPayload(payload);
+    checkFrame(frame, cmd, false);
+    if (lastResult == CallWrongFrame) {
+        // Never the other command: the caller gets a bare request of the one it asked for,
+        // and lastCall() says why.
+        FrameProtocal bare;
+        bare.cmd = quint8(cmd & 0xFF);
+        return bare;
+    }
     return frame;
 }
 

@@ -36,7 +36,8 @@ public:
         CallNotArray,
         CallTooLong,   // more elements than allowed
         CallTooShort,  // a write payload that cannot make a write frame
-        CallRanOver    // stopped at the deadline
+        CallRanOver,   // stopped at the deadline
+        CallWrongFrame // built a frame of another command, or a write without the write bit
     };
     Q_ENUM(CallResult)
 
@@ -50,7 +51,9 @@ public:
     int load(const QString &fileName);
     QString errorString() const { return errorText; }
 
-    QJSValue scriptFunction(const QString &name);
+    // Whether the script defines a function of that name; the look-up runs under the deadline
+    // too, since a script may hang it behind a getter.
+    bool hasFunction(const QString &name);
     QByteArray callForBytes(const QString &name, const QStringList &values);
     QStringList callForStrings(const QString &name, const QByteArray &bytes, int maxValues = MaxValues);
 
@@ -70,6 +73,9 @@ public:
     int deadlineMs() const;
 
 private:
+    QJSValue scriptFunction(const QString &name);
+    // A built frame must be the command asked for (and a write when a write was asked for).
+    void checkFrame(const FrameProtocal &frame, int cmd, bool write);
     QString functionName(const char *prefix, int cmd) const;
     // Looks the function up under the deadline; false (with the call's outcome) when there
     // is nothing to call.

@@ -1,7 +1,10 @@
 #include "ScriptWatchdog.h"
 
+#include <QFile>
 #include <QJSEngine>
 #include <QMutexLocker>
+
+#include <unistd.h>
 
 ScriptWatchdog::ScriptWatchdog(QJSEngine *scriptEngine, int deadline, QObject *parent)
     : QThread(parent)
@@ -25,8 +28,10 @@ void ScriptWatchdog::arm()
 {
     QMutexLocker lock(&mutex);
     expiry = QDeadlineTimer(deadlineMs);
+    baseline = residentBytes();
     armed = true;
     fired = false;
+    overMemory = false;
     changed.wakeAll();
 }
 
@@ -37,6 +42,7 @@ bool ScriptWatchdog::disarm()
     changed.wakeAll();
     if (fired)
         engine->setInterrupted(false);
+    stoppedForMemory = fired && overMemory;
     return fired;
 }
 
@@ -48,14 +54,35 @@ void ScriptWatchdog::run()
             changed.wait(&mutex);
             continue;
         }
-        if (!expiry.hasExpired()) {
-            changed.wait(&mutex, expiry);
+        const bool grown = baseline > 0 && residentBytes() - baseline > memoryBound;
+        if (!expiry.hasExpired() && !grown) {
+            changed.wait(&mutex, qMin<qint64>(MemoryPollMs, qMax<qint64>(1, expiry.remainingTime())));
             continue;
         }
+        overMemory = grown;
         // setInterrupted may be called from any thread; under the mutex, so that disarm()
         // either sees the flag set or finds it never will be.
         engine->setInterrupted(true);
         fired = true;
         armed = false;
     }
+}
+
+QString ScriptWatchdog::reasonText() const
+{
+    if (stoppedForMemory)
+        return QStringLiteral("占用内存超过%1 MB，已中止").arg(memoryBound / (1024 * 1024));
+    return QStringLiteral("运行超过%1毫秒，已中止").arg(deadlineMs);
+}
+
+qint64 ScriptWatchdog::residentBytes()
+{
+    // The second field of statm is the resident set, in pages.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readLine().split(' ');
+    if (fields.size() < 2)
+        return 0;
+    return fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }

@@ -6,6 +6,7 @@
 #include "DeviceErrors.h"
 #include "DlgMessageBox.h"
 #include "ListItemWidget.h"
+#include "PropertyModel.h"
 
 #include <QListWidgetItem>
 
@@ -20,6 +21,7 @@ AbstarctAddRemoteDevice::AbstarctAddRemoteDevice(MSerial *port, const QVariant &
     : DlgSerial(port, parent),
       ui(new Ui::AbstarctAddRemoteDevice),
       product(model),
+      deviceTypes(PropertyModel::deviceTypeNamesOf(model)),
       search(new RemoteSearch(port, this))
 {
     ui->setupUi(centerWidget());

@@ -23,7 +23,8 @@ public:
     AbstarctAddRemoteDevice(MSerial *serial, const QVariant &product, QWidget *parent = nullptr);
     ~AbstarctAddRemoteDevice() override;
 
-    virtual QString deviceTypeName(int index) const = 0;
+    // The name of a device type, from the model's data.
+    QString deviceTypeName(int index) const { return typeName(deviceTypes, index); }
     virtual QString deviceHtml(const FrameProtocal &report) const = 0;
 
     // A search report as the 0x0F reply the device list reads (address block, type, model).
@@ -62,6 +63,7 @@ private:
 
     Ui::AbstarctAddRemoteDevice *ui;
     QVariant product;
+    QStringList deviceTypes;
     // The sequence itself (0x06, 0x18, reports, bound), shared with airlink-cli.
     RemoteSearch *search;
     QMap<QListWidgetItem *, FrameProtocal> foundDevices;

@@ -1,5 +1,7 @@
 #include "AbstractDeviceList.h"
 
+#include "PropertyModel.h"
+
 #include "DeviceFormat.h"
 #include "DeviceRecord.h"
 #include "FrameProtocal.h"
@@ -13,7 +15,8 @@ constexpr int MinimumRowHeight = 100;
 }
 
 AbstractDeviceList::AbstractDeviceList(const QVariant &product, QObject *parent)
-    : QObject(parent), m_product(product), m_model(new QStandardItemModel(this))
+    : QObject(parent), m_product(product), m_deviceTypes(PropertyModel::deviceTypeNamesOf(product)),
+      m_model(new QStandardItemModel(this))
 {
 }
 

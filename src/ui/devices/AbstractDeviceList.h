@@ -48,7 +48,8 @@ public:
     void applyReply(const FrameProtocal &reply);
     void updateItem(QStandardItem *item);
 
-    virtual QStringList deviceTypes() const = 0;
+    // The model's device-type names, from its data.
+    QStringList deviceTypes() const { return m_deviceTypes; }
 
 public slots:
     void slotSettingsChanged();
@@ -67,6 +68,7 @@ private:
     };
 
     QVariant m_product;
+    QStringList m_deviceTypes;
     QStandardItemModel *m_model;
     QList<Column> m_columns;
     QPersistentModelIndex m_currentIndex;

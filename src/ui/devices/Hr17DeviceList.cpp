@@ -15,9 +15,3 @@ Hr17DeviceList::Hr17DeviceList(const QVariant &product, QObject *parent)
     addColumn(QStringLiteral("设备名字"), false, BasicTag::DeviceName, DeviceFormat::text);
     addColumn(QStringLiteral("网络号"), false, BasicTag::NetworkNumber, DeviceFormat::hex);
 }
-
-QStringList Hr17DeviceList::deviceTypes() const
-{
-    return {QStringLiteral("协调器"), QStringLiteral("路由器"), QStringLiteral("终端设备"),
-            QStringLiteral("睡眠终端设备")};
-}

@@ -8,6 +8,4 @@ class Hr17DeviceList : public AbstractDeviceList
     Q_OBJECT
 public:
     Q_INVOKABLE explicit Hr17DeviceList(const QVariant &product, QObject *parent = nullptr);
-
-    QStringList deviceTypes() const override;
 };

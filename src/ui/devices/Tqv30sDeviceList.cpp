@@ -15,8 +15,3 @@ Tqv30sDeviceList::Tqv30sDeviceList(const QVariant &product, QObject *parent)
     addColumn(QStringLiteral("设备名字"), false, BasicTag::DeviceName, DeviceFormat::text);
     addColumn(QStringLiteral("网络号"), false, BasicTag::NetworkNumber, DeviceFormat::hex);
 }
-
-QStringList Tqv30sDeviceList::deviceTypes() const
-{
-    return {QStringLiteral("主机设备"), QStringLiteral("中继设备"), QStringLiteral("从机设备")};
-}

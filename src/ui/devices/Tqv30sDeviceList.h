@@ -8,6 +8,4 @@ class Tqv30sDeviceList : public AbstractDeviceList
     Q_OBJECT
 public:
     Q_INVOKABLE explicit Tqv30sDeviceList(const QVariant &product, QObject *parent = nullptr);
-
-    QStringList deviceTypes() const override;
 };

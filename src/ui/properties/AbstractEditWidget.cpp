@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QJsonObject>
 #include <QRegExp>
 #include <QRegExpValidator>
 
@@ -33,20 +32,23 @@ int AbstractEditWidget::evaluate(const QString &text, bool acceptable) const
     return text == baselineValue ? Unchanged : Changed;
 }
 
-QValidator *AbstractEditWidget::createValidator(const QJsonValue &validator, QObject *parent)
+QValidator *AbstractEditWidget::createValidator(const PropertyModel::Field &field, QObject *parent)
 {
-    if (!validator.isObject())
-        return nullptr;
-    const QJsonObject object = validator.toObject();
-    const QJsonValue type = object.value(QStringLiteral("type"));
-    if (type == QJsonValue(QStringLiteral("int"))) {
-        const int min = object.value(QStringLiteral("min")).toInt(0);
-        const int max = object.value(QStringLiteral("max")).toInt(0);
-        return new QIntValidator(min, max, parent);
-    }
-    if (type == QJsonValue(QStringLiteral("regular"))) {
-        const QRegExp pattern(object.value(QStringLiteral("regular")).toString(), Qt::CaseSensitive);
-        return new QRegExpValidator(pattern, parent);
-    }
+    if (field.validatorType == QLatin1String("int"))
+        return new QIntValidator(field.min, field.max, parent);
+    if (field.validatorType == QLatin1String("regular"))
+        return new QRegExpValidator(QRegExp(field.pattern, Qt::CaseSensitive), parent);
     return nullptr;
+}
+
+QString AbstractEditWidget::toolTipFor(const PropertyModel::Field &field)
+{
+    QStringList lines;
+    if (!field.toolTip.isEmpty())
+        lines << field.toolTip;
+    // A read-only line only shows a value: nothing to tell about what it accepts.
+    const QString rules = field.readOnly ? QString() : PropertyModel::rulesText(field);
+    if (!rules.isEmpty())
+        lines << rules;
+    return lines.join(QLatin1Char('\n'));
 }

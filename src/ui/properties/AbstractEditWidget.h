@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PropertyModel.h"
+
 #include <QJsonValue>
 #include <QString>
 #include <QWidget>
@@ -22,7 +24,9 @@ public:
 
     explicit AbstractEditWidget(QWidget *parent = nullptr);
 
-    virtual void init(const QJsonValue &edit) = 0;
+    // The editor's rules come from the model's field; an "edit" object is read through the model.
+    virtual void init(const PropertyModel::Field &field) = 0;
+    void init(const QJsonValue &edit) { init(PropertyModel::fieldFrom(edit)); }
     virtual bool setValue(const QString &value) = 0;
     virtual QString value() const = 0;
     virtual void setState(int state);
@@ -30,8 +34,11 @@ public:
     int state() const { return editState; }
     QString baseline() const { return baselineValue; }
 
-    // "int" gives a QIntValidator(min, max), "regular" a QRegExpValidator; anything else none.
-    static QValidator *createValidator(const QJsonValue &validator, QObject *parent);
+    // For text being typed: "int" gives a QIntValidator(min, max), "regular" a
+    // QRegExpValidator; anything else none.
+    static QValidator *createValidator(const PropertyModel::Field &field, QObject *parent);
+    // The file's tool tip of the editor followed by what the editor accepts.
+    static QString toolTipFor(const PropertyModel::Field &field);
 
 protected:
     // Puts the inner editor into the row layout, followed by the fixed right-hand gap.

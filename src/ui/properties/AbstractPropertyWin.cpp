@@ -9,11 +9,10 @@
 #include "DlgUpgrade.h"
 #include "FrameEditBase.h"
 #include "FrameManager.h"
+#include "PropertySequence.h"
 #include "PropertyWidget.h"
 
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QToolButton>
 
 namespace {
@@ -61,6 +60,13 @@ FrameManager *AbstractPropertyWin::frames() const
     return frameManager;
 }
 
+PropertySequence *AbstractPropertyWin::propertySequence() const
+{
+    if (!sequence)
+        sequence = new PropertySequence(serial, frames(), &model, const_cast<AbstractPropertyWin *>(this));
+    return sequence;
+}
+
 QToolButton *AbstractPropertyWin::addCornerButton(const QString &objectName, const QString &toolTip)
 {
     auto *button = new QToolButton(corner);
@@ -74,12 +80,10 @@ int AbstractPropertyWin::loadProperty(QString &errorText)
 {
     const QString path = QStringLiteral("%1/%2/property.json")
                              .arg(Application::configureDir(), Application::productKey(product));
-    QJsonDocument doc;
-    if (readJsonFile(path, doc, errorText) != 0)
+    if (model.load(path, errorText) != 0)
         return -1;
-    const QJsonObject root = doc.object();
-    baseProperty->load(root.value(QStringLiteral("base")));
-    otherProperty->load(root.value(QStringLiteral("other")));
+    baseProperty->load(model, PropertyModel::Base);
+    otherProperty->load(model, PropertyModel::Other);
 
     commandOwner.clear();
     for (PropertyWidget *tree : {baseProperty, otherProperty}) {
@@ -89,12 +93,10 @@ int AbstractPropertyWin::loadProperty(QString &errorText)
     }
 
     // A runaway items script cost its combo box the items, not the window: say so and go on.
-    for (PropertyWidget *tree : {baseProperty, otherProperty}) {
-        const QList<QPair<int, QString>> failures = tree->itemScriptErrors();
-        for (const auto &failure : failures) {
-            scriptErrors << QStringLiteral("执行%1中命令%2的选项脚本失败！\n%3")
-                                .arg(path, Application::instance()->commandString(failure.first), failure.second);
-        }
+    const QList<QPair<int, QString>> failures = model.itemScriptErrors();
+    for (const auto &failure : failures) {
+        scriptErrors << QStringLiteral("执行%1中命令%2的选项脚本失败！\n%3")
+                            .arg(path, Application::instance()->commandString(failure.first), failure.second);
     }
     showScriptErrors();
     return 0;
@@ -147,8 +149,9 @@ QStringList AbstractPropertyWin::readValues(const FrameProtocal &reply)
     PropertyWidget *tree = commandOwner.value(reply.cmd, nullptr);
     if (!tree)
         return QStringList();
-    // More values than the command has editors could never be shown.
-    const QStringList values = frames()->readNR(reply, tree->editorCount(reply.cmd));
+    QStringList values;
+    QString error;
+    propertySequence()->valuesOf(reply, values, error);
     noteScriptError(reply.cmd);
     return values;
 }
@@ -158,7 +161,8 @@ void AbstractPropertyWin::noteScriptError(int cmd)
     // Missing functions, throws and non-arrays keep their quiet empty result; a script that
     // hung or flooded the program is worth a word.
     const FrameManager::CallResult result = frames()->lastCall();
-    if (result != FrameManager::CallRanOver && result != FrameManager::CallTooLong)
+    if (result != FrameManager::CallRanOver && result != FrameManager::CallTooLong
+        && result != FrameManager::CallWrongFrame)
         return;
     const QString text = QStringLiteral("命令%1：").arg(Application::instance()->commandString(cmd))
                          + frames()->callError();
@@ -177,32 +181,49 @@ void AbstractPropertyWin::showScriptErrors()
 
 FrameProtocal AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &values)
 {
-    FrameProtocal frame = frames()->readFrame(cmd, values);
+    propertySequence()->setTarget(Application::currentAddress);
+    FrameProtocal frame;
+    QString error;
+    if (values.isEmpty()) {
+        propertySequence()->readRequest(cmd, frame, error);
+    } else {
+        // The login asks with values of its own.
+        frame = frames()->readFrame(cmd, values);
+        frame.setAddress(Application::currentAddress);
+    }
     noteScriptError(cmd);
-    frame.setAddress(Application::currentAddress);
     return frame;
 }
 
 FrameProtocal AbstractPropertyWin::makeWriteFrame(int cmd, const QStringList &values)
 {
-    FrameProtocal frame = frames()->writeFrame(cmd, values);
-    frame.setAddress(Application::currentAddress);
+    propertySequence()->setTarget(Application::currentAddress);
+    FrameProtocal frame;
+    lastWriteError.clear();
+    if (!propertySequence()->writeRequest(cmd, values, frame, lastWriteError) && lastWriteError.isEmpty())
+        lastWriteError = frames()->callError();
     return frame;
 }
 
 QString AbstractPropertyWin::writeFrameError(int cmd) const
 {
-    if (frames()->lastCall() == FrameManager::CallOk)
+    if (frames()->lastCall() == FrameManager::CallOk && lastWriteError.isEmpty())
         return QString();
     return QStringLiteral("命令%1的写入数据生成失败，未发送！\n").arg(Application::instance()->commandString(cmd))
-           + frames()->callError();
+           + lastWriteError;
 }
 
 int AbstractPropertyWin::getBaseProperty()
 {
+    const FrameProtocal request = makeReadFrame(Command::BasicProperties, {});
+    // A script that built another command's frame: nothing goes out.
+    if (frames()->lastCall() == FrameManager::CallWrongFrame) {
+        showScriptErrors();
+        return -1;
+    }
     DlgSingleCmd dialog(serial, parentWidget());
     dialog.setTitle(QStringLiteral("获取基本属性"));
-    dialog.setFrame(makeReadFrame(Command::BasicProperties, {}));
+    dialog.setFrame(request);
     dialog.exec();
     const FrameProtocal reply = dialog.reply();
     if (!isNormalResponse(reply)) {
@@ -220,13 +241,16 @@ int AbstractPropertyWin::getOtherProperty()
 {
     // Cleared first: making the other tab current below must not start a second read.
     otherUnread = false;
-    QList<FrameProtocal> frames;
+    QList<FrameProtocal> requests;
     const QList<int> codes = otherProperty->readableCommands();
-    for (int code : codes)
-        frames << makeReadFrame(code, {});
+    for (int code : codes) {
+        const FrameProtocal request = makeReadFrame(code, {});
+        if (frames()->lastCall() != FrameManager::CallWrongFrame)
+            requests << request;
+    }
     DlgMultiCmds dialog(serial, parentWidget());
     dialog.setTitle(QStringLiteral("获取其他属性"));
-    dialog.setFrames(frames);
+    dialog.setFrames(requests);
     dialog.exec();
     applyReadReplies(dialog.replies());
     setCurrentIndex(OtherTab);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameProtocal.h"
+#include "PropertyModel.h"
 
 #include <QList>
 #include <QMap>
@@ -9,6 +10,7 @@
 #include <QVariant>
 
 class FrameManager;
+class PropertySequence;
 class MSerial;
 class PropertyWidget;
 class QHBoxLayout;
@@ -40,6 +42,7 @@ public:
 
     MSerial *serialPort() const { return serial; }
     QVariant productValue() const { return product; }
+    const PropertyModel &propertyModel() const { return model; }
     PropertyWidget *baseTree() const { return baseProperty; }
     PropertyWidget *otherTree() const { return otherProperty; }
     bool isOtherUnread() const { return otherUnread; }
@@ -71,6 +74,7 @@ protected:
     // The model's script bridge, made when first needed: a script engine costs start-up
     // time, and the window shown before any device is known never runs a script.
     FrameManager *frames() const;
+    PropertySequence *propertySequence() const;
 
 private slots:
     void onCurrentChanged(int index);
@@ -97,6 +101,11 @@ private:
     QToolButton *upgradeButton = nullptr;
     QToolButton *saveSettingsButton = nullptr;
     mutable FrameManager *frameManager = nullptr;
+    PropertyModel model;
+    // Builds and checks the frames and reads the replies, as airlink-cli does; made with the
+    // script bridge on first use.
+    mutable PropertySequence *sequence = nullptr;
+    QString lastWriteError;
     PropertyWidget *baseProperty = nullptr;
     PropertyWidget *otherProperty = nullptr;
     QMap<int, PropertyWidget *> commandOwner;

@@ -1,7 +1,5 @@
 #include "FrameEditBase.h"
 
-#include <QJsonObject>
-#include <QMetaEnum>
 
 FrameEditBase::FrameEditBase(QObject *parent)
     : QObject(parent)
@@ -10,26 +8,13 @@ FrameEditBase::FrameEditBase(QObject *parent)
 
 int FrameEditBase::parseCommand(const QJsonValue &command)
 {
-    if (!command.isString())
-        return 0;
-    bool ok = false;
-    const int code = command.toString().toInt(&ok, 16);
-    return ok ? code : 0;
+    return PropertyModel::parseCommand(command);
 }
 
-void FrameEditBase::init(QTreeWidgetItem *item, const QJsonValue &edit)
+void FrameEditBase::init(QTreeWidgetItem *item, const PropertyModel::Field &field)
 {
     Q_UNUSED(item)
-    if (!edit.isObject())
-        return;
-    const QJsonObject object = edit.toObject();
-    commandCode = parseCommand(object.value(QStringLiteral("command")));
-    part = object.value(QStringLiteral("commandPart")).toInt(0);
-    const QJsonValue modeValue = object.value(QStringLiteral("ReadWriteMode"));
-    if (modeValue.isString()) {
-        bool ok = false;
-        const QMetaEnum modes = QMetaEnum::fromType<ReadWriteMode>();
-        const int parsed = modes.keysToValue(modeValue.toString().toLatin1().constData(), &ok);
-        mode = ok ? ReadWriteMode(parsed) : ReadWrite;
-    }
+    commandCode = field.command;
+    part = field.part;
+    mode = ReadWriteMode(field.mode);
 }

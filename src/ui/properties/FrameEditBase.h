@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PropertyModel.h"
+
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
@@ -21,7 +23,8 @@ public:
 
     explicit FrameEditBase(QObject *parent = nullptr);
 
-    virtual void init(QTreeWidgetItem *item, const QJsonValue &edit);
+    virtual void init(QTreeWidgetItem *item, const PropertyModel::Field &field);
+    void init(QTreeWidgetItem *item, const QJsonValue &edit) { init(item, PropertyModel::fieldFrom(edit)); }
     virtual bool setValue(const QString &value) = 0;
     virtual QString value() const = 0;
     virtual void setState(int state) = 0;

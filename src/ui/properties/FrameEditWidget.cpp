@@ -17,12 +17,12 @@ FrameEditWidget::~FrameEditWidget()
         delete widget;
 }
 
-void FrameEditWidget::init(QTreeWidgetItem *item, const QJsonValue &edit)
+void FrameEditWidget::init(QTreeWidgetItem *item, const PropertyModel::Field &field)
 {
-    FrameEditBase::init(item, edit);
+    FrameEditBase::init(item, field);
     if (!widget)
         return;
-    widget->init(edit);
+    widget->init(field);
     if (item && item->treeWidget())
         item->treeWidget()->setItemWidget(item, 1, widget);
 }

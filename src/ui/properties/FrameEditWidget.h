@@ -12,7 +12,8 @@ class FrameEditWidget : public FrameEditBase
 public:
     ~FrameEditWidget() override;
 
-    void init(QTreeWidgetItem *item, const QJsonValue &edit) override;
+    using FrameEditBase::init;
+    void init(QTreeWidgetItem *item, const PropertyModel::Field &field) override;
     bool setValue(const QString &value) override;
     QString value() const override;
     void setState(int state) override;

@@ -1,9 +1,7 @@
 #include "MComboBox.h"
 
 #include "ExComboBox.h"
-#include "PropertyCatalog.h"
 
-#include <QJsonObject>
 #include <QLineEdit>
 
 MComboBox::MComboBox(QWidget *parent)
@@ -13,27 +11,16 @@ MComboBox::MComboBox(QWidget *parent)
     setInnerWidget(combo);
 }
 
-QStringList MComboBox::itemsFrom(const QJsonValue &items, QString *error)
+void MComboBox::init(const PropertyModel::Field &field)
 {
-    return PropertyCatalog::itemsFrom(items, error);
-}
-
-void MComboBox::init(const QJsonValue &edit)
-{
-    const QJsonObject object = edit.toObject();
-    itemsErrorText.clear();
-    combo->addItems(itemsFrom(object.value(QStringLiteral("items")), &itemsErrorText));
-
-    const bool editable = object.value(QStringLiteral("editable")).toBool(false);
-    if (editable) {
+    itemsErrorText = field.itemsError;
+    combo->addItems(field.items);
+    combo->setToolTip(toolTipFor(field));
+    if (field.editable) {
         combo->setEditable(true);
-        const QJsonValue toolTip = object.value(QStringLiteral("toolTip"));
-        if (toolTip.isString())
-            combo->setToolTip(toolTip.toString());
-        const QJsonValue placeholder = object.value(QStringLiteral("placeholder"));
-        if (placeholder.isString())
-            combo->lineEdit()->setPlaceholderText(placeholder.toString());
-        if (QValidator *validator = createValidator(object.value(QStringLiteral("validator")), combo))
+        if (!field.placeholder.isEmpty())
+            combo->lineEdit()->setPlaceholderText(field.placeholder);
+        if (QValidator *validator = createValidator(field, combo))
             combo->setValidator(validator);
         connect(combo->lineEdit(), &QLineEdit::textChanged, this, &MComboBox::slotTextChanged);
     } else {

@@ -2,7 +2,6 @@
 
 #include "HexLineEdit.h"
 
-#include <QJsonObject>
 #include <QLineEdit>
 
 MLineEdit::MLineEdit(QWidget *parent)
@@ -12,25 +11,18 @@ MLineEdit::MLineEdit(QWidget *parent)
     setInnerWidget(edit);
 }
 
-void MLineEdit::init(const QJsonValue &editValue)
+void MLineEdit::init(const PropertyModel::Field &field)
 {
-    const QJsonObject object = editValue.toObject();
-    const QJsonValue toolTip = object.value(QStringLiteral("toolTip"));
-    if (toolTip.isString())
-        edit->setToolTip(toolTip.toString());
-    const QJsonValue placeholder = object.value(QStringLiteral("placeholder"));
-    if (placeholder.isString())
-        edit->setPlaceholderText(placeholder.toString());
-    const QJsonValue readOnly = object.value(QStringLiteral("readOnly"));
-    if (readOnly.isBool()) {
-        edit->setReadOnly(readOnly.toBool());
-        if (readOnly.toBool())
-            edit->setFrame(false);
+    edit->setToolTip(toolTipFor(field));
+    if (!field.placeholder.isEmpty())
+        edit->setPlaceholderText(field.placeholder);
+    if (field.readOnly) {
+        edit->setReadOnly(true);
+        edit->setFrame(false);
     }
-    if (QValidator *validator = createValidator(object.value(QStringLiteral("validator")), edit))
+    if (QValidator *validator = createValidator(field, edit))
         edit->setValidator(validator);
-    const QJsonValue hexInput = object.value(QStringLiteral("hexInput"));
-    if (hexInput.isBool() && hexInput.toBool())
+    if (field.hexInput)
         connect(edit, &QLineEdit::textEdited, this, &MLineEdit::slotHexEdited);
     connect(edit, &QLineEdit::textChanged, this, &MLineEdit::slotTextChanged);
 }

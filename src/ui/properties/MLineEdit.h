@@ -11,14 +11,13 @@ class MLineEdit : public AbstractEditWidget
 public:
     explicit MLineEdit(QWidget *parent = nullptr);
 
-    void init(const QJsonValue &edit) override;
+    using AbstractEditWidget::init;
+    void init(const PropertyModel::Field &field) override;
     bool setValue(const QString &value) override;
     QString value() const override;
     void setState(int state) override;
 
     QLineEdit *lineEdit() const { return edit; }
-
-    // Hex digits of text regrouped as blank-separated pairs ("a1b2c" -> "a1 b2 c").
 
 public slots:
     void slotTextChanged(const QString &text);

@@ -2,7 +2,6 @@
 
 #include "FrameEditMComboBox.h"
 #include "FrameEditQLineEdit.h"
-#include "MComboBox.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -19,32 +18,39 @@ PropertyWidget::PropertyWidget(QWidget *parent)
     header()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
-int PropertyWidget::load(const QJsonValue &section)
+int PropertyWidget::load(const PropertyModel &model, PropertyModel::Section section)
 {
-    if (!section.isArray())
+    if (!model.hasSection(section))
         return -1;
-    const QJsonArray entries = section.toArray();
-    for (const QJsonValue &entry : entries)
-        addEntry(invisibleRootItem(), entry);
+    for (const PropertyModel::Row &row : model.rows(section))
+        addRow(invisibleRootItem(), model, row);
     expandAll();
     return 0;
 }
 
+int PropertyWidget::load(const QJsonValue &section)
+{
+    PropertyModel model;
+    model.loadSection(PropertyModel::Base, section);
+    return load(model, PropertyModel::Base);
+}
+
 void PropertyWidget::addEntry(QTreeWidgetItem *parent, const QJsonValue &entry)
 {
-    const QJsonObject object = entry.toObject();
-    QTreeWidgetItem *item = createTreeItem(object.value(QStringLiteral("treeItem")));
-    if (!item) {
-        // Without a row there is nothing to hang an editor or children on.
-        if (object.contains(QStringLiteral("edit")) || object.contains(QStringLiteral("children")))
-            qWarning("property.json: an entry without \"treeItem\" was skipped");
-        return;
-    }
+    PropertyModel model;
+    model.loadSection(PropertyModel::Base, QJsonArray{entry});
+    for (const PropertyModel::Row &row : model.rows(PropertyModel::Base))
+        addRow(parent, model, row);
+}
+
+void PropertyWidget::addRow(QTreeWidgetItem *parent, const PropertyModel &model, const PropertyModel::Row &row)
+{
+    QTreeWidgetItem *item = createTreeItem(row.name, row.toolTip);
     parent->addChild(item);
-    createEditor(item, object.value(QStringLiteral("edit")));
-    const QJsonArray children = object.value(QStringLiteral("children")).toArray();
-    for (const QJsonValue &child : children)
-        addEntry(item, child);
+    if (row.field >= 0)
+        createEditor(item, model.field(row.field));
+    for (const PropertyModel::Row &child : row.children)
+        addRow(item, model, child);
 }
 
 QTreeWidgetItem *PropertyWidget::createTreeItem(const QJsonValue &treeItem) const
@@ -52,10 +58,15 @@ QTreeWidgetItem *PropertyWidget::createTreeItem(const QJsonValue &treeItem) cons
     if (!treeItem.isObject())
         return nullptr;
     const QJsonObject object = treeItem.toObject();
+    return createTreeItem(object.value(QStringLiteral("name")).toString(),
+                          object.value(QStringLiteral("toolTip")).toString());
+}
+
+QTreeWidgetItem *PropertyWidget::createTreeItem(const QString &name, const QString &toolTip) const
+{
     auto *item = new QTreeWidgetItem(0);
     item->setData(0, Qt::SizeHintRole, QSize(-1, 32));
-    item->setText(0, object.value(QStringLiteral("name")).toString());
-    const QString toolTip = object.value(QStringLiteral("toolTip")).toString();
+    item->setText(0, name);
     if (!toolTip.isEmpty())
         item->setToolTip(0, toolTip);
     return item;
@@ -66,19 +77,22 @@ FrameEditBase *PropertyWidget::createEditor(QTreeWidgetItem *item, const QJsonVa
     if (!edit.isObject())
         return nullptr;
     const QJsonValue type = edit.toObject().value(QStringLiteral("type"));
+    if (type != QJsonValue(QStringLiteral("FrameEditQLineEdit")) && type != QJsonValue(QStringLiteral("FrameEditMComboBox")))
+        return nullptr;
+    return createEditor(item, PropertyModel::fieldFrom(edit));
+}
+
+FrameEditBase *PropertyWidget::createEditor(QTreeWidgetItem *item, const PropertyModel::Field &field)
+{
     FrameEditBase *editor = nullptr;
-    if (type == QJsonValue(QStringLiteral("FrameEditQLineEdit")))
-        editor = new FrameEditQLineEdit(this);
-    else if (type == QJsonValue(QStringLiteral("FrameEditMComboBox")))
+    if (field.combo)
         editor = new FrameEditMComboBox(this);
     else
-        return nullptr;
-    editor->init(item, edit);
+        editor = new FrameEditQLineEdit(this);
+    editor->init(item, field);
     editors.insert(editor->command(), editor);
-    if (auto *combo = qobject_cast<MComboBox *>(static_cast<FrameEditWidget *>(editor)->editor())) {
-        if (!combo->itemsError().isEmpty())
-            scriptErrors.append({editor->command(), combo->itemsError()});
-    }
+    if (!field.itemsError.isEmpty())
+        scriptErrors.append({editor->command(), field.itemsError});
     return editor;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PropertyModel.h"
+
 #include <QJsonValue>
 #include <QList>
 #include <QMultiMap>
@@ -16,11 +18,17 @@ class PropertyWidget : public QTreeWidget
 public:
     explicit PropertyWidget(QWidget *parent = nullptr);
 
-    // -1 when the section is not an array (nothing is built).
+    // The rows of one section of the model, with their editors; -1 when the file's section
+    // was not an array (nothing is built).
+    int load(const PropertyModel &model, PropertyModel::Section section);
+    // A section given as JSON, read through the model.
     int load(const QJsonValue &section);
     void addEntry(QTreeWidgetItem *parent, const QJsonValue &entry);
+    void addRow(QTreeWidgetItem *parent, const PropertyModel &model, const PropertyModel::Row &row);
     QTreeWidgetItem *createTreeItem(const QJsonValue &treeItem) const;
+    QTreeWidgetItem *createTreeItem(const QString &name, const QString &toolTip) const;
     FrameEditBase *createEditor(QTreeWidgetItem *item, const QJsonValue &edit);
+    FrameEditBase *createEditor(QTreeWidgetItem *item, const PropertyModel::Field &field);
 
     FrameEditBase *findEditor(int command, int part) const;
     bool setValues(int command, const QStringList &values);

@@ -33,6 +33,8 @@ private slots:
     void badInput();
     void sendPrintsTheReply_data();
     void sendPrintsTheReply();
+    void hostileScriptsAreRefused_data();
+    void hostileScriptsAreRefused();
     void jsonErrorIsTheMessage();
     void linksNoWindowLibrary();
     void upgradeIsByteIdentical_data();
@@ -109,7 +111,7 @@ void TestCli::infoOnFaultyLine()
     SimProcess sim;
     QVERIFY2(sim.start(simArguments), qPrintable(sim.errorText()));
     const Result result = run(sim.portPath(), {QStringLiteral("--timeout"), QStringLiteral("500"), QStringLiteral("info")},
-                              TestEnv::FailureWaitMs);
+                              TestEnv::WaitMs);
     QCOMPARE(result.status, status);
     if (status == 0)
         QVERIFY(result.objects.value(0).value(QStringLiteral("tags")).toObject().contains(QStringLiteral("254")));
@@ -353,6 +355,60 @@ void TestCli::badInput()
     QCOMPARE(result.err.trimmed().count(QLatin1Char('\n')) <= 20, true);
     // Nothing was written to the module.
     const Result after = run(sim.portPath(), {QStringLiteral("get"), QStringLiteral("0x04")});
+    QCOMPARE(after.objects, before.objects);
+}
+
+void TestCli::hostileScriptsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("write of another command")
+        << QByteArray("HR17.write_4 = function (v) { return [0, 1, 5, 0x41]; };")
+        << QStringList{QStringLiteral("set"), QStringLiteral("0x04=x")}
+        << QStringLiteral("生成的是命令0x05的帧，不是0x04，未发送");
+    QTest::newRow("write that is a read")
+        << QByteArray("HR17.write_4 = function (v) { return [0, 0, 4, 0x41]; };")
+        << QStringList{QStringLiteral("set"), QStringLiteral("0x04=x")} << QStringLiteral("生成的不是写命令，未发送");
+    QTest::newRow("read of another command")
+        << QByteArray("HR17.read_30 = function () { return [0, 0, 0x04]; };")
+        << QStringList{QStringLiteral("get"), QStringLiteral("0x30")}
+        << QStringLiteral("生成的是命令0x04的帧，不是0x30，未发送");
+    QTest::newRow("login look-up hangs")
+        << QByteArray("Object.defineProperty(HR17, 'read_19', { get: function () { for (;;) {} } });")
+        << QStringList{QStringLiteral("set"), QStringLiteral("0x04=x")} << QStringLiteral("运行超过500毫秒，已中止");
+    QTest::newRow("reply script loops")
+        << QByteArray("HR17.readNR_30 = function () { for (;;) {} };")
+        << QStringList{QStringLiteral("get"), QStringLiteral("0x30")} << QStringLiteral("0x30");
+}
+
+// Model scripts in a configure folder of the test's own: what they build wrongly is not sent,
+// what hangs is stopped, and the run ends with status 1.
+void TestCli::hostileScriptsAreRefused()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--model"), QStringLiteral("HR17")}), qPrintable(sim.errorText()));
+    const Result before = run(sim.portPath(), {QStringLiteral("get"), QStringLiteral("0x04"), QStringLiteral("0x30")});
+    QVERIFY2(before.status == 0, qPrintable(before.err));
+
+    QTemporaryDir hostile;
+    const QString folder = TestEnv::useConfigureCopy(hostile);
+    QFile frameJs(folder + QStringLiteral("/HR17/frame.js"));
+    QVERIFY(frameJs.open(QIODevice::Append));
+    frameJs.write("\n" + script + "\n");
+    frameJs.close();
+    const Result result = run(sim.portPath(), arguments);
+    TestEnv::useConfigureCopy(configureCopy);
+
+    QCOMPARE(result.status, 1);
+    // Said on standard error, or in the command's line of output.
+    const QString said = result.err + QString::fromUtf8(result.out);
+    QVERIFY2(said.contains(message), qPrintable(said));
+    // Nothing reached the module as a write.
+    const Result after = run(sim.portPath(), {QStringLiteral("get"), QStringLiteral("0x04"), QStringLiteral("0x30")});
     QCOMPARE(after.objects, before.objects);
 }
 
@@ -603,11 +659,11 @@ void TestCli::commandsEndUnderFaults()
                          + arguments);
     process.start();
     if (fault == QLatin1String("silent")) {
-        QTRY_VERIFY_WITH_TIMEOUT(module.commands().count(0x0F) < module.commands().size(), TestEnv::FailureWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(module.commands().count(0x0F) < module.commands().size(), TestEnv::WaitMs);
         ::kill(pid_t(process.processId()), status - 128);
     }
     // The module lives in this process: the event loop runs while the program works.
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, TestEnv::FailureWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, TestEnv::WaitMs);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), status);
     QVERIFY(!process.readAllStandardOutput().contains("written"));

@@ -1,8 +1,10 @@
 #include "Application.h"
 #include "FrameManager.h"
+#include "ScriptWatchdog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJSEngine>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,8 +98,9 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::newRow("two elements keep the defaults") << QByteArray("[7, 1]") << 0x20 << 0 << 0 << 0x20 << QByteArray();
         QTest::newRow("empty array") << QByteArray("[]") << 0x21 << 0 << 0 << 0x21 << QByteArray();
-        QTest::newRow("payload wins over the code") << QByteArray("[0x12, 0x00, 0x05, 0x01, 0x02]") << 0x09
-                                                    << 0x12 << 0 << 5 << QByteArray::fromHex("0102");
+        // A frame of another command never leaves the bridge: a bare request of the one asked for.
+        QTest::newRow("another command is refused") << QByteArray("[0x12, 0x01, 0x05, 0x01, 0x02]") << 0x09
+                                                    << 0 << 0 << 0x09 << QByteArray();
         QTest::newRow("three elements, no data") << QByteArray("[0, 3, 0x11]") << 0x11 << 0 << 3 << 0x11 << QByteArray();
         QTest::newRow("wrapping") << QByteArray("[0, 1, 0x22, 256, -1, 511, '7', 'x', 3.9, null, true]") << 0x22
                                   << 0 << 1 << 0x22 << QByteArray::fromHex("00ffff0700030001");
@@ -309,6 +312,12 @@ private slots:
             << 0 << int(FrameManager::CallThrew) << QStringLiteral("Error: no value\nstack:");
         QTest::newRow("write not an array") << QByteArray("write_5 = function () { return 3; }")
             << 0 << int(FrameManager::CallNotArray) << QStringLiteral("结果不是数组");
+        QTest::newRow("write, another command")
+            << QByteArray("write_5 = function () { return [0, 1, 6, 1]; }")
+            << 0 << int(FrameManager::CallWrongFrame) << QStringLiteral("生成的是命令0x06的帧，不是0x05，未发送");
+        QTest::newRow("write, a read frame")
+            << QByteArray("write_5 = function () { return [0, 0, 5, 1]; }")
+            << 0 << int(FrameManager::CallWrongFrame) << QStringLiteral("生成的不是写命令，未发送");
         QTest::newRow("write missing") << QByteArray("write_6 = function () { return [0, 1, 6]; }")
             << 0 << int(FrameManager::CallMissing) << QStringLiteral("没有这个函数");
         QTest::newRow("readNR, length 2^32-1")
@@ -350,6 +359,25 @@ private slots:
             const QString prefix = QStringLiteral("执行%1中的%2失败！\n").arg(path, name);
             QVERIFY2(bridge.callError().startsWith(prefix + reason), qPrintable(bridge.callError()));
         }
+    }
+
+    // A script that allocates without end is stopped by its growth, long before the deadline.
+    void allocationIsBounded()
+    {
+        QJSEngine engine;
+        ScriptWatchdog watchdog(&engine, 10 * 60 * 1000);
+        watchdog.setMemoryBound(64 * 1024 * 1024);
+        watchdog.arm();
+        // Finite, so that a watchdog that fails to stop it ends the test, not the machine.
+        const QJSValue result = engine.evaluate(
+            QStringLiteral("var keep = []; for (var i = 0; i < 600; ++i) keep.push(new Array(100000).fill(i)); keep.length"));
+        QVERIFY2(watchdog.disarm(), qPrintable(result.toString()));
+        QVERIFY(result.isError());
+        QCOMPARE(watchdog.reasonText(), QStringLiteral("占用内存超过64 MB，已中止"));
+        // The engine runs the next script again.
+        watchdog.arm();
+        QCOMPARE(engine.evaluate(QStringLiteral("1 + 1")).toInt(), 2);
+        QVERIFY(!watchdog.disarm());
     }
 
     void largestFramePayloadPasses()

@@ -3,35 +3,26 @@
 #include "DeviceErrors.h"
 #include "FrameManager.h"
 #include "MSerial.h"
+#include "PropertyModel.h"
 #include "SimSession.h"
 #include "TestEnv.h"
 
 #include <QFile>
-#include <QIntValidator>
-#include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QRegExpValidator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// One editor of property.json as the property window will build it.
+// One editor of property.json as the property model gives it to the window and airlink-cli.
 struct EditorRule
 {
     QString tab;
-    QString name;
-    int command = -1;
-    int part = 0;
-    bool lineEdit = true;
-    bool readable = true;
+    PropertyModel::Field field;
     bool readOnly = false;
-    bool editable = false;
-    bool hexInput = false;
-    QJsonValue validator;
-    int itemCount = 0;
+    bool readable = true;
     QString placeholder;
 };
 
@@ -55,92 +46,34 @@ QJsonDocument readJson(const QString &path)
     return QJsonDocument::fromJson(file.readAll());
 }
 
-int parseCommand(const QJsonValue &value)
+void collect(const QString &tab, const PropertyModel &model, const QList<PropertyModel::Row> &rows,
+             QList<EditorRule> &editors, QStringList &problems)
 {
-    QString text = value.toString();
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        text = text.mid(2);
-    bool ok = false;
-    const int code = text.toInt(&ok, 16);
-    return ok ? code : 0;
-}
-
-int countItems(const QJsonValue &items)
-{
-    if (items.isArray())
-        return items.toArray().size();
-    if (!items.isString())
-        return 0;
-    QJSEngine engine;
-    const QJSValue result = engine.evaluate(items.toString());
-    return result.isArray() ? result.property(QStringLiteral("length")).toInt() : 0;
-}
-
-void collect(const QString &tab, const QJsonArray &entries, QList<EditorRule> &editors, QStringList &problems)
-{
-    for (const QJsonValue &entryValue : entries) {
-        const QJsonObject entry = entryValue.toObject();
-        if (!entry.value(QLatin1String("treeItem")).isObject())
-            problems << QStringLiteral("%1: an entry without treeItem").arg(tab);
-        const QString name = entry.value(QLatin1String("treeItem")).toObject().value(QLatin1String("name")).toString();
-        if (entry.contains(QLatin1String("edit"))) {
-            const QJsonObject edit = entry.value(QLatin1String("edit")).toObject();
+    for (const PropertyModel::Row &row : rows) {
+        if (row.field >= 0) {
             EditorRule rule;
             rule.tab = tab;
-            rule.name = name;
-            rule.command = parseCommand(edit.value(QLatin1String("command")));
-            rule.part = edit.value(QLatin1String("commandPart")).toInt();
-            const QString type = edit.value(QLatin1String("type")).toString();
-            if (type != QLatin1String("FrameEditQLineEdit") && type != QLatin1String("FrameEditMComboBox"))
-                problems << QStringLiteral("%1: unknown editor type %2").arg(name, type);
-            rule.lineEdit = type == QLatin1String("FrameEditQLineEdit");
-            rule.readable = edit.value(QLatin1String("ReadWriteMode")).toString() != QLatin1String("WriteOnly");
-            rule.readOnly = edit.value(QLatin1String("readOnly")).toBool();
-            rule.editable = edit.value(QLatin1String("editable")).toBool();
-            rule.hexInput = edit.value(QLatin1String("hexInput")).toBool();
-            rule.validator = edit.value(QLatin1String("validator"));
-            rule.itemCount = countItems(edit.value(QLatin1String("items")));
-            rule.placeholder = edit.value(QLatin1String("placeholder")).toString();
-            if (!rule.lineEdit && rule.itemCount == 0)
-                problems << QStringLiteral("%1: combo box without items").arg(name);
+            rule.field = model.field(row.field);
+            rule.readOnly = rule.field.readOnly;
+            rule.readable = rule.field.readable();
+            rule.placeholder = rule.field.placeholder;
+            if (rule.field.combo && rule.field.items.isEmpty())
+                problems << QStringLiteral("%1: combo box without items").arg(rule.field.path);
             editors << rule;
         }
-        collect(tab, entry.value(QLatin1String("children")).toArray(), editors, problems);
+        collect(tab, model, row.children, editors, problems);
     }
-}
-
-bool validatorAccepts(const QJsonValue &validator, const QString &value)
-{
-    if (!validator.isObject())
-        return true;
-    const QJsonObject object = validator.toObject();
-    QString text = value;
-    int pos = 0;
-    const QString type = object.value(QLatin1String("type")).toString();
-    if (type == QLatin1String("int")) {
-        QIntValidator check(object.value(QLatin1String("min")).toInt(), object.value(QLatin1String("max")).toInt());
-        return check.validate(text, pos) == QValidator::Acceptable;
-    }
-    if (type == QLatin1String("regular")) {
-        QRegExpValidator check(QRegExp(object.value(QLatin1String("regular")).toString()));
-        return check.validate(text, pos) == QValidator::Acceptable;
-    }
-    return true;
 }
 
 // Empty when the editor can show the value as a valid, unchanged input.
 QString rejection(const EditorRule &rule, const QString &value)
 {
-    if (!rule.lineEdit && !rule.editable) {
-        bool ok = false;
-        const int index = value.toInt(&ok);
-        if (!ok || index < 0 || index >= rule.itemCount)
-            return QStringLiteral("index %1 outside 0..%2").arg(value).arg(rule.itemCount - 1);
-        return QString();
+    if (!PropertyModel::accepts(rule.field, value)) {
+        if (rule.field.byIndex())
+            return QStringLiteral("index %1 outside 0..%2").arg(value).arg(rule.field.items.size() - 1);
+        return QStringLiteral("\"%1\" not accepted (%2)").arg(value, PropertyModel::rulesText(rule.field));
     }
-    if (!validatorAccepts(rule.validator, value))
-        return QStringLiteral("\"%1\" not accepted by the validator").arg(value);
-    if (rule.hexInput && formatHexText(value) != value)
+    if (rule.field.hexInput && formatHexText(value) != value)
         return QStringLiteral("\"%1\" is not hex pairs").arg(value);
     if (rule.readOnly && value.isEmpty())
         return QStringLiteral("empty read-only value");
@@ -165,16 +98,20 @@ private:
     {
         QList<EditorRule> editors;
         QStringList problems;
-        const QJsonObject root = readJson(QStringLiteral("%1/%2/property.json").arg(configure, model)).object();
-        collect(QStringLiteral("base"), root.value(QLatin1String("base")).toArray(), editors, problems);
-        collect(QStringLiteral("other"), root.value(QLatin1String("other")).toArray(), editors, problems);
+        PropertyModel data;
+        QString errorText;
+        if (data.load(QStringLiteral("%1/%2/property.json").arg(configure, model), errorText) != 0)
+            problems << errorText;
+        collect(QStringLiteral("base"), data, data.rows(PropertyModel::Base), editors, problems);
+        collect(QStringLiteral("other"), data, data.rows(PropertyModel::Other), editors, problems);
         for (const QString &problem : problems)
             qWarning("%s: %s", qPrintable(model), qPrintable(problem));
         QMap<int, QList<EditorRule>> byCommand;
         for (const EditorRule &rule : editors)
-            byCommand[rule.command] << rule;
+            byCommand[rule.field.command] << rule;
         for (QList<EditorRule> &list : byCommand)
-            std::sort(list.begin(), list.end(), [](const EditorRule &a, const EditorRule &b) { return a.part < b.part; });
+            std::sort(list.begin(), list.end(),
+                      [](const EditorRule &a, const EditorRule &b) { return a.field.part < b.field.part; });
         return byCommand;
     }
 
@@ -260,7 +197,7 @@ private slots:
         for (auto it = byCommand.cbegin(); it != byCommand.cend(); ++it) {
             const QList<EditorRule> &parts = it.value();
             for (int i = 0; i < parts.size(); ++i) {
-                QCOMPARE(parts.at(i).part, i);
+                QCOMPARE(parts.at(i).field.part, i);
                 QCOMPARE(parts.at(i).tab, parts.first().tab);
             }
             (parts.first().tab == QLatin1String("base") ? baseCount : otherCount)++;
@@ -336,14 +273,12 @@ private slots:
             // their edges need no second run.
             QList<QStringList> trials;
             for (int i = 0; edges && i < parts.size(); ++i) {
-                const EditorRule &rule = parts.at(i);
-                const QJsonObject validator = rule.validator.toObject();
+                const PropertyModel::Field &field = parts.at(i).field;
                 QStringList ends;
-                if (!rule.lineEdit && !rule.editable)
-                    ends << QStringLiteral("0") << QString::number(rule.itemCount - 1);
-                else if (validator.value(QLatin1String("type")).toString() == QLatin1String("int"))
-                    ends << QString::number(validator.value(QLatin1String("min")).toInt())
-                         << QString::number(validator.value(QLatin1String("max")).toInt());
+                if (field.byIndex())
+                    ends << QStringLiteral("0") << QString::number(field.items.size() - 1);
+                else if (field.validatorType == QLatin1String("int"))
+                    ends << QString::number(field.min) << QString::number(field.max);
                 for (const QString &end : ends) {
                     QStringList trial = values;
                     trial[i] = end;

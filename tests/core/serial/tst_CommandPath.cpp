@@ -48,7 +48,7 @@ private:
     // Waits until the handle has ended; false after the bound.
     static bool ended(CommandRequest *handle)
     {
-        return QTest::qWaitFor([handle] { return handle->isDone(); }, TestEnv::FailureWaitMs);
+        return QTest::qWaitFor([handle] { return handle->isDone(); }, TestEnv::WaitMs);
     }
 
     std::unique_ptr<ModulePeer> module;
@@ -71,7 +71,7 @@ void tst_CommandPath::init()
     settings.portName = module->port();
     settings.timeout = ShortTimeout;
     serial->open(settings);
-    QVERIFY(opened.wait(TestEnv::FailureWaitMs));
+    QVERIFY(opened.wait(TestEnv::WaitMs));
 }
 
 void tst_CommandPath::cleanup()
@@ -171,14 +171,14 @@ void tst_CommandPath::lineClosedWithRequestsQueued()
     QList<CommandRequest *> handles;
     for (int i = 0; i < 3; ++i)
         handles << serial->request(request(false), 60000, this);
-    QVERIFY(QTest::qWaitFor([this] { return !module->requests().isEmpty(); }, TestEnv::FailureWaitMs));
+    QVERIFY(QTest::qWaitFor([this] { return !module->requests().isEmpty(); }, TestEnv::WaitMs));
     module->dropLine();
     for (CommandRequest *handle : handles) {
         QVERIFY(ended(handle));
         QCOMPARE(handle->outcome(), CommandRequest::LineError);
         QVERIFY(!handle->errorString().isEmpty());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!serial->isOpen(), TestEnv::FailureWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!serial->isOpen(), TestEnv::WaitMs);
     // Queued after the line has gone: refused, and still ended through the handle.
     CommandRequest *late = serial->request(request(false), 60000, this);
     QVERIFY(!late->isDone());
@@ -206,8 +206,8 @@ void tst_CommandPath::slowReplyWithFramePattern()
     module->setAnswer([&reply, data](ModulePeer &, const FrameProtocal &frame) {
         reply = ModulePeer::reply(frame, FrameProtocal::KindNormalResponse, data);
     });
-    CommandRequest *handle = serial->request(request(false), TestEnv::FailureWaitMs, this);
-    QVERIFY(QTest::qWaitFor([this] { return !module->requests().isEmpty(); }, TestEnv::FailureWaitMs));
+    CommandRequest *handle = serial->request(request(false), TestEnv::WaitMs, this);
+    QVERIFY(QTest::qWaitFor([this] { return !module->requests().isEmpty(); }, TestEnv::WaitMs));
     const QByteArray bytes = reply.toByteArray();
     for (int at = 0; at < bytes.size(); at += pieceSize) {
         module->sendBytes(bytes.mid(at, pieceSize));
@@ -223,7 +223,7 @@ void tst_CommandPath::callerNeverBlocked()
 {
     // The first request waits for a reply that never comes; queuing more must not wait for it.
     CommandRequest *waiting = serial->request(request(false), 60000, this);
-    QVERIFY(QTest::qWaitFor([this] { return !module->requests().isEmpty(); }, TestEnv::FailureWaitMs));
+    QVERIFY(QTest::qWaitFor([this] { return !module->requests().isEmpty(); }, TestEnv::WaitMs));
     QList<CommandRequest *> more;
     for (int i = 0; i < 5; ++i)
         more << serial->request(request(true), 60000, this);
@@ -231,11 +231,11 @@ void tst_CommandPath::callerNeverBlocked()
     QCoreApplication::processEvents();
     QVERIFY(!waiting->isDone());
     // The raw bytes went out behind the waiting request.
-    QVERIFY(QTest::qWaitFor([this] { return module->requests().size() == 1; }, TestEnv::FailureWaitMs));
+    QVERIFY(QTest::qWaitFor([this] { return module->requests().size() == 1; }, TestEnv::WaitMs));
     waiting->cancel();
     QCOMPARE(waiting->outcome(), CommandRequest::Cancelled);
     // The next request goes out at once after the cancel.
-    QVERIFY(QTest::qWaitFor([this] { return module->requests().size() == 2; }, TestEnv::FailureWaitMs));
+    QVERIFY(QTest::qWaitFor([this] { return module->requests().size() == 2; }, TestEnv::WaitMs));
     QVERIFY(module->requests().last().frameType & 0x01);
     serial->cancelAll();
     for (CommandRequest *handle : more)

@@ -1,9 +1,12 @@
 // Exchanges, reading and raw writing of the serial worker, over a real pseudo-terminal pair.
 #include "ByteHelpers.h"
+#include "PtyPort.h"
 #include "SerialFixture.h"
 #include "ThreadSerial.h"
+#include "TestEnv.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -333,18 +336,24 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
     QFETCH(int, extraFrames);
     QFETCH(QByteArray, stray);
 
-    // A module that never pauses as long as the gap that ends a burst: a thread writes numbered
-    // reports to the far end, piece by piece.
-    f->pair.closePeer();
-    const int fd = ::open(QFile::encodeName(f->pair.portB()).constData(), O_RDWR | O_NOCTTY);
-    QVERIFY(fd >= 0);
-    termios tio{};
-    ::tcgetattr(fd, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(fd, TCSANOW, &tio);
+    // A thread writes numbered reports, piece by piece, straight into a pseudo-terminal of its
+    // own (no relay in between), so the only pauses in the stream are the writer's own. A pause
+    // as long as the gap that ends a burst may end it inside a frame, which is then lost as it
+    // should be; on a busy machine that happens, so the writer counts its long pauses.
+    f->serial->close();
+    QVERIFY(QTest::qWaitFor([&] { return !f->serial->isOpen(); }, TestEnv::WaitMs));
+    QTemporaryDir ptyDir;
+    PtyPort module(ptyDir.filePath(QStringLiteral("module")));
+    QVERIFY(module.isValid());
+    SerialSettings direct = f->settings();
+    direct.portName = module.link();
+    f->serial->open(direct);
+    QVERIFY(QTest::qWaitFor([&] { return f->serial->isOpen(); }, TestEnv::WaitMs));
+    const int fd = module.masterFd();
 
     std::atomic<bool> stop{false};
     std::atomic<quint32> written{0};
+    std::atomic<int> stalls{0};
     auto writeAll = [fd](const char *bytes, int size) {
         for (int done = 0; done < size;) {
             const ssize_t w = ::write(fd, bytes + done, size_t(size - done));
@@ -357,9 +366,14 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
     std::thread streamer([&] {
         QElapsedTimer limit;
         limit.start();
+        QElapsedTimer sinceWrite;
+        sinceWrite.start();
         quint32 n = 0;
         QByteArray pending;
-        while (!stop && limit.elapsed() < 20000) {
+        while (!stop && limit.elapsed() < 3 * TestEnv::WaitMs) {
+            // Half the reader's gap of 20 ms: a pause that might have ended a burst.
+            if (sinceWrite.restart() > 10)
+                ++stalls;
             while (pending.size() < pieceSize) {
                 const QByteArray counter = toBigEndian32(int(n++));
                 pending += moduleFrame(0x06, QByteArray(), FrameProtocal::KindActiveReport, counter).toByteArray();
@@ -368,6 +382,7 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
             }
             if (!writeAll(pending.constData(), pieceSize))
                 return;
+            sinceWrite.restart();
             pending.remove(0, pieceSize);
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         }
@@ -378,23 +393,22 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
     auto finish = [&] {
         stop = true;
         streamer.join();
-        ::close(fd);
     };
 
     // Frames reach the windows while the stream goes on...
-    const bool framesArrive = QTest::qWaitFor([&] { return f->frameSpy->count() >= 20; }, 5000);
+    const bool framesArrive = QTest::qWaitFor([&] { return f->frameSpy->count() >= 20; }, TestEnv::WaitMs);
     // ...a queued raw write goes out...
     const QByteArray raw = QByteArray::fromHex("0102030405");
     f->serial->write(raw);
     const bool rawWritten = QTest::qWaitFor([&] {
         return SerialFixture::joined(SerialFixture::chunks(*f->rawSpy, SerialData::Sent)) == raw;
-    }, 5000);
+    }, TestEnv::WaitMs);
     // ...and an exchange runs to its time-out.
     f->serial->write(FrameProtocal::readRequest(0x0F), 300);
-    const bool timedOut = QTest::qWaitFor([&] { return f->timeoutSpy->count() == 1; }, 5000);
+    const bool timedOut = QTest::qWaitFor([&] { return f->timeoutSpy->count() == 1; }, TestEnv::WaitMs);
     // Let it stream a while longer, so that many bursts are cut short.
     const int sofar = f->frameSpy->count();
-    const bool streamedOn = QTest::qWaitFor([&] { return f->frameSpy->count() >= sofar + extraFrames; }, 5000);
+    const bool streamedOn = QTest::qWaitFor([&] { return f->frameSpy->count() >= sofar + extraFrames; }, TestEnv::WaitMs);
     finish();
     QVERIFY(framesArrive);
     QVERIFY(rawWritten);
@@ -406,7 +420,7 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
     QVERIFY(QTest::qWaitFor([&] {
         const QList<FrameProtocal> list = f->frames();
         return !list.isEmpty() && fromBigEndian32(list.last().data) == int(total - 1);
-    }, 10000));
+    }, TestEnv::WaitMs));
     const QList<FrameProtocal> list = f->frames();
     int missing = 0;
     for (int i = 0; i < list.size(); ++i) {
@@ -420,9 +434,9 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
             missing += value;
         }
     }
-    // A scheduling pause of the writer or of socat longer than the gap may end a burst inside
-    // a frame, which then is lost as it should be; cut bursts alone must lose nothing.
-    QVERIFY2(missing <= 2, qPrintable(QStringLiteral("%1 of %2 reports lost").arg(missing).arg(total)));
+    // Each long pause of the writer may cost the frame it fell into; cut bursts lose nothing.
+    QVERIFY2(missing <= stalls, qPrintable(QStringLiteral("%1 of %2 reports lost after %3 long pauses")
+                                               .arg(missing).arg(total).arg(int(stalls))));
 }
 
 void tst_SerialExchange::garbageBeforeFrame_data()

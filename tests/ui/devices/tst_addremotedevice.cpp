@@ -117,7 +117,7 @@ void TestAddRemoteDevice::baseReplyIsReadByTheDeviceList()
     QCOMPARE(tags.value(11), data.left(1));
     QCOMPARE(tags.value(13), QByteArray("HR17"));
 
-    Hr17DeviceList list{QVariant()};
+    Hr17DeviceList list{QStringLiteral("HR17")};
     const QModelIndex index = list.addRemoteDevice(reply);
     QCOMPARE(index.data(AbstractDeviceList::FilterRole).toString(),
              QString("远程1a 2b00 12 4b 00 01 02 03 04") + type);

@@ -4,6 +4,7 @@
 #include "DeviceRecord.h"
 #include "Hr17DeviceList.h"
 #include "ListItemWidget.h"
+#include "TestEnv.h"
 #include "Tqv300DeviceList.h"
 #include "Tqv301DeviceList.h"
 #include "Tqv30sDeviceList.h"
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -51,12 +53,12 @@ std::unique_ptr<AbstractDeviceList> makeList(const QString &className)
 {
     using Maker = std::function<AbstractDeviceList *()>;
     const QMap<QString, Maker> makers{
-        {"Hr17DeviceList", [] { return new Hr17DeviceList(QVariant()); }},
-        {"Tqv30sDeviceList", [] { return new Tqv30sDeviceList(QVariant()); }},
-        {"Tqv700DeviceList", [] { return new Tqv700DeviceList(QVariant()); }},
-        {"Tqv701DeviceList", [] { return new Tqv701DeviceList(QVariant()); }},
-        {"Tqv300DeviceList", [] { return new Tqv300DeviceList(QVariant()); }},
-        {"Tqv301DeviceList", [] { return new Tqv301DeviceList(QVariant()); }}};
+        {"Hr17DeviceList", [] { return new Hr17DeviceList(QStringLiteral("HR17")); }},
+        {"Tqv30sDeviceList", [] { return new Tqv30sDeviceList(QStringLiteral("TQV30S")); }},
+        {"Tqv700DeviceList", [] { return new Tqv700DeviceList(QStringLiteral("TQV700")); }},
+        {"Tqv701DeviceList", [] { return new Tqv701DeviceList(QStringLiteral("TQV701")); }},
+        {"Tqv300DeviceList", [] { return new Tqv300DeviceList(QStringLiteral("TQV300")); }},
+        {"Tqv301DeviceList", [] { return new Tqv301DeviceList(QStringLiteral("TQV301")); }}};
     return std::unique_ptr<AbstractDeviceList>(makers.value(className)());
 }
 
@@ -119,6 +121,7 @@ private slots:
     void listItemWidgetPicture();
     void editorTypeNamesMatchTheList_data();
     void editorTypeNamesMatchTheList();
+    void typeNamesFollowTheData();
 };
 
 void TestDeviceLists::formatters_data()
@@ -156,8 +159,8 @@ void TestDeviceLists::formatters()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
 
-    const Hr17DeviceList hr17(QVariant{});
-    const Tqv30sDeviceList tqv(QVariant{});
+    const Hr17DeviceList hr17(QStringLiteral("HR17"));
+    const Tqv30sDeviceList tqv(QStringLiteral("TQV30S"));
     QString actual;
     if (formatter == "localRemote")
         actual = DeviceFormat::localRemote(bytes);
@@ -239,7 +242,7 @@ void TestDeviceLists::recordFromReply()
 
 void TestDeviceLists::rowRendering()
 {
-    Hr17DeviceList list{QVariant()};
+    Hr17DeviceList list{QStringLiteral("HR17")};
     const QModelIndex local = list.addLocalDevice(hr17Reply());
     const QModelIndex remote = list.addRemoteDevice(hr17Reply("HR17 local 1", 2));
     QCOMPARE(local.row(), 0);
@@ -262,7 +265,7 @@ void TestDeviceLists::rowRendering()
 
 void TestDeviceLists::hiddenColumnsLeaveAnEmptyTable()
 {
-    Tqv30sDeviceList list{QVariant()};
+    Tqv30sDeviceList list{QStringLiteral("TQV30S")};
     list.addLocalDevice(hr17Reply());
     for (QAction *action : list.columnActions()) {
         if (action->isChecked())
@@ -277,7 +280,7 @@ void TestDeviceLists::hiddenColumnsLeaveAnEmptyTable()
 
 void TestDeviceLists::toggledColumnReRendersEveryRow()
 {
-    Hr17DeviceList list{QVariant()};
+    Hr17DeviceList list{QStringLiteral("HR17")};
     list.addLocalDevice(hr17Reply("alpha"));
     list.addRemoteDevice(hr17Reply("beta"));
     QAction *name = list.columnActions().at(5);
@@ -287,13 +290,13 @@ void TestDeviceLists::toggledColumnReRendersEveryRow()
     QVERIFY(list.model()->index(1, 0).data(AbstractDeviceList::FilterRole).toString().contains("beta"));
 
     // A fresh list object starts from the defaults again.
-    Hr17DeviceList fresh{QVariant()};
+    Hr17DeviceList fresh{QStringLiteral("HR17")};
     QVERIFY(!fresh.columnActions().at(5)->isChecked());
 }
 
 void TestDeviceLists::applyReplyMergesIntoTheSelectedDevice()
 {
-    Hr17DeviceList list{QVariant()};
+    Hr17DeviceList list{QStringLiteral("HR17")};
     const QModelIndex local = list.addLocalDevice(hr17Reply());
     const QModelIndex remote = list.addRemoteDevice(hr17Reply("r"));
     auto record = [&](const QModelIndex &index) {
@@ -331,7 +334,7 @@ void TestDeviceLists::applyReplyMergesIntoTheSelectedDevice()
 
 void TestDeviceLists::moduleTextIsEscaped()
 {
-    Tqv30sDeviceList list{QVariant()};
+    Tqv30sDeviceList list{QStringLiteral("TQV30S")};
     const QModelIndex row = list.addLocalDevice(hr17Reply("<img src=x onerror=1>&"));
     list.columnActions().at(5)->trigger();   // show the device name
     const QString html = row.data(AbstractDeviceList::HtmlRole).toString();
@@ -392,5 +395,37 @@ void TestDeviceLists::editorTypeNamesMatchTheList()
         QCOMPARE(items, makeList(className)->deviceTypes());
 }
 
-QTEST_MAIN(TestDeviceLists)
+// The names are the model's data, not the list's: another name in property.json shows.
+void TestDeviceLists::typeNamesFollowTheData()
+{
+    const QString path = qEnvironmentVariable("AIRLINKPANEL_CONFIGURE") + QStringLiteral("/HR17/property.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+    QByteArray renamed = original;
+    renamed.replace("\"路由器\"", "\"中继\"");
+    QVERIFY(renamed != original);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(renamed);
+    file.close();
+
+    const Hr17DeviceList list(QStringLiteral("HR17"));
+    QCOMPARE(list.deviceTypes(), (QStringList{"协调器", "中继", "终端设备", "睡眠终端设备"}));
+    QCOMPARE(DeviceFormat::deviceType(list.deviceTypes(), QByteArray(1, 1)), QStringLiteral("中继"));
+    QVERIFY(Hr17DeviceList(QVariant()).deviceTypes().isEmpty());
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(original);
+}
+
+int main(int argc, char **argv)
+{
+    // The device-type names come from the model's data in a configure folder of the test's own.
+    QTemporaryDir configure;
+    TestEnv::useConfigureCopy(configure);
+    QApplication app(argc, argv);
+    TestDeviceLists test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_devicelists.moc"

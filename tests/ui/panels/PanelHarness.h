@@ -19,7 +19,7 @@ class QListView;
 class PanelHarness
 {
 public:
-    static constexpr int WaitMs = 10000;
+    static constexpr int WaitMs = TestEnv::WaitMs;
 
     PanelHarness();
     ~PanelHarness();

@@ -5,17 +5,20 @@
 #include "Application.h"
 #include "ByteHelpers.h"
 #include "DeviceListWidget.h"
-#include "FrameProtocalParser.h"
 #include "ModalAnswer.h"
+#include "ModulePeer.h"
 #include "PanelHarness.h"
-#include "PtyPair.h"
 #include "SearchDriver.h"
 #include "TestEnv.h"
+#include "Typing.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSerialPort>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -28,6 +31,8 @@ using namespace SearchDriver;
 namespace {
 
 constexpr int FoundBound = 1000;
+// Bounds a flood that fills the list however slowly; the test's CTest time-out is above it.
+constexpr int FillLimitMs = 10 * TestEnv::WaitMs;
 const QByteArray LocalShort = QByteArray::fromHex("1234");
 
 QByteArray tlv(int tag, const QByteArray &value)
@@ -53,13 +58,9 @@ public:
 
     bool start()
     {
-        if (!line.start())
+        if (!module.start())
             return false;
-        port.setPortName(line.portB());
-        port.setBaudRate(115200);
-        if (!port.open(QIODevice::ReadWrite))
-            return false;
-        connect(&port, &QSerialPort::readyRead, this, [this] { onReadyRead(); });
+        module.setAnswer([this](ModulePeer &, const FrameProtocal &request) { answer(request); });
         connect(&flood, &QTimer::timeout, this, [this] { sendBatch(); });
         return true;
     }
@@ -67,30 +68,13 @@ public:
     void stop()
     {
         flood.stop();
-        port.close();
-        line.stop();
+        module.stop();
     }
 
-    QString programSide() const { return line.portA(); }
+    QString programSide() const { return module.port(); }
     int reportsSent() const { return sent; }
 
 private:
-    void onReadyRead()
-    {
-        buffer += port.readAll();
-        for (;;) {
-            FrameProtocalParser parser(buffer);
-            if (parser.error() == FrameProtocalParser::IncompleteError)
-                return;
-            if (parser.error() != FrameProtocalParser::NoError) {
-                buffer.clear();
-                return;
-            }
-            buffer = parser.remaining();
-            answer(parser.frame());
-        }
-    }
-
     void answer(const FrameProtocal &request)
     {
         FrameProtocal reply = request;
@@ -101,7 +85,7 @@ private:
             reply.data = QByteArray(1, 2) + LocalShort;
         else
             reply.data.clear();
-        port.write(reply.toByteArray());
+        module.send(reply);
         if (request.cmd == 0x18)
             flood.start(5);
     }
@@ -118,12 +102,10 @@ private:
             batch += report.toByteArray();
             ++sent;
         }
-        port.write(batch);
+        module.sendBytes(batch);
     }
 
-    PtyPair line;
-    QSerialPort port;
-    QByteArray buffer;
+    ModulePeer module;
     QTimer flood;
     QRandomGenerator random{7};
     int sent = 0;
@@ -157,7 +139,7 @@ void TestSearchFlood::init()
 void TestSearchFlood::cleanup()
 {
     ModalAnswer::cancelPending();
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), TestEnv::WaitMs);
     peer->stop();
     h.reset();
     peer.reset();
@@ -170,10 +152,28 @@ void TestSearchFlood::floodFillsTheListToItsBoundAndSaysSo()
     int listedAfter = -1;
     qint64 grownAfter = -1;
     const bool ran = withSearchDialog(*h, [&](AbstarctAddRemoteDevice *dialog) {
-        ModalAnswer::answerMessageBox(&full);
+        // On a machine with every core busy the list fills slowly: the wait lasts as long as
+        // the list keeps growing, and fails once it stands still for a whole wait.
+        ModalAnswer::answerMessageBox(&full, true, FillLimitMs);
+        // A search as long as the fill may take, so that its own end does not come first.
+        auto *duration = child<QSpinBox>(dialog, "timeout");
+        retype(duration->findChild<QLineEdit *>(), QString::number(FillLimitMs));
+        QCOMPARE(duration->value(), FillLimitMs);
         auto *search = child<QPushButton>(dialog, "search");
         QTest::mouseClick(search, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(full.seen, 60000);
+        int listed = -1;
+        QElapsedTimer still;
+        still.start();
+        QElapsedTimer overall;
+        overall.start();
+        while (!full.seen && still.elapsed() < TestEnv::WaitMs && overall.elapsed() < FillLimitMs) {
+            QTest::qWait(50);
+            if (dialog->foundReports().size() != listed) {
+                listed = dialog->foundReports().size();
+                still.restart();
+            }
+        }
+        QVERIFY2(full.seen, qPrintable(QStringLiteral("the list stood at %1").arg(listed)));
         QVERIFY(!dialog->isSearching());
         QCOMPARE(search->text(), QString("搜索"));
         QVERIFY(child<QPushButton>(dialog, "addAll")->isEnabled());
@@ -183,7 +183,7 @@ void TestSearchFlood::floodFillsTheListToItsBoundAndSaysSo()
         // The flood goes on: nothing more is taken, and memory stays where it is.
         atBound = residentBytes();
         const int sentBefore = peer->reportsSent();
-        QTRY_VERIFY_WITH_TIMEOUT(peer->reportsSent() > sentBefore + 2000, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->reportsSent() > sentBefore + 2000, 2 * TestEnv::WaitMs);
         QTest::qWait(500);
         listedAfter = dialog->foundReports().size();
         grownAfter = residentBytes() - atBound;
@@ -204,7 +204,7 @@ void TestSearchFlood::stopStopsAtOnceDuringTheFlood()
     const bool ran = withSearchDialog(*h, [&](AbstarctAddRemoteDevice *dialog) {
         auto *search = child<QPushButton>(dialog, "search");
         QTest::mouseClick(search, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->foundReports().size() >= 100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->foundReports().size() >= 100, 2 * TestEnv::WaitMs);
         QTest::mouseClick(search, Qt::LeftButton);
         // Stopped by the click itself, not by a later turn of the event loop.
         QVERIFY(!dialog->isSearching());
@@ -214,7 +214,7 @@ void TestSearchFlood::stopStopsAtOnceDuringTheFlood()
 
         ModalAnswer::answerMessageBox(&unexpected);
         const int sentBefore = peer->reportsSent();
-        QTRY_VERIFY_WITH_TIMEOUT(peer->reportsSent() > sentBefore + 1000, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->reportsSent() > sentBefore + 1000, 2 * TestEnv::WaitMs);
         QTest::qWait(500);
         listedLater = dialog->foundReports().size();
         QCOMPARE(countText(dialog), QString("设备：%1").arg(stoppedAt));

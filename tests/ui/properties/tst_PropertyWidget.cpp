@@ -75,6 +75,8 @@ private slots:
     void comboItems();
     void editableCombo();
     void lineEditKeys();
+    void toolTipsTellTheRules_data();
+    void toolTipsTellTheRules();
     void intValidatorStates();
     void regularValidator_data();
     void regularValidator();
@@ -373,7 +375,8 @@ void TestPropertyWidget::editableCombo()
     }));
     ExComboBox *box = comboOf(&tree, 0x12, 0);
     QVERIFY(box->isEditable());
-    QCOMPARE(box->toolTip(), QStringLiteral("tip"));
+    // The file's tool tip, then what the box accepts.
+    QCOMPARE(box->toolTip(), QStringLiteral("tip\n可选（也可输入）：100，200\n1~500的整数"));
     QCOMPARE(box->lineEdit()->placeholderText(), QStringLiteral("ms"));
     QVERIFY(box->validator());
 
@@ -394,10 +397,10 @@ void TestPropertyWidget::editableCombo()
     // The text the box shows is plain again, not only the box.
     QVERIFY(!box->lineEdit()->font().bold());
 
-    // Not editable: tool tip, placeholder and validator are not read.
+    // Not editable: tool tip, placeholder and validator are not read; the tip names the items.
     ExComboBox *plain = comboOf(&tree, 0x13, 0);
     QVERIFY(!plain->isEditable());
-    QVERIFY(plain->toolTip().isEmpty());
+    QCOMPARE(plain->toolTip(), QStringLiteral("可选：a"));
     QCOMPARE(plain->validator(), nullptr);
 }
 
@@ -425,6 +428,45 @@ void TestPropertyWidget::lineEditKeys()
     QLineEdit *editable = lineOf(&tree, 0x16, 0);
     QVERIFY(!editable->isReadOnly());
     QVERIFY(editable->hasFrame());
+}
+
+void TestPropertyWidget::toolTipsTellTheRules_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("range") << R"("type":"FrameEditQLineEdit","validator":{"type":"int","min":-5,"max":30})"
+                           << QStringLiteral("-5~30的整数");
+    QTest::newRow("pattern, with the file's tip")
+        << R"("type":"FrameEditQLineEdit","toolTip":"名字","validator":{"type":"regular","regular":"[a-z]{1,4}"})"
+        << QStringLiteral("名字\n格式：[a-z]{1,4}");
+    QTest::newRow("hex bytes") << R"("type":"FrameEditQLineEdit","hexInput":true)"
+                               << QStringLiteral("十六进制字节，两位一组，空格分开");
+    QTest::newRow("items") << R"("type":"FrameEditMComboBox","items":["关","开"])" << QStringLiteral("可选：关，开");
+    QTest::newRow("items from a script") << R"x("type":"FrameEditMComboBox","items":"[1, 2].map(String)")x"
+                                         << QStringLiteral("可选：1，2");
+    QTest::newRow("a long list by its ends")
+        << R"x("type":"FrameEditMComboBox","items":"Array.apply(null, Array(96)).map(function (x, i) { return 'c' + i; })")x"
+        << QStringLiteral("可选：c0，c1，…，c95（共96项）");
+    QTest::newRow("anything goes") << R"("type":"FrameEditQLineEdit")" << QString();
+    QTest::newRow("read-only shows a value") << R"("type":"FrameEditQLineEdit","readOnly":true,"toolTip":"版本")"
+                                             << QStringLiteral("版本");
+}
+
+// Each editor tells in its tool tip what it accepts, as airlink-cli tells a refused value.
+void TestPropertyWidget::toolTipsTellTheRules()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, toolTip);
+    PropertyWidget tree;
+    const QByteArray json = QStringLiteral(R"([{"treeItem":{"name":"x"},"edit":{"command":"40",%1}}])").arg(edit).toUtf8();
+    QCOMPARE(tree.load(QJsonDocument::fromJson(json).array()), 0);
+    auto *binding = static_cast<FrameEditWidget *>(tree.findEditor(0x40, 0));
+    QVERIFY(binding);
+    QWidget *inner = binding->editor()->findChild<QLineEdit *>();
+    if (auto *box = binding->editor()->findChild<ExComboBox *>())
+        inner = box;
+    QVERIFY(inner);
+    QCOMPARE(inner->toolTip(), toolTip);
 }
 
 void TestPropertyWidget::intValidatorStates()

@@ -4,12 +4,11 @@
 #include "AbstractPropertyWin.h"
 #include "Application.h"
 #include "DialogAnswerer.h"
-#include "FrameProtocalParser.h"
 #include "MSerial.h"
 #include "PropertyEditors.h"
 #include "PropertyFixture.h"
 #include "PropertyWidget.h"
-#include "PtyPair.h"
+#include "ModulePeer.h"
 #include "SerialSettings.h"
 #include "TestEnv.h"
 #include "Typing.h"
@@ -25,9 +24,9 @@
 
 namespace {
 
-constexpr int WaitMs = 5000;
+constexpr int WaitMs = TestEnv::WaitMs;
 // Far above the script deadline; only a hang gets near it.
-constexpr int HangMs = 10000;
+constexpr int HangMs = TestEnv::WaitMs;
 
 QVariant hr17()
 {
@@ -54,36 +53,35 @@ private slots:
     void unbuildableResetIsNotSent();
     void runawayReadLeavesWindowUsable();
     void runawayItemsScript();
+    void foreignReadIsNotSent();
 
 private:
     MSerial *serial() const { return Application::instance()->serialPort(); }
     QString modelFile(const char *name) const { return Application::configureDir() + "/HR17/" + name; }
     void appendScript(const QByteArray &text);
-    // The module: every read of a command answered with one data byte, writes acknowledged.
-    void answerFrames();
-
-    PtyPair line;
-    QTimer module;
-    int consumed = 0;
+    ModulePeer module;
 };
 
 void TestScriptFaults::initTestCase()
 {
-    QVERIFY(line.start());
-    QVERIFY(line.openPeer());
+    QVERIFY(module.start());
+    // Every read of a command is answered with one data byte, writes are acknowledged.
+    module.setAnswer([](ModulePeer &peer, const FrameProtocal &request) {
+        FrameProtocal reply = request;
+        reply.frameType = FrameProtocal::KindNormalResponse;
+        reply.data = (request.frameType & 1) ? QByteArray() : QByteArray(1, char(request.cmd & 0x0F));
+        peer.send(reply);
+    });
     SerialSettings settings;
-    settings.portName = line.portA();
-    settings.timeout = 500;
+    settings.portName = module.port();
+    settings.timeout = TestEnv::ReplyTimeoutMs;
     QSignalSpy opened(serial(), &MSerial::serialOpen);
     serial()->open(settings);
     QVERIFY(opened.wait(WaitMs));
-    connect(&module, &QTimer::timeout, this, &TestScriptFaults::answerFrames);
-    module.start(5);
 }
 
 void TestScriptFaults::cleanupTestCase()
 {
-    module.stop();
     serial()->close();
     QVERIFY(QTest::qWaitFor([this] { return !serial()->isOpen(); }, WaitMs));
 }
@@ -93,27 +91,12 @@ void TestScriptFaults::init()
     PropertyFixture::writeModel(Application::configureDir());
     Application::setCurrentProduct("HR17");
     Application::currentAddress.clear();
-    line.clearReceived();
-    consumed = 0;
+    module.clearRequests();
 }
 
 void TestScriptFaults::appendScript(const QByteArray &text)
 {
     PropertyFixture::writeFile(modelFile("frame.js"), readFile(modelFile("frame.js")) + text + "\n");
-}
-
-void TestScriptFaults::answerFrames()
-{
-    for (;;) {
-        const FrameProtocalParser parser(line.received().mid(consumed));
-        if (parser.error() != FrameProtocalParser::NoError)
-            return;
-        consumed = line.received().size() - parser.remaining().size();
-        FrameProtocal reply = parser.frame();
-        reply.frameType = FrameProtocal::KindNormalResponse;
-        reply.data = (parser.frame().frameType & 1) ? QByteArray() : QByteArray(1, char(reply.cmd & 0x0F));
-        line.send(reply.toByteArray());
-    }
 }
 
 void TestScriptFaults::unbuildableWriteIsNotSent_data()
@@ -129,6 +112,13 @@ void TestScriptFaults::unbuildableWriteIsNotSent_data()
                                << QStringLiteral("结果只有1个字节，构不成写命令");
     QTest::newRow("loops") << QByteArray("HR17.write_20 = function () { for (;;) {} };")
                            << QStringLiteral("运行超过500毫秒，已中止");
+    QTest::newRow("another command") << QByteArray("HR17.write_20 = function (v) { return [0, 1, 0x21, 7]; };")
+                                     << QStringLiteral("生成的是命令0x21的帧，不是0x20，未发送");
+    QTest::newRow("a read frame") << QByteArray("HR17.write_20 = function (v) { return [0, 0, 0x20, 7]; };")
+                                  << QStringLiteral("生成的不是写命令，未发送");
+    QTest::newRow("hangs behind a getter")
+        << QByteArray("Object.defineProperty(HR17, 'write_20', { get: function () { for (;;) {} } });")
+        << QStringLiteral("运行超过500毫秒，已中止");
 }
 
 void TestScriptFaults::unbuildableWriteIsNotSent()
@@ -158,8 +148,8 @@ void TestScriptFaults::unbuildableWriteIsNotSent()
                                  .arg(modelFile("frame.js"), reason);
     QVERIFY2(answerer.messages().first().startsWith(expected), qPrintable(answerer.messages().first()));
     QCOMPARE(answerer.runnerCount(), 0);
-    QTest::qWait(300);
-    QCOMPARE(line.received(), QByteArray());
+    QTest::qWait(TestEnv::QuietMs);
+    QVERIFY(module.requests().isEmpty());
     QCOMPARE(lineOf(base, 0x20)->styleSheet(), QStringLiteral("QLineEdit{font:bold;}"));
     QCOMPARE(editorOf(base, 0x20)->state(), int(AbstractEditWidget::Changed));
     QCOMPARE(editorOf(base, 0x21)->state(), int(AbstractEditWidget::Changed));
@@ -178,8 +168,8 @@ void TestScriptFaults::unbuildableResetIsNotSent()
              QStringList{QStringLiteral("命令0x11的写入数据生成失败，未发送！\n执行%1中的HR17.write_11失败！\n结果不是数组")
                              .arg(modelFile("frame.js"))});
     QCOMPARE(answerer.runnerCount(), 0);
-    QTest::qWait(300);
-    QCOMPARE(line.received(), QByteArray());
+    QTest::qWait(TestEnv::QuietMs);
+    QVERIFY(module.requests().isEmpty());
 }
 
 void TestScriptFaults::runawayReadLeavesWindowUsable()
@@ -230,6 +220,27 @@ void TestScriptFaults::runawayItemsScript()
     QCOMPARE(comboOf(win.baseTree(), 0x21, 1)->count(), 0);
     // The rest of the tree is there.
     QVERIFY(lineOf(win.baseTree(), 0x22, 1));
+}
+
+// A read script that builds another command's frame: that frame is not sent, the others are.
+void TestScriptFaults::foreignReadIsNotSent()
+{
+    appendScript("HR17.read_31 = function () { return [0, 0, 0x32]; };");
+    DialogAnswerer answerer;
+    AbstractPropertyWin win(serial(), hr17());
+    QString errorText;
+    QCOMPARE(win.loadProperty(errorText), 0);
+    win.resize(700, 500);
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+
+    QTabBar *tabs = win.tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(answerer.runnerTitles(), QStringList{QStringLiteral("获取其他属性")});
+    QCOMPARE(answerer.messages(),
+             QStringList{QStringLiteral("命令0x31：执行%1中的HR17.read_31失败！\n生成的是命令0x32的帧，不是0x31，未发送")
+                             .arg(modelFile("frame.js"))});
+    QCOMPARE(module.requestCommands(), QList<int>{0x30});
 }
 
 int main(int argc, char **argv)

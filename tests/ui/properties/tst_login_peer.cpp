@@ -7,9 +7,8 @@
 #include "DialogAnswerer.h"
 #include "DlgCheckPassword.h"
 #include "DlgLoginPassword.h"
-#include "FrameProtocalParser.h"
 #include "MSerial.h"
-#include "PtyPair.h"
+#include "ModulePeer.h"
 #include "SerialSettings.h"
 #include "TestEnv.h"
 
@@ -27,64 +26,7 @@
 
 namespace {
 
-constexpr int ReplyTimeoutMs = 400;
-
-// The module's side of the line: keeps every request and answers it with what reply()
-// returns (no frame: no answer).
-class ModulePeer : public QObject
-{
-public:
-    ~ModulePeer() override { stop(); }
-
-    bool start()
-    {
-        if (!line.start())
-            return false;
-        port.setPortName(moduleSide());
-        port.setBaudRate(115200);
-        if (!port.open(QIODevice::ReadWrite))
-            return false;
-        connect(&port, &QSerialPort::readyRead, this, [this] { onReadyRead(); });
-        return true;
-    }
-
-    void stop()
-    {
-        port.close();
-        line.stop();
-    }
-
-    QString programSide() const { return line.portA(); }
-    QString moduleSide() const { return line.portB(); }
-
-    std::function<QList<FrameProtocal>(const FrameProtocal &)> reply;
-    QList<FrameProtocal> requests;
-
-private:
-    void onReadyRead()
-    {
-        buffer += port.readAll();
-        for (;;) {
-            FrameProtocalParser parser(buffer);
-            if (parser.error() == FrameProtocalParser::IncompleteError)
-                return;
-            if (parser.error() != FrameProtocalParser::NoError) {
-                buffer.clear();
-                return;
-            }
-            buffer = parser.remaining();
-            requests << parser.frame();
-            if (reply) {
-                for (const FrameProtocal &fp : reply(parser.frame()))
-                    port.write(fp.toByteArray());
-            }
-        }
-    }
-
-    PtyPair line;
-    QSerialPort port;
-    QByteArray buffer;
-};
+constexpr int ReplyTimeoutMs = TestEnv::ReplyTimeoutMs;
 
 FrameProtocal answer(const FrameProtocal &request, quint8 kind, const QByteArray &data)
 {
@@ -156,7 +98,7 @@ void TestLoginPeer::initTestCase()
     peer = new ModulePeer;
     QVERIFY(peer->start());
     SerialSettings settings;
-    settings.portName = peer->programSide();
+    settings.portName = peer->port();
     settings.timeout = ReplyTimeoutMs;
     QSignalSpy opened(serial(), &MSerial::serialOpen);
     serial()->open(settings);
@@ -172,8 +114,8 @@ void TestLoginPeer::cleanupTestCase()
 
 void TestLoginPeer::init()
 {
-    peer->requests.clear();
-    peer->reply = nullptr;
+    peer->clearRequests();
+    peer->setReplies(nullptr);
 }
 
 void TestLoginPeer::promptForm()
@@ -251,13 +193,13 @@ void TestLoginPeer::check()
     QFETCH(QString, finalText);
 
     QList<QByteArray> pending = writeReplies;
-    peer->reply = [&](const FrameProtocal &request) -> QList<FrameProtocal> {
+    peer->setReplies([&](const FrameProtocal &request) -> QList<FrameProtocal> {
         const QByteArray planned = (request.frameType & 0x01) ? (pending.isEmpty() ? QByteArray() : pending.takeFirst())
                                                            : readReply;
         if (planned.isEmpty())
             return {};
         return {answer(request, quint8(planned.at(0)), planned.mid(1))};
-    };
+    });
 
     DialogAnswerer op;
     op.passwords = passwords;
@@ -275,14 +217,14 @@ void TestLoginPeer::check()
 
     // One read, then one write per typed password: 01 and the password's UTF-8 bytes.
     const int typed = int(std::count_if(passwords.cbegin(), passwords.cend(), [](const QString &p) { return !p.isNull(); }));
-    QCOMPARE(peer->requests.size(), 1 + typed);
-    QCOMPARE(peer->requests.first().cmd, quint8(0x19));
-    QCOMPARE(peer->requests.first().frameType & 0x01, 0);
-    QVERIFY(peer->requests.first().data.isEmpty());
-    for (int i = 1; i < peer->requests.size(); ++i) {
-        QCOMPARE(peer->requests.at(i).cmd, quint8(0x19));
-        QCOMPARE(peer->requests.at(i).frameType & 0x01, 1);
-        QCOMPARE(peer->requests.at(i).data, QByteArray(1, 1) + passwords.at(i - 1).toUtf8());
+    QCOMPARE(peer->requests().size(), 1 + typed);
+    QCOMPARE(peer->requests().first().cmd, quint8(0x19));
+    QCOMPARE(peer->requests().first().frameType & 0x01, 0);
+    QVERIFY(peer->requests().first().data.isEmpty());
+    for (int i = 1; i < peer->requests().size(); ++i) {
+        QCOMPARE(peer->requests().at(i).cmd, quint8(0x19));
+        QCOMPARE(peer->requests().at(i).frameType & 0x01, 1);
+        QCOMPARE(peer->requests().at(i).data, QByteArray(1, 1) + passwords.at(i - 1).toUtf8());
     }
 }
 
@@ -290,13 +232,13 @@ void TestLoginPeer::repliesOfOtherCommandsAreIgnored()
 {
     // A report of another command and a reply from another device come first; neither is
     // taken as the module's answer.
-    peer->reply = [](const FrameProtocal &request) -> QList<FrameProtocal> {
+    peer->setReplies([](const FrameProtocal &request) -> QList<FrameProtocal> {
         FrameProtocal otherCommand = answer(request, FrameProtocal::KindNormalResponse, bytes({1}));
         otherCommand.cmd = 0x0f;
         FrameProtocal otherDevice = answer(request, FrameProtocal::KindNormalResponse, bytes({1}));
         otherDevice.setAddress(bytes({0x12, 0x34}));
         return {otherCommand, otherDevice, answer(request, FrameProtocal::KindNormalResponse, bytes({0}))};
-    };
+    });
     DialogAnswerer op;
     op.passwords = QStringList{QString()};
     AbstractPropertyWin win(serial(), Application::currentProduct);
@@ -321,11 +263,11 @@ void TestLoginPeer::timeoutEndsCheck()
 void TestLoginPeer::passwordNeverPrinted()
 {
     const QString secret = QStringLiteral("Zq7-unique-pw");
-    peer->reply = [](const FrameProtocal &request) -> QList<FrameProtocal> {
+    peer->setReplies([](const FrameProtocal &request) -> QList<FrameProtocal> {
         if (request.frameType & 0x01)
             return {answer(request, FrameProtocal::KindAbnormalResponse, bytes({0x18}))};
         return {answer(request, FrameProtocal::KindNormalResponse, bytes({0}))};
-    };
+    });
     MessageCapture capture;
     MessageCapture::lines().clear();
     DialogAnswerer op;

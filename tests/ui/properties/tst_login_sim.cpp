@@ -13,7 +13,7 @@
 #include <QTextBrowser>
 
 // Reply time-out of the facade on the simulator.
-constexpr int ReplyTimeoutMs = 500;
+constexpr int ReplyTimeoutMs = TestEnv::ReplyTimeoutMs;
 
 class TestLoginSim : public QObject
 {

@@ -24,7 +24,7 @@
 namespace {
 
 // Reply time-out of the facade on the simulator.
-constexpr int ReplyTimeoutMs = 500;
+constexpr int ReplyTimeoutMs = TestEnv::ReplyTimeoutMs;
 
 constexpr quint8 DeviceType = 0x0b;
 constexpr quint8 Network = 0x26;

@@ -25,7 +25,7 @@
 namespace {
 
 // Reply time-out of the facade on the simulator.
-constexpr int ReplyTimeoutMs = 500;
+constexpr int ReplyTimeoutMs = TestEnv::ReplyTimeoutMs;
 
 constexpr quint8 DeviceName = 0x04;
 

@@ -1,0 +1,129 @@
+#include "PropertySequence.h"
+
+#include "ByteHelpers.h"
+#include "CommandCodes.h"
+#include "CommandExchange.h"
+#include "DeviceErrors.h"
+#include "FrameManager.h"
+#include "PropertyModel.h"
+
+PropertySequence::PropertySequence(MSerial *serialPort, FrameManager *frameManager, const PropertyModel *propertyModel,
+                                   QObject *parent)
+    : QObject(parent), serial(serialPort), frames(frameManager), model(propertyModel)
+{
+}
+
+bool PropertySequence::readRequest(int cmd, FrameProtocal &request, QString &error)
+{
+    request = frames->readFrame(cmd, {});
+    if (frames->lastCall() == FrameManager::CallWrongFrame) {
+        error = frames->callError();
+        return false;
+    }
+    request.setAddress(target);
+    return true;
+}
+
+bool PropertySequence::writeRequest(int cmd, const QStringList &values, FrameProtocal &request, QString &error)
+{
+    request = frames->writeFrame(cmd, values);
+    // A script that failed leaves a read request: the module's read reply would pass for an
+    // acknowledgement, so it must not go out as a write.
+    if (frames->lastCall() != FrameManager::CallOk || !(request.frameType & 0x01)) {
+        error = frames->callError();
+        return false;
+    }
+    request.setAddress(target);
+    return true;
+}
+
+bool PropertySequence::valuesOf(const FrameProtocal &reply, QStringList &values, QString &error)
+{
+    // More values than the command has editors could never be shown.
+    const int count = model->fields(reply.cmd).size();
+    values = frames->readNR(reply, count);
+    if (values.size() == count && count > 0)
+        return true;
+    error = frames->callError();
+    values.clear();
+    return false;
+}
+
+int PropertySequence::exchange(const FrameProtocal &request, FrameProtocal &reply)
+{
+    if (stopped) {
+        lastError = tr("已中断，命令%1未发送").arg(commandCodeText(request.cmd));
+        return -1;
+    }
+    CommandExchange runner(serial);
+    if (runner.exchange(request, reply, timeout) != 0) {
+        lastError = runner.errorString();
+        emit exchangeFailed(lastError);
+        return -1;
+    }
+    return 0;
+}
+
+int PropertySequence::read(const QList<int> &codes, QMap<int, QStringList> &values, QMap<int, QString> &errors)
+{
+    // The base properties come in one 0x0F answer, tag = command, as the property window reads them.
+    FrameProtocal basic;
+    QMap<int, FrameProtocal> tags;
+    if (exchange(FrameProtocal::readRequest(Command::BasicProperties, target), basic) == 0) {
+        if (basic.kind() == FrameProtocal::KindNormalResponse)
+            tags = basicPropertyReplies(basic);
+        else if (basic.kind() == FrameProtocal::KindAbnormalResponse)
+            emit exchangeFailed(abnormalResponseText(basic));
+    }
+
+    int failures = 0;
+    for (int i = 0; i < codes.size(); ++i) {
+        const int cmd = codes.at(i);
+        emit progress(i, codes.size());
+        FrameProtocal reply;
+        if (tags.contains(cmd)) {
+            reply = tags.value(cmd);
+        } else {
+            FrameProtocal request;
+            QString error;
+            if (!readRequest(cmd, request, error)) {
+                errors.insert(cmd, error.simplified());
+                ++failures;
+                continue;
+            }
+            if (exchange(request, reply) != 0) {
+                errors.insert(cmd, lastError);
+                ++failures;
+                continue;
+            }
+            if (reply.kind() != FrameProtocal::KindNormalResponse) {
+                errors.insert(cmd, abnormalResponseText(reply));
+                ++failures;
+                continue;
+            }
+        }
+        QStringList strings;
+        QString error;
+        if (!valuesOf(reply, strings, error)) {
+            errors.insert(cmd, QStringLiteral("命令%1的应答不能转换：%2/frame.js").arg(commandCodeText(cmd), frames->modelName()));
+            ++failures;
+            continue;
+        }
+        values.insert(cmd, strings);
+    }
+    return failures == 0 ? 0 : -1;
+}
+
+QString PropertySequence::write(int cmd, const QStringList &values)
+{
+    FrameProtocal request;
+    QString error;
+    if (!writeRequest(cmd, values, request, error))
+        return QStringLiteral("命令%1的写入数据生成失败，未发送！%2").arg(commandCodeText(cmd), error.simplified());
+    FrameProtocal reply;
+    if (exchange(request, reply) != 0)
+        return lastError;
+    if (reply.kind() != FrameProtocal::KindNormalResponse)
+        return abnormalResponseText(reply);
+    return QString();
+}
