@@ -265,7 +265,7 @@ void DeviceListWidget::portBack()
         reconnect();
         return;
     }
-    if (DlgMessageBox::warning(this, tr("串口%1已重新出现，是否重新连接？").arg(openedSettings.portName)) == 1
+    if (DlgMessageBox::question(this, tr("串口%1已重新出现，是否重新连接？").arg(openedSettings.portName)) == 1
         && !serial->isOpen())
         reconnect();
 }
