@@ -193,6 +193,12 @@ void FirmwareUpgrade::onDone(CommandRequest *request)
     inFlight = nullptr;
     switch (request->outcome()) {
     case CommandRequest::Abnormal:
+        // A repeated end the module refuses does not say whether the first one was applied.
+        if (request->cmd() == Command::UpgradeEnd && current == Ending && retryCount > 0) {
+            emit message(tr("固件已发送，但模块未确认升级结束：%1").arg(request->errorString()));
+            finish(Unconfirmed);
+            return;
+        }
         emit message(request->errorString());
         finish(Failed);
         return;

@@ -837,6 +837,8 @@ void TestCli::upgradeWithLostEndReply_data()
     // --retries 2: the end goes out again up to twice, never a new start.
     QTest::newRow("lost once: the end asked again and confirmed") << 1 << 0 << 2 << 1;
     QTest::newRow("always lost: sent but not confirmed") << 100 << 1 << 3 << 2;
+    // The module took the first end and refuses the repeat: still not a confirmed end.
+    QTest::newRow("lost once, repeat refused") << -1 << 1 << 2 << 1;
 }
 
 void TestCli::upgradeWithLostEndReply()
@@ -855,7 +857,10 @@ void TestCli::upgradeWithLostEndReply()
             return hr17Basics(request);
         // The module takes the end (it would answer a new start with "nothing to transfer"),
         // but its reply is lost.
-        if (request.cmd == 0x1E && (*lostCount)++ < lostEndReplies)
+        const int endsSeen = request.cmd == 0x1E ? (*lostCount)++ : -1;
+        if (lostEndReplies < 0 && endsSeen > 0)
+            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindAbnormalResponse, QByteArray(1, 1))};
+        if (endsSeen >= 0 && endsSeen < qAbs(lostEndReplies))
             return QList<FrameProtocal>();
         return peer->moduleReply(request);
     };
