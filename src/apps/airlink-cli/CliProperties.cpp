@@ -269,8 +269,16 @@ int CliProperties::importProfile()
         output.error(QStringLiteral("打开%1失败：%2").arg(file.fileName(), file.errorString()));
         return CliSession::Usage;
     }
+    // A profile is a few kilobytes; one past the bound is refused as such rather than read
+    // cut off, which would read as broken JSON.
+    constexpr qint64 MaxProfileBytes = 16 * 1024 * 1024;
+    const QByteArray text = file.read(MaxProfileBytes + 1);
+    if (text.size() > MaxProfileBytes) {
+        output.error(QStringLiteral("%1过大：配置文件最多%2 MB").arg(file.fileName()).arg(MaxProfileBytes / (1024 * 1024)));
+        return CliSession::Usage;
+    }
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.read(16 * 1024 * 1024), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
     if (!doc.isObject()) {
         output.error(QStringLiteral("%1不是配置文件：%2").arg(file.fileName(), parseError.errorString()));
         return CliSession::Usage;
@@ -282,12 +290,27 @@ int CliProperties::importProfile()
         return CliSession::Usage;
     }
     // Every entry is checked before anything is written.
+    if (!profile.value(QStringLiteral("values")).isObject()) {
+        output.error(profile.contains(QStringLiteral("values"))
+                         ? QStringLiteral("%1：\"values\"应为对象（命令 → 值数组）").arg(file.fileName())
+                         : QStringLiteral("%1：缺少\"values\"（命令 → 值数组）").arg(file.fileName()));
+        return CliSession::Usage;
+    }
     const QJsonObject valueObject = profile.value(QStringLiteral("values")).toObject();
     QMap<int, QStringList> wanted;
+    // The key each command was given by: "0x04" and "4" are one command, and which of the two
+    // values was meant cannot be told.
+    QMap<int, QString> keys;
     for (auto it = valueObject.begin(); it != valueObject.end(); ++it) {
         int cmd = 0;
         if (session.commandCode(it.key(), cmd) != CliSession::Ok)
             return CliSession::Usage;
+        if (keys.contains(cmd)) {
+            output.error(QStringLiteral("%1：\"%2\"和\"%3\"是同一个命令，只能给一次")
+                             .arg(file.fileName(), keys.value(cmd), it.key()));
+            return CliSession::Usage;
+        }
+        keys.insert(cmd, it.key());
         if (!it.value().isArray()) {
             output.error(QStringLiteral("%1：命令%2的值应为数组").arg(file.fileName(), it.key()));
             return CliSession::Usage;

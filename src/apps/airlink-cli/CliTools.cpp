@@ -10,6 +10,7 @@
 #include "FrameJson.h"
 #include "MSerial.h"
 #include "QuitSignalWatcher.h"
+#include "SerialLineLoss.h"
 #include "ScanResult.h"
 
 #include <QElapsedTimer>
@@ -108,19 +109,22 @@ int CliTools::upgrade()
     });
     QElapsedTimer clock;
     clock.start();
-    // A run that ends on a time-out (a lost start or end reply, or a chunk past its retries)
-    // is started again: the module names the chunk to go on with.
+    // A run that ends on a time-out before its end command (a lost start reply, or a chunk
+    // past its retries) is started again: the module names the chunk to go on with. A lost
+    // end reply is asked for again by the run itself; it never leads to a new start, whose
+    // "nothing to transfer" would not say the module applied the image.
     int restarts = 0;
-    int extraRetries = 0;
+    int earlierRetries = 0;
     for (;;) {
         lastMessage.clear();
         run.start(image);
         if (run.state() != FirmwareUpgrade::Idle)
             loop.exec();
-        if (interrupted || run.outcome() != FirmwareUpgrade::TimedOut || restarts >= retries)
+        if (interrupted || run.outcome() != FirmwareUpgrade::TimedOut || run.endSent() || restarts >= retries)
             break;
         ++restarts;
-        extraRetries += run.retries() + 1;
+        // The new start is a retry too.
+        earlierRetries += run.totalRetries() + 1;
     }
     output.endProgress();
 
@@ -131,7 +135,7 @@ int CliTools::upgrade()
                              {QStringLiteral("chunks"), run.chunkCount()},
                              {QStringLiteral("chunkSize"), run.chunkSize()},
                              {QStringLiteral("firstChunk"), firstChunk},
-                             {QStringLiteral("retries"), run.retries() + extraRetries},
+                             {QStringLiteral("retries"), run.totalRetries() + earlierRetries},
                              {QStringLiteral("seconds"), clock.elapsed() / 1000.0}});
     if (!done)
         output.error(interrupted ? QStringLiteral("升级已中断") : lastMessage);
@@ -277,7 +281,7 @@ int CliTools::scan()
         loop.exec();
     output.endProgress();
     if (!failure.isEmpty()) {
-        output.error(failure);
+        output.error(SerialLineLoss::explain(failure));
         return CliSession::Refused;
     }
     if (interrupted) {

@@ -10,6 +10,7 @@
 #include "FrameProtocalParser.h"
 #include "MSerial.h"
 #include "QuitSignalWatcher.h"
+#include "SerialLineLoss.h"
 #include "RemoteSearch.h"
 
 #include <QEventLoop>
@@ -76,7 +77,7 @@ int CliTraffic::search()
         loop.exec();
     output.endProgress();
     if (!failure.isEmpty()) {
-        output.error(failure);
+        output.error(SerialLineLoss::explain(failure));
         return CliSession::Refused;
     }
     return CliSession::Ok;

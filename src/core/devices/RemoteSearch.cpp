@@ -5,6 +5,7 @@
 #include "CommandRequest.h"
 #include "DeviceErrors.h"
 #include "MSerial.h"
+#include "SerialLineLoss.h"
 
 namespace {
 constexpr quint8 BroadcastCommType = 2;
@@ -17,6 +18,11 @@ RemoteSearch::RemoteSearch(MSerial *port, QObject *parent)
     timer.setInterval(TickMs);
     connect(&timer, &QTimer::timeout, this, &RemoteSearch::onTick);
     connect(serial, &MSerial::serialFrame, this, &RemoteSearch::reportReceived);
+    // A line that goes away while the search waits for reports ends it: no report can come.
+    connect(serial, &MSerial::serialAsyncError, this, [this](int code, const QString &text) {
+        if (SerialLineLoss::isLineLoss(code))
+            fail(text);
+    });
 }
 
 void RemoteSearch::send(const FrameProtocal &frame)

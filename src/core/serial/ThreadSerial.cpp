@@ -92,13 +92,20 @@ void ThreadSerial::stop()
 
 void ThreadSerial::enqueueRaw(const QByteArray &data)
 {
-    if (!portOpen) {
+    bool taken = false;
+    {
+        // Decided under the queue's lock: the worker drops what is queued when its line ends,
+        // and nothing may slip in behind that to go out on the next line.
+        QMutexLocker locker(&rawMutex);
+        // After a close is asked for nothing new is taken, so the close cannot be held off.
+        if (rawAccepting && !isInterruptionRequested()) {
+            rawQueue.append(data);
+            taken = true;
+        }
+    }
+    if (!taken) {
         emit serialAsyncError(QSerialPort::NotOpenError, NotOpenText);
         return;
-    }
-    {
-        QMutexLocker locker(&rawMutex);
-        rawQueue.append(data);
     }
     wake();
 }
@@ -179,6 +186,13 @@ void ThreadSerial::run()
         dispatcher = nullptr;
     }
 
+    // Bytes queued for this line and not yet written belong to it: a later open starts with
+    // an empty queue, so nothing from before a loss or a close reaches the next line.
+    {
+        QMutexLocker locker(&rawMutex);
+        rawAccepting = false;
+        rawQueue.clear();
+    }
     port->close();
     portOpen = false;
     if (resourceLost) {
@@ -213,6 +227,10 @@ int ThreadSerial::openPort()
         refusalText.clear();
         withdrawn.clear();
     }
+    {
+        QMutexLocker locker(&rawMutex);
+        rawAccepting = true;
+    }
     portOpen = true;
     emit serialOpen(port->portName());
     return 0;
@@ -226,9 +244,14 @@ bool ThreadSerial::finishing()
         refusalText = resourceErrorText;
         return true;
     }
-    // A close lets the requests already queued run to their end first.
+    // A close lets the requests and raw bytes already queued go out first.
     if (!isInterruptionRequested() || outstanding.active)
         return false;
+    {
+        QMutexLocker rawLocker(&rawMutex);
+        if (!rawQueue.isEmpty())
+            return false;
+    }
     QMutexLocker locker(&requestMutex);
     if (!requestQueue.isEmpty())
         return false;

@@ -100,6 +100,8 @@ private:
     QMutex rawMutex;
     QMutex requestMutex;
     QList<QByteArray> rawQueue;
+    // Guarded by rawMutex: raw bytes are taken only while a line is open.
+    bool rawAccepting = false;
     QList<SerialRequest> requestQueue;
     // Guarded by requestMutex: whether requests are taken, why not, and withdrawn ids.
     bool accepting = false;

@@ -110,6 +110,7 @@ void FirmwareUpgrade::start(const QByteArray &firmware)
     retryCount = 0;
     retryTotal = 0;
     progressMaximum = 0;
+    endCommandSent = false;
     lastOutcome = Running;
     sendStart();
 }
@@ -166,6 +167,8 @@ void FirmwareUpgrade::sendChunk(int chunk)
 void FirmwareUpgrade::sendEnd()
 {
     const int endOption = current == Aborting ? int(Abort) : option;
+    if (endOption != Abort)
+        endCommandSent = true;
     send(Command::UpgradeEnd, QByteArray(1, char(endOption)));
 }
 
@@ -190,6 +193,12 @@ void FirmwareUpgrade::onDone(CommandRequest *request)
     inFlight = nullptr;
     switch (request->outcome()) {
     case CommandRequest::Abnormal:
+        // A repeated end the module refuses does not say whether the first one was applied.
+        if (request->cmd() == Command::UpgradeEnd && current == Ending && retryCount > 0) {
+            emit message(tr("固件已发送，但模块未确认升级结束：%1").arg(request->errorString()));
+            finish(Unconfirmed);
+            return;
+        }
         emit message(request->errorString());
         finish(Failed);
         return;
@@ -218,6 +227,13 @@ void FirmwareUpgrade::onStartReply(const QByteArray &data)
     const int chunkSize = word(data, 0);
     const int first = word(data, 4);
     if (first == Done) {
+        // After an end of this run that was never answered, "nothing to transfer" does not
+        // say the module applied the image.
+        if (endCommandSent) {
+            emit message(tr("固件已发送，但模块未确认升级结束"));
+            finish(Unconfirmed);
+            return;
+        }
         emit message(QStringLiteral("升级完成"));
         finish(Completed);
         return;
@@ -247,6 +263,7 @@ void FirmwareUpgrade::onChunkReply(const QByteArray &data)
     const int next = word(data, 0);
     if (next == Done) {
         setState(Ending);
+        retryCount = 0;
         sendEnd();
         return;
     }
@@ -277,6 +294,18 @@ void FirmwareUpgrade::onTimeout(int cmd)
             return;
         }
         emit message(QStringLiteral("传输固件超时%1次").arg(retryLimit));
+    } else if (cmd == Command::UpgradeEnd && current == Ending) {
+        // The module may have taken the end and lost its reply: ask again with the same end,
+        // a new start would only hear "nothing to transfer".
+        if (retryCount < retryLimit) {
+            ++retryCount;
+            ++retryTotal;
+            sendEnd();
+            return;
+        }
+        emit message(tr("固件已发送，但模块未确认升级结束（命令0x%1超时）").arg(cmd, 0, 16));
+        finish(Unconfirmed);
+        return;
     } else {
         emit message(QStringLiteral("命令0x%1超时").arg(cmd, 0, 16));
     }

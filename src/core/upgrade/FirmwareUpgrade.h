@@ -19,9 +19,10 @@ public:
     enum State { Idle = 0, Starting = 1, Transferring = 2, Paused = 3, Ending = 4, Aborting = 5 };
     Q_ENUM(State)
 
-    // How the last run ended: the image applied, the module silent, or anything else (an
-    // abnormal reply, a bad start reply, a lost line).
-    enum Outcome { Running = 0, Completed = 1, TimedOut = 2, Failed = 3 };
+    // How the last run ended: the image applied, the module silent, anything else (an
+    // abnormal reply, a bad start reply, a lost line), or the whole image sent but the end
+    // command never answered (a new start would only hear "nothing to transfer").
+    enum Outcome { Running = 0, Completed = 1, TimedOut = 2, Failed = 3, Unconfirmed = 4 };
     Q_ENUM(Outcome)
 
     // Data byte of the end command.
@@ -71,8 +72,10 @@ public:
     int chunkCount() const { return count; }
     int currentIndex() const { return index; }
     int retries() const { return retryCount; }
-    // Every chunk sent again in the run so far, not only the current chunk's.
+    // Every chunk or end command sent again in the run so far, not only the current chunk's.
     int totalRetries() const { return retryTotal; }
+    // The run has told the module to apply the image (an end command other than Abort went out).
+    bool endSent() const { return endCommandSent; }
     quint16 checksum() const { return crc; }
     const QByteArray &firmware() const { return image; }
     QByteArray address() const { return target; }
@@ -119,6 +122,7 @@ private:
     int index = 0;
     int progressMaximum = 0;
     bool stopFlag = false;
+    bool endCommandSent = false;
     State current = Idle;
     Outcome lastOutcome = Running;
 };

@@ -7,6 +7,7 @@
 #include "DlgMessageBox.h"
 #include "ListItemWidget.h"
 #include "PropertyModel.h"
+#include "SerialLineLoss.h"
 
 #include <QListWidgetItem>
 
@@ -39,7 +40,8 @@ AbstarctAddRemoteDevice::AbstarctAddRemoteDevice(MSerial *port, const QVariant &
     connect(search, &RemoteSearch::tick, ui->progressBar, [this](int elapsed) { ui->progressBar->setValue(elapsed); });
     connect(search, &RemoteSearch::deviceFound, this, &AbstarctAddRemoteDevice::addFound);
     connect(search, &RemoteSearch::finished, this, &AbstarctAddRemoteDevice::onFinished);
-    connect(search, &RemoteSearch::failed, this, [this](const QString &text) { DlgMessageBox::error(this, text); });
+    connect(search, &RemoteSearch::failed, this,
+            [this](const QString &text) { DlgMessageBox::error(this, SerialLineLoss::explain(text)); });
     connect(search, &RemoteSearch::boundReached, this, [this] {
         DlgMessageBox::information(this, QStringLiteral("搜索到的设备已达上限%1个，搜索已停止。").arg(MaxFound));
     });

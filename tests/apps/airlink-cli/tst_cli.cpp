@@ -2,6 +2,7 @@
 #include "UpgradePeer.h"
 #include "TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,6 +48,12 @@ private slots:
     void linkTest();
     void scanListsNetworks_data();
     void scanListsNetworks();
+    void importRefusesBadProfiles_data();
+    void importRefusesBadProfiles();
+    void upgradeWithLostEndReply_data();
+    void upgradeWithLostEndReply();
+    void toolsFailWhenUnansweredOrLineLost_data();
+    void toolsFailWhenUnansweredOrLineLost();
 
 private:
     struct Result {
@@ -56,6 +63,10 @@ private:
         QString err;
     };
     Result run(const QString &port, const QStringList &arguments, int timeoutMs = 60000);
+    // The same against a module played in this process: the event loop runs meanwhile.
+    static Result runAgainst(const QString &port, const QStringList &arguments);
+    // The answer of an HR17 to the program's 0x0F read, or nothing for other requests.
+    static QList<FrameProtocal> hr17Basics(const FrameProtocal &request);
     static QByteArray randomImage(int size);
     QTemporaryDir configureCopy;
 };
@@ -741,6 +752,190 @@ void TestCli::scanListsNetworks()
     const Result bad = run(sim.portPath(), {QStringLiteral("scan"), QStringLiteral("--channels"), QStringLiteral("9,40")});
     QCOMPARE(bad.status, 2);
     QVERIFY(bad.out.isEmpty());
+}
+
+void TestCli::importRefusesBadProfiles_data()
+{
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("values missing") << QByteArray(R"({"model":"HR17"})") << QStringLiteral("缺少\"values\"");
+    QTest::newRow("values not an object") << QByteArray(R"({"model":"HR17","values":[["x"]]})")
+                                          << QStringLiteral("\"values\"应为对象");
+    QTest::newRow("one command under two keys") << QByteArray(R"({"model":"HR17","values":{"0x04":["a"],"4":["b"]}})")
+                                                << QStringLiteral("\"0x04\"和\"4\"是同一个命令");
+    // Valid JSON, only too long: it must not read as cut off.
+    QByteArray large(R"({"model":"HR17","values":{"0x04":[")");
+    large.append(QByteArray(16 * 1024 * 1024, 'x')).append(R"("]}})");
+    QTest::newRow("over 16 MB") << large << QStringLiteral("过大");
+}
+
+void TestCli::importRefusesBadProfiles()
+{
+    QFETCH(QByteArray, profile);
+    QFETCH(QString, message);
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("profile.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(profile), qint64(profile.size()));
+    file.close();
+    const Result before = run(sim.portPath(), {QStringLiteral("get"), QStringLiteral("0x04")});
+    const Result result = run(sim.portPath(), {QStringLiteral("import"), path});
+    QCOMPARE(result.status, 2);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY2(!result.err.contains(QStringLiteral("unterminated")), qPrintable(result.err));
+    const Result after = run(sim.portPath(), {QStringLiteral("get"), QStringLiteral("0x04")});
+    QCOMPARE(after.objects, before.objects);
+}
+
+TestCli::Result TestCli::runAgainst(const QString &port, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(TestEnv::binDir() + QStringLiteral("/airlink-cli"));
+    process.setArguments(QStringList{QStringLiteral("--port"), port} + arguments);
+    process.start();
+    Result result;
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 3 * TestEnv::WaitMs)
+        QTest::qWait(20);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("airlink-cli did not end");
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    for (const QByteArray &line : result.out.split('\n')) {
+        const QJsonDocument doc = QJsonDocument::fromJson(line);
+        if (doc.isObject())
+            result.objects << doc.object();
+    }
+    return result;
+}
+
+QList<FrameProtocal> TestCli::hr17Basics(const FrameProtocal &request)
+{
+    if (request.cmd != 0x0F)
+        return {};
+    const QByteArray model("HR17");
+    const QByteArray data = QByteArray(1, 13) + toBigEndian16(model.size()) + model;
+    return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, data)};
+}
+
+void TestCli::upgradeWithLostEndReply_data()
+{
+    QTest::addColumn<int>("lostEndReplies");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("endCommands");
+    QTest::addColumn<int>("retries");
+    // --retries 2: the end goes out again up to twice, never a new start.
+    QTest::newRow("lost once: the end asked again and confirmed") << 1 << 0 << 2 << 1;
+    QTest::newRow("always lost: sent but not confirmed") << 100 << 1 << 3 << 2;
+    // The module took the first end and refuses the repeat: still not a confirmed end.
+    QTest::newRow("lost once, repeat refused") << -1 << 1 << 2 << 1;
+}
+
+void TestCli::upgradeWithLostEndReply()
+{
+    QFETCH(int, lostEndReplies);
+    QFETCH(int, status);
+    QFETCH(int, endCommands);
+    QFETCH(int, retries);
+    UpgradePeer module;
+    QVERIFY(module.start());
+    UpgradePeer *peer = &module;
+    int lost = 0;
+    int *lostCount = &lost;
+    peer->answer = [peer, lostEndReplies, lostCount](const FrameProtocal &request) {
+        if (request.cmd == 0x0F)
+            return hr17Basics(request);
+        // The module takes the end (it would answer a new start with "nothing to transfer"),
+        // but its reply is lost.
+        const int endsSeen = request.cmd == 0x1E ? (*lostCount)++ : -1;
+        if (lostEndReplies < 0 && endsSeen > 0)
+            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindAbnormalResponse, QByteArray(1, 1))};
+        if (endsSeen >= 0 && endsSeen < qAbs(lostEndReplies))
+            return QList<FrameProtocal>();
+        return peer->moduleReply(request);
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("firmware.bin"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(randomImage(1000));
+    file.close();
+
+    const Result result = runAgainst(module.programSide(), {QStringLiteral("--timeout"), QStringLiteral("500"),
+                                                            QStringLiteral("upgrade"), path, QStringLiteral("--retries"),
+                                                            QStringLiteral("2")});
+    QVERIFY2(result.status == status, qPrintable(result.err));
+    QCOMPARE(module.commands().count(0x1C), 1);
+    QCOMPARE(module.commands().count(0x1E), endCommands);
+    QCOMPARE(module.commands().last(), 0x1E);
+    const QJsonObject summary = result.objects.value(0);
+    QCOMPARE(summary.value(QStringLiteral("result")).toString(),
+             status == 0 ? QStringLiteral("upgraded") : QStringLiteral("failed"));
+    QCOMPARE(summary.value(QStringLiteral("retries")).toInt(), retries);
+    if (status != 0)
+        QVERIFY2(result.err.contains(QStringLiteral("固件已发送，但模块未确认升级结束")), qPrintable(result.err));
+}
+
+void TestCli::toolsFailWhenUnansweredOrLineLost_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // The command the module never answers, or after whose answer the line goes.
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("dropLine");
+    QTest::addColumn<QString>("reason");
+    const QStringList scan{QStringLiteral("scan"), QStringLiteral("--time"), QStringLiteral("1")};
+    const QStringList longScan{QStringLiteral("scan"), QStringLiteral("--time"), QStringLiteral("60000")};
+    const QStringList search{QStringLiteral("search"), QStringLiteral("--seconds"), QStringLiteral("60")};
+    // The whole scan is shorter than the reply time-out: only the start's own time-out ends it.
+    QTest::newRow("scan start unanswered") << scan << 0x83 << false << QStringLiteral("超时");
+    QTest::newRow("scan, line gone after the start") << longScan << 0x83 << true << QStringLiteral("串口连接已断开");
+    QTest::newRow("search, local address unanswered") << search << 0x06 << false << QStringLiteral("超时");
+    QTest::newRow("search, line gone after the broadcast") << search << 0x18 << true << QStringLiteral("串口连接已断开");
+}
+
+void TestCli::toolsFailWhenUnansweredOrLineLost()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, command);
+    QFETCH(bool, dropLine);
+    QFETCH(QString, reason);
+    UpgradePeer module;
+    QVERIFY(module.start());
+    UpgradePeer *peer = &module;
+    peer->answer = [peer, command, dropLine](const FrameProtocal &request) {
+        if (request.cmd == 0x0F)
+            return hr17Basics(request);
+        if (request.cmd == 0x06)
+            return QList<FrameProtocal>{
+                UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, QByteArray::fromHex("020001"))};
+        if (request.cmd != command)
+            return peer->moduleReply(request);
+        if (!dropLine)
+            return QList<FrameProtocal>();
+        // Answered, then the adapter is pulled.
+        QTimer::singleShot(50, peer, [peer] { peer->stop(); });
+        return peer->moduleReply(request);
+    };
+    if (command == 0x06 && !dropLine) {
+        peer->answer = [peer](const FrameProtocal &request) {
+            return request.cmd == 0x0F ? hr17Basics(request) : QList<FrameProtocal>();
+        };
+    }
+    const Result result = runAgainst(module.programSide(), QStringList{QStringLiteral("--timeout"), QStringLiteral("500")}
+                                                               + arguments);
+    QVERIFY2(result.status == 1, qPrintable(result.err));
+    QVERIFY2(result.err.contains(reason), qPrintable(result.err));
+    QVERIFY(module.commands().contains(command));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -31,6 +31,8 @@ private slots:
     void lineVanishes_data();
     void lineVanishes();
     void simulatorDisconnects();
+    void nothingQueuedReachesTheNextLine_data();
+    void nothingQueuedReachesTheNextLine();
 
 private:
     std::unique_ptr<SerialFixture> f;
@@ -278,6 +280,59 @@ void tst_SerialLifecycle::simulatorDisconnects()
     QCOMPARE(frameSpy.count(), 1);
     QCOMPARE(frameSpy.first().at(0).value<FrameProtocal>().cmd, quint8(0x0F));
     QVERIFY(!asyncSpy.wait(500));
+}
+
+void tst_SerialLifecycle::nothingQueuedReachesTheNextLine_data()
+{
+    QTest::addColumn<bool>("requests");
+    QTest::newRow("raw bytes") << false;
+    QTest::newRow("requests") << true;
+}
+
+void tst_SerialLifecycle::nothingQueuedReachesTheNextLine()
+{
+    QFETCH(bool, requests);
+    QSignalSpy lineErrors(f->serial.get(), &MSerial::serialError);
+    f->serial->open(f->settings(60000));
+    QVERIFY(f->openSpy->wait(5000));
+    // Far more than the worker writes before the line goes: a peer that does not read leaves
+    // the line full, and the rest waits in the worker's queue.
+    const QByteArray chunk(32, char(0xA5));
+    if (requests) {
+        for (int i = 0; i < 200; ++i)
+            f->serial->write(FrameProtocal::readRequest(0x0F), 60000);
+    } else {
+        for (int i = 0; i < 300000; ++i)
+            f->serial->write(chunk);
+    }
+    f->pair.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->serial->isOpen(), TestEnv::WaitMs);
+    const auto lineLost = [this] {
+        for (const QList<QVariant> &arguments : *f->asyncSpy) {
+            if (arguments.at(0).toInt() == int(QSerialPort::ResourceError))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(lineLost(), TestEnv::WaitMs);
+    // Every request queued for the lost line ended with it.
+    if (requests)
+        QTRY_COMPARE_WITH_TIMEOUT(lineErrors.count(), 200, TestEnv::WaitMs);
+
+    // Another line: the port opens and the peer hears nothing queued for the first one.
+    PtyPair next;
+    QVERIFY(next.start() && next.openPeer());
+    SerialSettings settings = f->settings(60000);
+    settings.portName = next.portA();
+    f->openSpy->clear();
+    f->serial->open(settings);
+    QVERIFY(f->openSpy->wait(TestEnv::WaitMs));
+    QVERIFY2(!next.waitReceived(1, TestEnv::QuietMs), next.received().left(16).toHex().constData());
+    // The line itself works: what is written now arrives.
+    f->serial->write(QByteArray("\x01\x02", 2));
+    QVERIFY(next.waitReceived(2));
+    QCOMPARE(next.received(), QByteArray("\x01\x02", 2));
+    f->serial->close();
 }
 
 QTEST_GUILESS_MAIN(tst_SerialLifecycle)
