@@ -27,22 +27,13 @@ RemoteSearch::RemoteSearch(MSerial *port, QObject *parent)
 
 void RemoteSearch::send(const FrameProtocal &frame)
 {
-    if (inFlight) {
-        CommandRequest *old = inFlight;
-        inFlight = nullptr;
-        old->cancel();
-        old->deleteLater();
-    }
-    inFlight = serial->request(frame, -1, this);
-    connect(inFlight, &CommandRequest::done, this, &RemoteSearch::onRequestDone);
+    connect(inFlight.send(serial, frame, -1, this), &CommandRequest::done, this, &RemoteSearch::onRequestDone);
 }
 
 void RemoteSearch::onRequestDone(CommandRequest *request)
 {
-    if (request != inFlight)
+    if (!inFlight.take(request))
         return;
-    inFlight = nullptr;
-    request->deleteLater();
     if (request->isAnswered())
         frameReceived(request->reply());
     else if (request->outcome() == CommandRequest::TimedOut)

@@ -2,6 +2,8 @@
 
 #include "FrameProtocal.h"
 
+#include "RequestSlot.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -73,7 +75,7 @@ private:
     void onRequestDone(CommandRequest *request);
 
     MSerial *serial;
-    CommandRequest *inFlight = nullptr;
+    RequestSlot inFlight;
     QTimer timer;
     QElapsedTimer broadcastClock;
     QList<FrameProtocal> reports;

@@ -93,10 +93,8 @@ void AbstractTestModel::sendFrame(const FrameProtocal &frame)
         onSerialError(QStringLiteral("串口没打开!"));
         return;
     }
-    if (inFlight)
-        inFlight->deleteLater();
-    inFlight = serial->request(frame, config.receiveTimeout, this);
-    connect(inFlight, &CommandRequest::done, this, &AbstractTestModel::onRequestDone);
+    connect(inFlight.send(serial, frame, config.receiveTimeout, this), &CommandRequest::done, this,
+            &AbstractTestModel::onRequestDone);
     ++sent;
 }
 
@@ -106,10 +104,8 @@ void AbstractTestModel::onFrame(const FrameProtocal &)
 
 void AbstractTestModel::onRequestDone(CommandRequest *request)
 {
-    if (request != inFlight)
+    if (!inFlight.take(request))
         return;
-    inFlight = nullptr;
-    request->deleteLater();
     if (request->isAnswered())
         onReply(request->reply());
     else if (request->outcome() == CommandRequest::TimedOut)

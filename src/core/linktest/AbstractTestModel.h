@@ -3,6 +3,8 @@
 #include "FrameProtocal.h"
 #include "TestSettings.h"
 
+#include "RequestSlot.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -94,7 +96,7 @@ protected:
 private:
     void onRequestDone(CommandRequest *request);
 
-    CommandRequest *inFlight = nullptr;
+    RequestSlot inFlight;
     bool awaiting = false;
     QString lastError;
 };

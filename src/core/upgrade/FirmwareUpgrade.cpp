@@ -176,21 +176,14 @@ void FirmwareUpgrade::send(quint8 cmd, const QByteArray &data)
 {
     FrameProtocal frame = FrameProtocal::writeRequest(cmd, target);
     frame.data = data;
-    if (inFlight) {
-        CommandRequest *old = inFlight;
-        inFlight = nullptr;
-        old->cancel();
-    }
-    inFlight = serial->request(frame, SettingsTimeout, this);
-    connect(inFlight, &CommandRequest::done, this, &FirmwareUpgrade::onDone);
+    connect(inFlight.send(serial, frame, SettingsTimeout, this), &CommandRequest::done, this,
+            &FirmwareUpgrade::onDone);
 }
 
 void FirmwareUpgrade::onDone(CommandRequest *request)
 {
-    request->deleteLater();
-    if (request != inFlight)
+    if (!inFlight.take(request))
         return;
-    inFlight = nullptr;
     switch (request->outcome()) {
     case CommandRequest::Abnormal:
         // A repeated end the module refuses does not say whether the first one was applied.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RequestSlot.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -107,7 +109,7 @@ private:
 
     MSerial *serial;
     // The one request the run waits for; an earlier one's late reply answers nothing.
-    CommandRequest *inFlight = nullptr;
+    RequestSlot inFlight;
     QByteArray target;
     QString upgradeId;
     quint32 saveAddress = 0;

@@ -11,22 +11,13 @@ DlgSerial::DlgSerial(MSerial *serialPort, QWidget *parent)
 
 void DlgSerial::sendFrame(const FrameProtocal &frame)
 {
-    if (inFlight) {
-        CommandRequest *old = inFlight;
-        inFlight = nullptr;
-        old->cancel();
-        old->deleteLater();
-    }
-    inFlight = serial->request(frame, -1, this);
-    connect(inFlight, &CommandRequest::done, this, &DlgSerial::onDone);
+    connect(inFlight.send(serial, frame, -1, this), &CommandRequest::done, this, &DlgSerial::onDone);
 }
 
 void DlgSerial::onDone(CommandRequest *request)
 {
-    if (request != inFlight)
+    if (!inFlight.take(request))
         return;
-    inFlight = nullptr;
-    request->deleteLater();
     if (request->isAnswered())
         serialFrame(request->reply());
     else if (request->outcome() == CommandRequest::TimedOut)

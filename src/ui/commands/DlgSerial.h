@@ -3,6 +3,8 @@
 #include "DlgFrameless.h"
 #include "FrameProtocal.h"
 
+#include "RequestSlot.h"
+
 #include <QString>
 
 class CommandRequest;
@@ -34,5 +36,5 @@ protected:
 private:
     void onDone(CommandRequest *request);
 
-    CommandRequest *inFlight = nullptr;
+    RequestSlot inFlight;
 };
