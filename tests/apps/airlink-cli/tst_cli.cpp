@@ -62,7 +62,7 @@ private:
         QByteArray out;
         QString err;
     };
-    Result run(const QString &port, const QStringList &arguments, int timeoutMs = 60000);
+    static Result run(const QString &port, const QStringList &arguments, int timeoutMs = 60000);
     // The same against a module played in this process: the event loop runs meanwhile.
     static Result runAgainst(const QString &port, const QStringList &arguments);
     // The answer of an HR17 to the program's 0x0F read, or nothing for other requests.
@@ -88,7 +88,12 @@ TestCli::Result TestCli::run(const QString &port, const QStringList &arguments, 
     process.setArguments(all + arguments);
     process.start();
     Result result;
-    if (!process.waitForFinished(timeoutMs)) {
+    // The event loop keeps running, so a module played by the test answers while the tool waits.
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs)
+        QTest::qWait(20);
+    if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();
         result.err = QStringLiteral("airlink-cli did not end");
@@ -793,30 +798,7 @@ void TestCli::importRefusesBadProfiles()
 
 TestCli::Result TestCli::runAgainst(const QString &port, const QStringList &arguments)
 {
-    QProcess process;
-    process.setProgram(TestEnv::binDir() + QStringLiteral("/airlink-cli"));
-    process.setArguments(QStringList{QStringLiteral("--port"), port} + arguments);
-    process.start();
-    Result result;
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < 3 * TestEnv::WaitMs)
-        QTest::qWait(20);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("airlink-cli did not end");
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    for (const QByteArray &line : result.out.split('\n')) {
-        const QJsonDocument doc = QJsonDocument::fromJson(line);
-        if (doc.isObject())
-            result.objects << doc.object();
-    }
-    return result;
+    return run(port, arguments, 3 * TestEnv::WaitMs);
 }
 
 QList<FrameProtocal> TestCli::hr17Basics(const FrameProtocal &request)
