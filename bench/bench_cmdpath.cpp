@@ -9,6 +9,7 @@
 #include "CommandCodes.h"
 #include "FrameProtocal.h"
 #include "FrameProtocalParser.h"
+#include "BenchSupport.h"
 #include "MSerial.h"
 #include "SerialData.h"
 
@@ -129,12 +130,9 @@ double bareEchoRate(const QString &link, const QByteArray &remote, const QByteAr
 double facadeEchoRate(const QString &link, const QByteArray &remote, const QByteArray &payload, int frames, QString *failure)
 {
     MSerial serial;
-    bool opened = false;
-    QObject::connect(&serial, &MSerial::serialOpen, [&opened] { opened = true; });
     SerialSettings settings;
     settings.portName = link;
-    serial.open(settings);
-    if (!waitFor([&] { return opened; }, 5000))
+    if (!Bench::openPort(serial, settings))
         return 0;
     std::unique_ptr<AbstractTestModel> model(AbstractTestModel::create(AbstractTestModel::LoadData, &serial));
     TestSettings test;
@@ -159,12 +157,9 @@ double facadeEchoRate(const QString &link, const QByteArray &remote, const QByte
 QByteArray findRemote(const QString &link)
 {
     MSerial serial;
-    bool opened = false;
-    QObject::connect(&serial, &MSerial::serialOpen, [&opened] { opened = true; });
     SerialSettings settings;
     settings.portName = link;
-    serial.open(settings);
-    waitFor([&] { return opened; }, 5000);
+    Bench::openPort(serial, settings);
     QByteArray remote;
     QObject::connect(&serial, &MSerial::serialFrame, [&remote](const FrameProtocal &f) {
         if (f.cmd == Command::Search && f.kind() == FrameProtocal::KindActiveReport)
@@ -234,12 +229,9 @@ int main(int argc, char **argv)
         return 1;
     }
     MSerial serial;
-    bool opened = false;
-    QObject::connect(&serial, &MSerial::serialOpen, [&opened] { opened = true; });
     SerialSettings settings;
     settings.portName = a;
-    serial.open(settings);
-    if (!waitFor([&] { return opened; }, 5000)) {
+    if (!Bench::openPort(serial, settings)) {
         out << "the port did not open\n";
         return 1;
     }

@@ -5,6 +5,7 @@
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
 #include "FrameProtocal.h"
+#include "BenchSupport.h"
 #include "MSerial.h"
 #include "SerialData.h"
 #include "TestPlot.h"
@@ -75,12 +76,9 @@ int main(int argc, char **argv)
     }
 
     MSerial serial;
-    bool opened = false;
-    QObject::connect(&serial, &MSerial::serialOpen, [&opened] { opened = true; });
     SerialSettings settings;
     settings.portName = link;
-    serial.open(settings);
-    if (!waitFor([&] { return opened; }, 5000)) {
+    if (!Bench::openPort(serial, settings)) {
         out << "the port did not open\n";
         return 1;
     }

@@ -5,6 +5,7 @@
 // Usage: bench_netanalyzer [networks, default 1000]   (on a display, or QT_QPA_PLATFORM=offscreen)
 #include "DlgNetworkAnalyzer.h"
 #include "FrameProtocal.h"
+#include "BenchSupport.h"
 #include "MSerial.h"
 #include "SerialData.h"
 #include "SerialSettings.h"
@@ -106,12 +107,9 @@ int main(int argc, char **argv)
         return 1;
     }
     MSerial serial;
-    bool opened = false;
-    QObject::connect(&serial, &MSerial::serialOpen, [&opened] { opened = true; });
     SerialSettings settings;
     settings.portName = link;
-    serial.open(settings);
-    if (!waitFor([&] { return opened; }, 5000)) {
+    if (!Bench::openPort(serial, settings)) {
         out << "the port did not open\n";
         return 1;
     }

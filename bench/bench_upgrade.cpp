@@ -9,6 +9,7 @@
 #include "FirmwareUpgrade.h"
 #include "FrameProtocal.h"
 #include "FrameProtocalParser.h"
+#include "BenchSupport.h"
 #include "MSerial.h"
 #include "SerialData.h"
 #include "SerialSettings.h"
@@ -98,14 +99,11 @@ Run runProgram(const QByteArray &image, int chunkSize)
     }
     MSerial serial;
     QObject::connect(&serial, &MSerial::serialRawData, [&run](const SerialData &d) { run.wireBytes += d.data.size(); });
-    bool opened = false;
-    QObject::connect(&serial, &MSerial::serialOpen, [&opened] { opened = true; });
     SerialSettings settings;
     settings.portName = sim.link;
     settings.baudRate = Baud;
     settings.timeout = 2000;
-    serial.open(settings);
-    if (!waitFor([&] { return opened; }, 5000)) {
+    if (!Bench::openPort(serial, settings)) {
         run.note = QStringLiteral("the port did not open");
         return run;
     }
