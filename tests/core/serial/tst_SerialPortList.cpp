@@ -67,11 +67,12 @@ void TestSerialPortList::resolve()
 void TestSerialPortList::adapterBackUnderAnotherName()
 {
     const QString link = byId + QStringLiteral("/usb-Maker_Adapter_SN123-if00-port0");
-    QString firstDevice;
+    // The first adapter's device stays open until the end, so the system cannot hand its
+    // number to the adapter that comes back (other test programs open terminals meanwhile).
+    PtyPort first(dir->filePath(QStringLiteral("first")));
+    QVERIFY(first.isValid());
+    QVERIFY(QFile::link(first.slave(), link));
     {
-        PtyPort first(dir->filePath(QStringLiteral("first")));
-        QVERIFY(QFile::link(first.slave(), link));
-        firstDevice = first.slave();
         SerialPortList::Port port;
         port.name = first.slave();
         port.path = first.slave();
@@ -79,9 +80,9 @@ void TestSerialPortList::adapterBackUnderAnotherName()
         QFile::remove(link);
     }
     // Unplugged and back: the same link now leads to another device.
-    PtyPort holdsTheOldNumber(dir->filePath(QStringLiteral("hold")));
+    PtyPort &holdsTheOldNumber = first;
     PtyPort again(dir->filePath(QStringLiteral("again")));
-    QVERIFY(again.isValid() && again.slave() != firstDevice);
+    QVERIFY(again.isValid() && again.slave() != first.slave());
     QVERIFY(QFile::link(again.slave(), link));
     QCOMPARE(SerialPortList::resolve(link, byId), again.slave());
     SerialPortList::Port port;
