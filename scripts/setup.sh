@@ -9,7 +9,7 @@ packages=(
   fonts-wqy-microhei
   socat xvfb xauth x11-apps imagemagick
   dpkg-dev help2man desktop-file-utils appstream bash-completion
-  qttranslations5-l10n xdotool
+  qttools5-dev qttools5-dev-tools qttranslations5-l10n xdotool
   # loads every core while the test suite runs, to check that it holds on a busy machine
   stress-ng
 )

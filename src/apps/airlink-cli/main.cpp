@@ -9,6 +9,7 @@
 #include "CliTraffic.h"
 #include "MSerial.h"
 #include "QuitSignalWatcher.h"
+#include "Translation.h"
 
 #include <QCoreApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("airlink-cli"));
     QCoreApplication::setApplicationVersion(AppPaths::version());
+    Translation::install(&app, Translation::storedChoice());
 
     CliOptions options;
     QString errorText;

@@ -2,12 +2,10 @@
 
 #include "AppPaths.h"
 #include "MStyle.h"
+#include "Translation.h"
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 QVariant &Application::currentProduct = AppCore::currentProduct;
 QByteArray &Application::currentAddress = AppCore::currentAddress;
@@ -18,13 +16,8 @@ Application::Application(int &argc, char **argv)
     setApplicationName(QStringLiteral("AirlinkPanel"));
     setApplicationVersion(AppPaths::version());
 
-    // The program speaks Chinese: the toolkit's own dialogs and buttons should too.
-    auto *toolkit = new QTranslator(this);
-    if (toolkit->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        installTranslator(toolkit);
-    else
-        delete toolkit;
+    // The interface language: the stored choice, or the system's.
+    Translation::install(this, Translation::storedChoice());
 
     MStyle::install(this);
     setFont(QFont(uiFontFamily(), 9));
