@@ -853,7 +853,7 @@
     <name>Translation</name>
     <message>
         <source>无法写入设置文件%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot write the settings file %1</translation>
     </message>
 </context>
 </TS>
