@@ -62,4 +62,14 @@ void PtyPair::send(const QByteArray &bytes)
 {
     peerPort.write(bytes);
     peerPort.waitForBytesWritten(1000);
+    // Waiting for the write also reads what the program sent meanwhile; when that happens
+    // inside a readyRead handler (a peer answering a request), Qt does not emit readyRead
+    // again, and the bytes would lie unseen until something else arrives. Hand them on from
+    // the event loop.
+    if (peerPort.bytesAvailable() > 0) {
+        QMetaObject::invokeMethod(&peerPort, [this] {
+            if (peerPort.isOpen() && peerPort.bytesAvailable() > 0)
+                emit peerPort.readyRead();
+        }, Qt::QueuedConnection);
+    }
 }

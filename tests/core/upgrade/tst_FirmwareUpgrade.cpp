@@ -544,8 +544,11 @@ void TestFirmwareUpgrade::lateChunkReplyAfterResume()
     auto upgrade = makeUpgrade();
     run = upgrade.get();
     QSignalSpy finished(run, &FirmwareUpgrade::finished);
+    QStringList log;
+    connect(run, &FirmwareUpgrade::message, this, [&log](const QString &text) { log << text; });
     upgrade->start(pattern(1000));
     QVERIFY(finished.wait(RunTimeoutMs));
+    QVERIFY2(run->outcome() == FirmwareUpgrade::Completed, qPrintable(log.join(QLatin1Char('|'))));
     QCOMPARE(peer->chunkIndexes(), (QList<int>{0, 1, 2, 3}));
     QCOMPARE(peer->commands(), (QList<int>{0x1C, 0x1D, 0x1D, 0x1C, 0x1D, 0x1D, 0x1E}));
 }

@@ -7,6 +7,7 @@
 #include "PtyPair.h"
 #include "SerialData.h"
 #include "SerialSettings.h"
+#include "TestEnv.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -281,11 +282,15 @@ private slots:
         SerialSettings settings;
         settings.portName = line.portA();
         // The device list reads the local module as soon as the port opens; nothing answers on
-        // this line, so its dialog is closed as an operator would. That read counts as sent.
-        ModalAnswer::next([](QWidget *dialog) { dialog->close(); });
+        // this line, so its dialog is closed as an operator would, once the read is out (closed
+        // earlier, the read would be withdrawn before it reached the line). It counts as sent.
+        const int localRead = FrameProtocal(0x0F, false, QByteArray()).toByteArray().size();
+        ModalAnswer::next([&line, localRead](QWidget *dialog) {
+            line.waitReceived(localRead, TestEnv::WaitMs);
+            dialog->close();
+        });
         serial.open(settings);
         QVERIFY(opened.wait(5000));
-        const int localRead = FrameProtocal(0x0F, false, QByteArray()).toByteArray().size();
 
         line.send(QByteArray::fromHex("7e0102030405"));
         QTRY_COMPARE(receive->text(), QStringLiteral("R:6"));
