@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(value(QStringLiteral("校验")), QStringLiteral("20"));
     }
 
-    // The command is named from the current model's table; showing again re-decodes, so a
+    // The command is named from the message model's table; showing again re-decodes, so a
     // model read in the meantime names it.
     void commandNamedByCurrentModel()
     {
