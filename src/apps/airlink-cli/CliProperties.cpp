@@ -74,7 +74,7 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
                               QMap<int, QString> &errors)
 {
     PropertySequence sequence(session.serial(), session.frames(), &session.propertyModel());
-    sequence.setTarget(address);
+    sequence.setTarget(session.target(address));
     sequence.setTimeout(session.timeout());
     if (session.isInterrupted())
         sequence.stop();
@@ -163,7 +163,7 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
 QString CliProperties::write(const QByteArray &address, int cmd, const QStringList &values)
 {
     PropertySequence sequence(session.serial(), session.frames(), &session.propertyModel());
-    sequence.setTarget(address);
+    sequence.setTarget(session.target(address));
     sequence.setTimeout(session.timeout());
     if (session.isInterrupted())
         sequence.stop();

@@ -111,7 +111,9 @@ int CliSession::open()
         return Refused;
     }
     const QByteArray name = basicPropertyMap(local).value(BasicTag::ModelName);
-    const QVariant product = AppCore::setCurrentProduct(name);
+    product = AppCore::productFromName(name);
+    // Time-outs and refusals name commands as this model calls them.
+    core->setMessageModel(product);
     if (!product.isValid()) {
         output.error(QStringLiteral("不支持的型号：%1").arg(QString::fromUtf8(name).remove(QChar(0))));
         return Refused;
@@ -220,5 +222,5 @@ QJsonObject CliSession::deviceType(const QByteArray &type) const
 
 QString CliSession::commandName(int cmd) const
 {
-    return core->commandName(cmd);
+    return core->commandName(product, cmd);
 }

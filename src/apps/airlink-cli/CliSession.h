@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceTarget.h"
 #include "FrameProtocal.h"
 #include "PropertyModel.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class AppCore;
 class CliOptions;
@@ -37,6 +39,9 @@ public:
     FrameManager *frames() const { return frameManager; }
     const PropertyModel &propertyModel() const { return properties; }
     QString model() const { return modelKey; }
+    // A device behind the local module (or the local module itself, with no address), of the
+    // local module's model.
+    DeviceTarget target(const QByteArray &address) const { return DeviceTarget(product, address); }
     FrameProtocal localReply() const { return local; }
     int timeout() const;
 
@@ -75,6 +80,7 @@ private:
     FrameManager *frameManager = nullptr;
     PropertyModel properties;
     QString modelKey;
+    QVariant product;
     FrameProtocal local;
     QList<QByteArray> loggedIn;
     bool stopped = false;

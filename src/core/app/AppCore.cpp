@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "DeviceErrors.h"
+#include "DeviceTarget.h"
 #include "FrameProtocal.h"
 #include "MSerial.h"
 #include "SerialData.h"
@@ -14,9 +15,6 @@
 #include <QJsonParseError>
 #include <QMetaEnum>
 #include <QSettings>
-
-QVariant AppCore::currentProduct;
-QByteArray AppCore::currentAddress;
 
 static AppCore *theCore = nullptr;
 
@@ -42,10 +40,11 @@ AppCore::AppCore(QObject *parent)
     SerialSettings::registerMetaType();
     qRegisterMetaType<FrameProtocal>("FrameProtocal");
     qRegisterMetaType<SerialData>("SerialData");
+    qRegisterMetaType<DeviceTarget>("DeviceTarget");
 
     openSettings();
 
-    setCommandNamer([this](int cmd) { return commandString(cmd); });
+    setCommandNamer([this](int cmd) { return commandString(messageModel(), cmd); });
     theCore = this;
 
     serial = new MSerial(this);
@@ -102,25 +101,25 @@ void AppCore::openSettings()
     setValue(HomePageKey, QString());
 }
 
-QString AppCore::commandString(int cmd)
+QString AppCore::commandString(const QVariant &product, int cmd)
 {
     QString result = QStringLiteral("0x%1").arg(cmd, 2, 16, QLatin1Char('0'));
-    const QString name = commandName(cmd);
+    const QString name = commandName(product, cmd);
     if (!name.isEmpty())
         result += QStringLiteral("（%1）").arg(name);
     return result;
 }
 
-QString AppCore::commandName(int cmd)
+QString AppCore::commandName(const QVariant &product, int cmd)
 {
-    if (!currentProduct.isValid())
+    if (!product.isValid())
         return QString();
 
-    const int product = currentProduct.toInt();
-    if (!commandNames.contains(product)) {
+    const int key = product.toInt();
+    QMutexLocker locker(&namesLock);
+    if (!commandNames.contains(key)) {
         const QString path = QStringLiteral("%1/%2/%3")
-                                 .arg(configureDir(), productKey(currentProduct),
-                                      QStringLiteral("commandString.json"));
+                                 .arg(configureDir(), productKey(product), QStringLiteral("commandString.json"));
         QJsonDocument doc;
         QString errorText;
         if (readJsonFile(path, doc, errorText) == 0) {
@@ -128,13 +127,25 @@ QString AppCore::commandName(int cmd)
             const QJsonObject root = doc.object();
             for (auto it = root.begin(); it != root.end(); ++it)
                 table.insert(it.key(), it.value().toString());
-            commandNames.insert(product, table);
+            commandNames.insert(key, table);
         }
     }
-    return commandNames.value(product).value(QStringLiteral("%1").arg(cmd, 2, 16, QLatin1Char('0')));
+    return commandNames.value(key).value(QStringLiteral("%1").arg(cmd, 2, 16, QLatin1Char('0')));
 }
 
-QVariant AppCore::setCurrentProduct(const QByteArray &name)
+void AppCore::setMessageModel(const QVariant &product)
+{
+    QMutexLocker locker(&namesLock);
+    namingProduct = product;
+}
+
+QVariant AppCore::messageModel() const
+{
+    QMutexLocker locker(&namesLock);
+    return namingProduct;
+}
+
+QVariant AppCore::productFromName(const QByteArray &name)
 {
     // A module's fixed-length name field comes padded with NUL bytes; anything else must be
     // exactly a key (keyToValue would also take "AppCore::HR17" or stop at an inner NUL).
@@ -142,16 +153,13 @@ QVariant AppCore::setCurrentProduct(const QByteArray &name)
     while (key.endsWith('\0'))
         key.chop(1);
     const QMetaEnum products = QMetaEnum::fromType<ProductName>();
-    currentProduct = QVariant();
     if (key.isEmpty() || key.contains('\0'))
-        return currentProduct;
+        return QVariant();
     for (int i = 0; i < products.keyCount(); ++i) {
-        if (key == products.key(i)) {
-            currentProduct = QVariant::fromValue(ProductName(products.value(i)));
-            break;
-        }
+        if (key == products.key(i))
+            return QVariant::fromValue(ProductName(products.value(i)));
     }
-    return currentProduct;
+    return QVariant();
 }
 
 QString AppCore::productKey(const QVariant &product)

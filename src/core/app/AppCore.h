@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -14,8 +15,9 @@ class MSerial;
 int readJsonFile(const QString &path, QJsonDocument &doc, QString &errorText);
 
 // What the windows and the command-line tool share about the process, with Qt Core alone:
-// the settings file, the configure folder, command names, the current product and address,
-// and the one serial facade. The application object of the windows builds on it.
+// the settings file, the configure folder, command names per model, and the one serial facade.
+// Which device a job works on is not kept here: the device list hands a DeviceTarget to whoever
+// works on it. The application object of the windows builds on it.
 class AppCore : public QObject
 {
     Q_OBJECT
@@ -45,20 +47,25 @@ public:
     // 0 when stored; -1 with errorText when the file could not be written (read-only folder).
     int setValue(int key, const QVariant &value, QString *errorText = nullptr);
 
-    // "0x0f（name）", or "0x0f" when the current model's table has no name for the command.
-    QString commandString(int cmd);
-    // The name alone from the current model's table; empty when there is none.
-    QString commandName(int cmd);
+    // "0x0f（name）", or "0x0f" when product's table has no name for the command (or product
+    // is invalid).
+    QString commandString(const QVariant &product, int cmd);
+    // The name alone from product's table; empty when there is none.
+    QString commandName(const QVariant &product, int cmd);
+
+    // The model whose names the messages of the lower layers use for commands (time-outs,
+    // refusals, frame descriptions): the selected device's in the windows, the local module's
+    // in the command-line tool. Invalid names commands by their code alone.
+    void setMessageModel(const QVariant &product);
+    QVariant messageModel() const;
 
     MSerial *serialPort() const { return serial; }
 
-    static QVariant setCurrentProduct(const QByteArray &name);
+    // The product named by a module's model name field; invalid for an unknown name.
+    static QVariant productFromName(const QByteArray &name);
     static QString productKey(const QVariant &product);
     static QString legalNotice();
     static QString buildDate();
-
-    static QVariant currentProduct;
-    static QByteArray currentAddress;
 
     // Keys of settings.ini: the port settings, and the contacts the about box shows (plain
     // text, empty until whoever installs the program fills them in).
@@ -71,8 +78,11 @@ public:
 private:
     void openSettings();
 
-    // Command-name tables per product value, filled on first use.
+    // Command-name tables per product value, filled on first use. Messages are made on the
+    // serial worker's thread too, hence the lock.
+    mutable QMutex namesLock;
     QMap<int, QMap<QString, QString>> commandNames;
+    QVariant namingProduct;
     QSettings *settings = nullptr;
     MSerial *serial = nullptr;
 };

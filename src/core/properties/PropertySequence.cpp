@@ -20,7 +20,7 @@ bool PropertySequence::readRequest(int cmd, FrameProtocal &request, QString &err
         error = frames->callError();
         return false;
     }
-    request.setAddress(target);
+    request.setAddress(target.address());
     return true;
 }
 
@@ -33,7 +33,7 @@ bool PropertySequence::writeRequest(int cmd, const QStringList &values, FramePro
         error = frames->callError();
         return false;
     }
-    request.setAddress(target);
+    request.setAddress(target.address());
     return true;
 }
 
@@ -52,7 +52,7 @@ bool PropertySequence::valuesOf(const FrameProtocal &reply, QStringList &values,
 int PropertySequence::exchange(const FrameProtocal &request, FrameProtocal &reply)
 {
     if (stopped) {
-        lastError = tr("已中断，命令%1未发送").arg(commandCodeText(request.cmd));
+        lastError = stoppedText(request.cmd);
         return -1;
     }
     CommandExchange runner(serial);
@@ -64,12 +64,56 @@ int PropertySequence::exchange(const FrameProtocal &request, FrameProtocal &repl
     return 0;
 }
 
+QString PropertySequence::stoppedText(int cmd) const
+{
+    return tr("已中断，命令%1未发送").arg(commandCodeText(cmd));
+}
+
+void PropertySequence::send(const FrameProtocal &request)
+{
+    cancel();
+    if (stopped) {
+        lastError = stoppedText(request.cmd);
+        emit failed(lastError);
+        return;
+    }
+    auto *runner = new CommandExchange(serial, this);
+    pending = runner;
+    connect(runner, &CommandExchange::finished, this, [this, runner](int status) { onSent(runner, status); });
+    runner->start({request}, timeout);
+}
+
+void PropertySequence::onSent(CommandExchange *runner, int status)
+{
+    runner->deleteLater();
+    if (runner != pending)
+        return;
+    pending = nullptr;
+    if (status == 0) {
+        emit replied(runner->replies().value(0));
+        return;
+    }
+    lastError = runner->errorString();
+    emit failed(lastError);
+}
+
+void PropertySequence::cancel()
+{
+    if (!pending)
+        return;
+    // Cleared first: the abort reports at once, and that report is not for anyone.
+    CommandExchange *runner = pending;
+    pending = nullptr;
+    runner->abort();
+    runner->deleteLater();
+}
+
 int PropertySequence::read(const QList<int> &codes, QMap<int, QStringList> &values, QMap<int, QString> &errors)
 {
     // The base properties come in one 0x0F answer, tag = command, as the property window reads them.
     FrameProtocal basic;
     QMap<int, FrameProtocal> tags;
-    if (exchange(FrameProtocal::readRequest(Command::BasicProperties, target), basic) == 0) {
+    if (exchange(FrameProtocal::readRequest(Command::BasicProperties, target.address()), basic) == 0) {
         if (basic.kind() == FrameProtocal::KindNormalResponse)
             tags = basicPropertyReplies(basic);
         else if (basic.kind() == FrameProtocal::KindAbnormalResponse)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceTarget.h"
 #include "FrameProtocal.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class CommandExchange;
 class FrameManager;
 class MSerial;
 class PropertyModel;
@@ -16,17 +18,17 @@ class PropertyModel;
 // Reading and writing a device's properties, as the property window and airlink-cli do it:
 // frames come from the model's script and are checked before they may go out, replies become
 // value lists with exactly as many values as the command has editors, and the exchanges run
-// one at a time on the command path. The window runs the frames through its runner dialogs;
-// the command-line tool runs them here.
+// one at a time on the command path. The command-line tool waits for read() and write(); the
+// property window's runner dialogs send() one request at a time and go on as answers come.
 class PropertySequence : public QObject
 {
     Q_OBJECT
 public:
     PropertySequence(MSerial *serial, FrameManager *frames, const PropertyModel *model, QObject *parent = nullptr);
 
-    // The device the frames go to (its short address; empty for the local module).
-    void setTarget(const QByteArray &address) { target = address; }
-    QByteArray targetAddress() const { return target; }
+    // The device the frames go to (by its short address; the local module has none).
+    void setTarget(const DeviceTarget &device) { target = device; }
+    DeviceTarget deviceTarget() const { return target; }
     // Reply time-out of the exchanges; -1 is the port's own.
     void setTimeout(int timeoutMs) { timeout = timeoutMs; }
 
@@ -44,11 +46,23 @@ public:
     // Writes one command; empty on success, else why not (nothing sent when it could not be built).
     QString write(int cmd, const QStringList &values);
 
+    // One request without waiting for it: replied() with its answer (normal or abnormal), or
+    // failed() with the command path's text (time-out, line error; at once after stop()). A
+    // request still out is withdrawn first.
+    void send(const FrameProtocal &request);
+
 public slots:
     // Nothing more is sent: the exchange under way still ends, the later ones are refused.
     void stop() { stopped = true; }
+    // Withdraws the request send() has out: its answer is no longer awaited and nothing is
+    // reported for it. Later requests go out as before.
+    void cancel();
 
 signals:
+    // The answer to send()'s request.
+    void replied(const FrameProtocal &reply);
+    // send()'s request got no answer, with the command path's text.
+    void failed(const QString &text);
     // Before each exchange of read().
     void progress(int done, int total);
     // An exchange that failed, with the command path's text.
@@ -57,13 +71,17 @@ signals:
 private:
     // One exchange; 0 with the reply, -1 (and exchangeFailed, lastError) otherwise.
     int exchange(const FrameProtocal &request, FrameProtocal &reply);
+    QString stoppedText(int cmd) const;
+    void onSent(CommandExchange *runner, int status);
 
     MSerial *serial;
     FrameManager *frames;
     const PropertyModel *model;
-    QByteArray target;
+    DeviceTarget target;
     int timeout = -1;
     bool stopped = false;
+    // send()'s exchange, until it ends or is withdrawn.
+    CommandExchange *pending = nullptr;
     // Why the last exchange failed, in the command path's words (time-out, closed line, ...).
     QString lastError;
 };

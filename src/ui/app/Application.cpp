@@ -7,9 +7,6 @@
 #include <QFont>
 #include <QFontDatabase>
 
-QVariant &Application::currentProduct = AppCore::currentProduct;
-QByteArray &Application::currentAddress = AppCore::currentAddress;
-
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {

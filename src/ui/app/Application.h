@@ -11,7 +11,7 @@ class MSerial;
 
 // The process of the windows: the toolkit's application object with the style and font, on
 // top of the core that the command-line tool shares (settings, configure folder, command
-// names, the current device, the serial facade).
+// names, the serial facade).
 class Application : public QApplication
 {
     Q_OBJECT
@@ -39,17 +39,14 @@ public:
         return appCore->setValue(key, value, errorText);
     }
 
-    QString commandString(int cmd) { return appCore->commandString(cmd); }
+    QString commandString(const QVariant &product, int cmd) { return appCore->commandString(product, cmd); }
 
     MSerial *serialPort() const { return appCore->serialPort(); }
 
-    static QVariant setCurrentProduct(const QByteArray &name) { return AppCore::setCurrentProduct(name); }
+    static QVariant productFromName(const QByteArray &name) { return AppCore::productFromName(name); }
     static QString productKey(const QVariant &product) { return AppCore::productKey(product); }
     static QString legalNotice() { return AppCore::legalNotice(); }
     static QString buildDate() { return AppCore::buildDate(); }
-
-    static QVariant &currentProduct;
-    static QByteArray &currentAddress;
 
     static constexpr int SerialSettingsKey = AppCore::SerialSettingsKey;
     static constexpr int TelephoneKey = AppCore::TelephoneKey;

@@ -3,14 +3,36 @@
 #include "CommandExchange.h"
 #include "CommandRequest.h"
 #include "MSerial.h"
+#include "PropertySequence.h"
 
 DlgSerial::DlgSerial(MSerial *serialPort, QWidget *parent)
     : DlgFrameless(parent), serial(serialPort)
 {
 }
 
+DlgSerial::~DlgSerial()
+{
+    if (sequence)
+        sequence->cancel();
+}
+
+void DlgSerial::setSequence(PropertySequence *propertySequence)
+{
+    if (sequence)
+        disconnect(sequence, nullptr, this, nullptr);
+    sequence = propertySequence;
+    if (!sequence)
+        return;
+    connect(sequence, &PropertySequence::replied, this, [this](const FrameProtocal &reply) { serialFrame(reply); });
+    connect(sequence, &PropertySequence::failed, this, [this](const QString &text) { serialError(text); });
+}
+
 void DlgSerial::sendFrame(const FrameProtocal &frame)
 {
+    if (sequence) {
+        sequence->send(frame);
+        return;
+    }
     connect(inFlight.send(serial, frame, -1, this), &CommandRequest::done, this, &DlgSerial::onDone);
 }
 

@@ -1,5 +1,6 @@
 #include "MainWidget.h"
 
+#include "Application.h"
 #include "DeviceListWidget.h"
 #include "DlgFrameEdit.h"
 #include "DlgFrameParse.h"
@@ -171,6 +172,11 @@ void MainWidget::connectDeviceListToProperties()
     auto *devices = qobject_cast<DeviceListWidget *>(deviceList);
     if (!devices)
         return;
+    connect(devices, &DeviceListWidget::targetChanged, propertyPanel, &PropertySetWidget::setTarget);
+    // Time-outs and refusals name commands as the selected device's model calls them.
+    connect(devices, &DeviceListWidget::targetChanged, this, [](const DeviceTarget &target) {
+        Application::instance()->core()->setMessageModel(target.product());
+    });
     connect(devices, &DeviceListWidget::deviceChanged, propertyPanel, &PropertySetWidget::slotDeviceChanged);
     connect(devices, &DeviceListWidget::doubleClicked, propertyPanel, &PropertySetWidget::doubleClicked);
     connect(devices, &DeviceListWidget::getBaseProperty, propertyPanel, &PropertySetWidget::getBaseProperty);
@@ -198,7 +204,7 @@ void MainWidget::slotTestClicked()
         return;
     }
     DlgTest dialog(serial, this);
-    dialog.setRemoteDevices(remotes);
+    dialog.setRemoteDevices(deviceList->target().product(), remotes);
     dialog.exec();
 }
 

@@ -142,7 +142,7 @@ void DeviceListWidget::closePort()
     emit portNameChanged(QString());
     clearDevices();
     updateCount();
-    Application::setCurrentProduct(QByteArray());
+    setTarget(DeviceTarget());
     setPortLook(false);
 }
 
@@ -305,11 +305,12 @@ void DeviceListWidget::readLocalDevice()
 bool DeviceListWidget::addLocal(const FrameProtocal &reply)
 {
     const QByteArray name = basicPropertyMap(reply).value(BasicTag::ModelName);
-    const QVariant readProduct = Application::setCurrentProduct(name);
+    const QVariant readProduct = Application::productFromName(name);
     if (lineDown && resumeKeptList(reply, readProduct))
         return true;
     product = readProduct;
     if (!product.isValid()) {
+        setTarget(DeviceTarget());
         DlgMessageBox::error(this, QStringLiteral("没有\"%1\"配置！").arg(DeviceFormat::text(name)));
         return false;
     }
@@ -432,9 +433,15 @@ void DeviceListWidget::selectDevice(const QModelIndex &viewIndex)
     if (!source.isValid() || !deviceList)
         return;
     deviceList->setCurrentIndex(source);
-    const DeviceRecord selected = record(source);
+    const DeviceRecord row = record(source);
     // The local module is addressed without an address list.
-    Application::currentAddress = selected.isRemote() ? selected.shortAddress() : QByteArray();
+    setTarget(DeviceTarget(product, row.isRemote() ? row.shortAddress() : QByteArray()));
+}
+
+void DeviceListWidget::setTarget(const DeviceTarget &target)
+{
+    currentTarget = target;
+    emit targetChanged(target);
 }
 
 void DeviceListWidget::slotFilterTextChanged(QString text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceTarget.h"
 #include "FrameProtocal.h"
 #include "SerialSettings.h"
 
@@ -35,12 +36,15 @@ public:
     bool hasLocalDevice() const;
     // The line went away and the devices are kept (greyed) until it comes back.
     bool isLineDown() const { return lineDown; }
+    DeviceTarget target() const { return currentTarget; }
 
     // The device list object of the listed local model; null while none is listed.
     AbstractDeviceList *deviceListObject() const { return deviceList; }
 
 signals:
     void portNameChanged(QString name);
+    // The selected device (model and short address); an invalid target once none is known.
+    void targetChanged(DeviceTarget target);
     void deviceChanged(QVariant product, FrameProtocal fp);
     void deviceClear();
     void openDeviceDelete();
@@ -72,6 +76,7 @@ private:
     bool addLocal(const FrameProtocal &reply);
     bool isNewRemote(const QByteArray &addressBlock) const;
     void selectDevice(const QModelIndex &viewIndex);
+    void setTarget(const DeviceTarget &target);
     DeviceRecord record(const QModelIndex &sourceIndex) const;
     // Line lost: the port closes, the devices stay (greyed), and the port is watched.
     void lineLost();
@@ -100,5 +105,6 @@ private:
     // only the rows on screen.
     DeviceItemDelegate *delegate;
     QVariant product;
+    DeviceTarget currentTarget;
     AbstractDeviceList *deviceList = nullptr;
 };

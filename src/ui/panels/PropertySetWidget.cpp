@@ -1,7 +1,6 @@
 #include "PropertySetWidget.h"
 
 #include "AbstractPropertyWin.h"
-#include "Application.h"
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
 #include "DlgMessageBox.h"
@@ -47,14 +46,19 @@ QString PropertySetWidget::targetText() const
 
 void PropertySetWidget::showTarget()
 {
-    const bool remote = !Application::currentAddress.isEmpty();
-    const QByteArray shortAddress = remote ? Application::currentAddress : localShortAddress;
+    const bool remote = currentTarget.isRemote();
+    const QByteArray shortAddress = remote ? currentTarget.address() : localShortAddress;
     target->setText(QStringLiteral("当前设备：%1　产品型号：%2　短地址：%3")
                         .arg(remote ? QStringLiteral("远程") : QStringLiteral("本地"),
-                             Application::productKey(Application::currentProduct),
-                             bytesToHexText(shortAddress)));
+                             currentTarget.modelKey(), bytesToHexText(shortAddress)));
     target->setEnabled(true);
     target->show();
+}
+
+void PropertySetWidget::setTarget(const DeviceTarget &deviceTarget)
+{
+    currentTarget = deviceTarget;
+    window->setTarget(deviceTarget);
 }
 
 void PropertySetWidget::setWindowDisabled(bool disabled)
@@ -86,6 +90,7 @@ int PropertySetWidget::changeDevice(const QVariant &productValue, const FramePro
         }
         delete window;
         window = created;
+        window->setTarget(currentTarget);
         column->addWidget(window);
         connect(window, &AbstractPropertyWin::propertyChanged, this, &PropertySetWidget::propertyChanged);
         connect(window, &AbstractPropertyWin::statusMessage, this, &PropertySetWidget::statusMessage);

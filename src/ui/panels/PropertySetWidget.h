@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceTarget.h"
 #include "FrameProtocal.h"
 
 #include <QVariant>
@@ -34,6 +35,8 @@ signals:
     void statusMessage(const QString &text);
 
 public slots:
+    // The device the hosted window reads and writes from now on (the device list's selection).
+    void setTarget(const DeviceTarget &target);
     void slotDeviceChanged(QVariant product, FrameProtocal fp);
     void doubleClicked();
     void getBaseProperty();
@@ -50,6 +53,7 @@ private:
     QVBoxLayout *column = nullptr;
     QLabel *target = nullptr;
     AbstractPropertyWin *window = nullptr;
+    DeviceTarget currentTarget;
     // The local device's short address, from the base reply it was listed with.
     QByteArray localShortAddress;
 };

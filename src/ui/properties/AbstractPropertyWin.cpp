@@ -24,6 +24,7 @@ AbstractPropertyWin::AbstractPropertyWin(MSerial *serialPort, const QVariant &pr
     : QTabWidget(parent)
     , serial(serialPort)
     , product(productValue)
+    , target(productValue)
 {
     corner = new QWidget(this);
     cornerLayout = new QHBoxLayout(corner);
@@ -96,10 +97,15 @@ int AbstractPropertyWin::loadProperty(QString &errorText)
     const QList<QPair<int, QString>> failures = model.itemScriptErrors();
     for (const auto &failure : failures) {
         scriptErrors << QStringLiteral("执行%1中命令%2的选项脚本失败！\n%3")
-                            .arg(path, Application::instance()->commandString(failure.first), failure.second);
+                            .arg(path, commandText(failure.first), failure.second);
     }
     showScriptErrors();
     return 0;
+}
+
+QString AbstractPropertyWin::commandText(int cmd) const
+{
+    return Application::instance()->commandString(product, cmd);
 }
 
 bool AbstractPropertyWin::setCommandValues(int cmd, const QStringList &values)
@@ -164,7 +170,7 @@ void AbstractPropertyWin::noteScriptError(int cmd)
     if (result != FrameManager::CallRanOver && result != FrameManager::CallTooLong
         && result != FrameManager::CallWrongFrame)
         return;
-    const QString text = QStringLiteral("命令%1：").arg(Application::instance()->commandString(cmd))
+    const QString text = QStringLiteral("命令%1：").arg(commandText(cmd))
                          + frames()->callError();
     if (!scriptErrors.contains(text))
         scriptErrors << text;
@@ -181,7 +187,7 @@ void AbstractPropertyWin::showScriptErrors()
 
 FrameProtocal AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &values)
 {
-    propertySequence()->setTarget(Application::currentAddress);
+    propertySequence()->setTarget(target);
     FrameProtocal frame;
     QString error;
     if (values.isEmpty()) {
@@ -189,7 +195,7 @@ FrameProtocal AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &val
     } else {
         // The login asks with values of its own.
         frame = frames()->readFrame(cmd, values);
-        frame.setAddress(Application::currentAddress);
+        frame.setAddress(target.address());
     }
     noteScriptError(cmd);
     return frame;
@@ -197,7 +203,7 @@ FrameProtocal AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &val
 
 FrameProtocal AbstractPropertyWin::makeWriteFrame(int cmd, const QStringList &values)
 {
-    propertySequence()->setTarget(Application::currentAddress);
+    propertySequence()->setTarget(target);
     FrameProtocal frame;
     lastWriteError.clear();
     if (!propertySequence()->writeRequest(cmd, values, frame, lastWriteError) && lastWriteError.isEmpty())
@@ -209,7 +215,7 @@ QString AbstractPropertyWin::writeFrameError(int cmd) const
 {
     if (frames()->lastCall() == FrameManager::CallOk && lastWriteError.isEmpty())
         return QString();
-    return QStringLiteral("命令%1的写入数据生成失败，未发送！\n").arg(Application::instance()->commandString(cmd))
+    return QStringLiteral("命令%1的写入数据生成失败，未发送！\n").arg(commandText(cmd))
            + lastWriteError;
 }
 
@@ -222,6 +228,7 @@ int AbstractPropertyWin::getBaseProperty()
         return -1;
     }
     DlgSingleCmd dialog(serial, parentWidget());
+    dialog.setSequence(propertySequence());
     dialog.setTitle(QStringLiteral("获取基本属性"));
     dialog.setFrame(request);
     dialog.exec();
@@ -249,6 +256,7 @@ int AbstractPropertyWin::getOtherProperty()
             requests << request;
     }
     DlgMultiCmds dialog(serial, parentWidget());
+    dialog.setSequence(propertySequence());
     dialog.setTitle(QStringLiteral("获取其他属性"));
     dialog.setFrames(requests);
     dialog.exec();
@@ -300,6 +308,7 @@ void AbstractPropertyWin::collapse()
 void AbstractPropertyWin::reset()
 {
     DlgSingleCmd dialog(serial, parentWidget());
+    dialog.setSequence(propertySequence());
     dialog.setTitle(QStringLiteral("复位"));
     const FrameProtocal frame = makeWriteFrame(Command::Reset, {});
     const QString error = writeFrameError(Command::Reset);
@@ -318,6 +327,7 @@ void AbstractPropertyWin::restoreFactory()
     if (!authorize())
         return;
     DlgSingleCmd dialog(serial, parentWidget());
+    dialog.setSequence(propertySequence());
     dialog.setTitle(QStringLiteral("恢复出厂设置"));
     const FrameProtocal frame = makeWriteFrame(Command::FactoryRestore, {});
     const QString error = writeFrameError(Command::FactoryRestore);
@@ -331,7 +341,7 @@ void AbstractPropertyWin::restoreFactory()
 
 void AbstractPropertyWin::upgrade()
 {
-    DlgUpgrade dialog(serial, Application::currentAddress, parentWidget());
+    DlgUpgrade dialog(serial, target.address(), parentWidget());
     dialog.exec();
 }
 
@@ -350,7 +360,7 @@ void AbstractPropertyWin::saveSettings()
         }
         QStringList names;
         for (int code : codes)
-            names << Application::instance()->commandString(code);
+            names << commandText(code);
         DlgMessageBox::error(parentWidget(), QStringLiteral("命令%1编辑项有错误！").arg(names.join(QLatin1Char(','))));
         return;
     }
@@ -378,6 +388,7 @@ void AbstractPropertyWin::saveSettings()
         sent.insert(code, frame);
     }
     DlgMultiCmds dialog(serial, parentWidget());
+    dialog.setSequence(propertySequence());
     dialog.setTitle(QStringLiteral("保存配置"));
     dialog.setFrames(frames);
     dialog.exec();

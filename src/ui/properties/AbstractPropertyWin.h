@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceTarget.h"
 #include "FrameProtocal.h"
 #include "PropertyModel.h"
 
@@ -40,7 +41,17 @@ public:
     // read request and must not be sent), or empty when it was built.
     QString writeFrameError(int cmd) const;
 
+    // The device that reads and writes go to; the window's own model with the local module's
+    // (empty) address until one is set.
+    void setTarget(const DeviceTarget &deviceTarget) { target = deviceTarget; }
+    DeviceTarget deviceTarget() const { return target; }
+    // A command named for the window's model: "0x0f（name）".
+    QString commandText(int cmd) const;
+
     MSerial *serialPort() const { return serial; }
+    // Builds and checks the frames, reads the replies and carries the exchanges of the window
+    // and its dialogs, as airlink-cli's reads and writes go.
+    PropertySequence *propertySequence() const;
     QVariant productValue() const { return product; }
     const PropertyModel &propertyModel() const { return model; }
     PropertyWidget *baseTree() const { return baseProperty; }
@@ -74,7 +85,6 @@ protected:
     // The model's script bridge, made when first needed: a script engine costs start-up
     // time, and the window shown before any device is known never runs a script.
     FrameManager *frames() const;
-    PropertySequence *propertySequence() const;
 
 private slots:
     void onCurrentChanged(int index);
@@ -91,6 +101,7 @@ private:
 
     MSerial *serial = nullptr;
     QVariant product;
+    DeviceTarget target;
     bool otherUnread = true;
     QWidget *corner = nullptr;
     QHBoxLayout *cornerLayout = nullptr;

@@ -63,6 +63,7 @@ int DlgNetwork::parseJoinTime(const QString &text, quint32 &value)
 void DlgNetwork::readAll()
 {
     DlgMultiCmds dialog(window->serialPort(), this);
+    dialog.setSequence(window->propertySequence());
     dialog.setTitle(QStringLiteral("读取属性"));
     dialog.setFrames({window->makeReadFrame(Command::DeviceType, {}),
                       window->makeReadFrame(Command::SelfOrganizing, {}),
@@ -98,6 +99,7 @@ void DlgNetwork::applyReplies(const QList<FrameProtocal> &replies)
 void DlgNetwork::readOne(int cmd)
 {
     DlgSingleCmd dialog(window->serialPort(), this);
+    dialog.setSequence(window->propertySequence());
     dialog.setTitle(QStringLiteral("读取属性"));
     dialog.setFrame(window->makeReadFrame(cmd, {}));
     dialog.exec();
@@ -107,6 +109,7 @@ void DlgNetwork::readOne(int cmd)
 void DlgNetwork::writeOne(int cmd, const QStringList &values)
 {
     DlgSingleCmd dialog(window->serialPort(), this);
+    dialog.setSequence(window->propertySequence());
     dialog.setTitle(QStringLiteral("写入属性"));
     const FrameProtocal frame = window->makeWriteFrame(cmd, values);
     const QString error = window->writeFrameError(cmd);

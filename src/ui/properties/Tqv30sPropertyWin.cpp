@@ -31,6 +31,7 @@ void Tqv30sPropertyWin::setPassword()
     if (!authorize())
         return;
     DlgSingleCmd dialog(serialPort(), parentWidget());
+    dialog.setSequence(propertySequence());
     dialog.setTitle(QStringLiteral("设置密码"));
     const FrameProtocal frame = makeWriteFrame(Command::Password, {entry.password()});
     const QString error = writeFrameError(Command::Password);

@@ -65,6 +65,9 @@ private slots:
     void readFailures();
     void writes_data();
     void writes();
+    void sendReportsOnce_data();
+    void sendReportsOnce();
+    void cancelWithdrawsTheRequest();
 
 private:
     // A sequence on the script as it is now, with extra appended to it.
@@ -122,7 +125,7 @@ std::unique_ptr<PropertySequence> TestPropertySequence::sequence(const QByteArra
               QByteArray(FrameJs) + extra);
     frames = std::make_unique<FrameManager>(QStringLiteral("HR17"));
     auto result = std::make_unique<PropertySequence>(&serial, frames.get(), &model);
-    result->setTarget(QByteArray::fromHex("1a2b"));
+    result->setTarget(DeviceTarget(QVariant(), QByteArray::fromHex("1a2b")));
     return result;
 }
 
@@ -217,6 +220,74 @@ void TestPropertySequence::writes()
         QTest::qWait(TestEnv::QuietMs);
     }
     QCOMPARE(peer.requestCommands(), sent);
+}
+
+void TestPropertySequence::sendReportsOnce_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<bool>("stopFirst");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("answered") << 0x30 << false << int(FrameProtocal::KindNormalResponse) << QString();
+    QTest::newRow("refused") << 0x31 << false << int(FrameProtocal::KindAbnormalResponse) << QString();
+    QTest::newRow("silence") << 0x22 << false << -1 << QStringLiteral("命令0x22超时！");
+    QTest::newRow("stopped") << 0x30 << true << -1 << QStringLiteral("已中断，命令0x30未发送");
+}
+
+// A request sent without waiting ends in exactly one report: its answer (a refusal too) or the
+// command path's reason; a stopped sequence sends nothing.
+void TestPropertySequence::sendReportsOnce()
+{
+    QFETCH(int, cmd);
+    QFETCH(bool, stopFirst);
+    QFETCH(int, kind);
+    QFETCH(QString, failure);
+    abnormal.insert(0x31, QByteArray(1, 1));
+    auto run = sequence();
+    QSignalSpy replied(run.get(), &PropertySequence::replied);
+    QSignalSpy failed(run.get(), &PropertySequence::failed);
+    if (stopFirst)
+        run->stop();
+    run->send(FrameProtocal::readRequest(quint8(cmd), QByteArray::fromHex("1a2b")));
+    QVERIFY(QTest::qWaitFor([&] { return replied.count() + failed.count() > 0; }, TestEnv::WaitMs));
+    if (kind >= 0) {
+        QCOMPARE(replied.count(), 1);
+        const FrameProtocal reply = replied.first().first().value<FrameProtocal>();
+        QCOMPARE(int(reply.cmd), cmd);
+        QCOMPARE(int(reply.kind()), kind);
+    } else {
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toString(), failure);
+    }
+    QCOMPARE(peer.requestCommands(), stopFirst ? QList<int>() : QList<int>{cmd});
+
+    // The next request is answered on its own: nothing more came for the first.
+    if (stopFirst)
+        return;
+    run->send(FrameProtocal::readRequest(0x30, QByteArray::fromHex("1a2b")));
+    QVERIFY(QTest::qWaitFor([&] { return replied.count() + failed.count() > 1; }, TestEnv::WaitMs));
+    QCOMPARE(replied.count() + failed.count(), 2);
+    QCOMPARE(int(replied.last().first().value<FrameProtocal>().cmd), 0x30);
+}
+
+// A withdrawn request reports nothing, not even its time-out, and the sequence goes on.
+void TestPropertySequence::cancelWithdrawsTheRequest()
+{
+    answers.remove(0x31);
+    auto run = sequence();
+    QSignalSpy replied(run.get(), &PropertySequence::replied);
+    QSignalSpy failed(run.get(), &PropertySequence::failed);
+    run->send(FrameProtocal::readRequest(0x31));
+    QVERIFY(peer.waitRequests(1));
+    run->cancel();
+    QCOMPARE(failed.count(), 0);
+
+    // The withdrawn request leaves the line free: the next one is answered, and only it.
+    run->send(FrameProtocal::readRequest(0x30));
+    QVERIFY(replied.wait(TestEnv::WaitMs));
+    QCOMPARE(int(replied.first().first().value<FrameProtocal>().cmd), 0x30);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(peer.requestCommands(), (QList<int>{0x31, 0x30}));
 }
 
 QTEST_GUILESS_MAIN(TestPropertySequence)

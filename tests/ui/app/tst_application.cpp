@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "DeviceErrors.h"
+#include "DeviceTarget.h"
 #include "FrameProtocal.h"
 #include "SerialSettings.h"
 
@@ -23,11 +24,12 @@ private slots:
     void identity();
     void firstStartWritesDefaults();
     void serialSettingsRoundTrip();
-    void setCurrentProduct_data();
-    void setCurrentProduct();
+    void productFromName_data();
+    void productFromName();
     void commandStringWithoutProduct();
     void commandStringFromModelTable_data();
     void commandStringFromModelTable();
+    void commandStringNamesForTheModelGiven();
     void commandStringCachesTables();
     void commandStringRetriesUnreadableFile();
     void abnormalResponseUsesModelNames();
@@ -110,8 +112,7 @@ void TestApplication::identity()
     QVERIFY(!Application::legalNotice().isEmpty());
     QVERIFY(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2} \\d{1,2} \\d{4}$"))
                 .match(Application::buildDate()).hasMatch());
-    QVERIFY(!Application::currentProduct.isValid());
-    QVERIFY(Application::currentAddress.isEmpty());
+    QVERIFY(!Application::instance()->core()->messageModel().isValid());
     // The program's font where it is installed, else an installed family that shows the same
     // texts: never a family the system must search a substitute for.
     QCOMPARE(QApplication::font().pointSize(), 9);
@@ -169,7 +170,7 @@ void TestApplication::serialSettingsRoundTrip()
     QCOMPARE(reread.value(QStringLiteral("0")).value<SerialSettings>(), original);
 }
 
-void TestApplication::setCurrentProduct_data()
+void TestApplication::productFromName_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("valid");
@@ -188,29 +189,26 @@ void TestApplication::setCurrentProduct_data()
     QTest::newRow("trailing blank") << QByteArray("HR17 ") << false << 0;
 }
 
-void TestApplication::setCurrentProduct()
+void TestApplication::productFromName()
 {
     QFETCH(QByteArray, name);
     QFETCH(bool, valid);
-    Application::setCurrentProduct("HR17");
-    const QVariant product = Application::setCurrentProduct(name);
+    const QVariant product = Application::productFromName(name);
     QCOMPARE(product.isValid(), valid);
-    QCOMPARE(Application::currentProduct.isValid(), valid);
     if (valid) {
         QTEST(product.toInt(), "value");
         const QString key = QString::fromLatin1(name).remove(QChar(0));
         QCOMPARE(product.toString(), key);
         QCOMPARE(Application::productKey(product), key);
+        QCOMPARE(DeviceTarget(product).modelKey(), key);
     }
-    Application::setCurrentProduct(QByteArray());
 }
 
 void TestApplication::commandStringWithoutProduct()
 {
-    Application::setCurrentProduct(QByteArray());
-    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f"));
-    QCOMPARE(Application::instance()->commandString(10), QStringLiteral("0x0a"));
-    QCOMPARE(Application::instance()->commandString(0x123), QStringLiteral("0x123"));
+    QCOMPARE(Application::instance()->commandString(QVariant(), 15), QStringLiteral("0x0f"));
+    QCOMPARE(Application::instance()->commandString(QVariant(), 10), QStringLiteral("0x0a"));
+    QCOMPARE(Application::instance()->commandString(QVariant(), 0x123), QStringLiteral("0x123"));
 }
 
 void TestApplication::commandStringFromModelTable_data()
@@ -231,50 +229,68 @@ void TestApplication::commandStringFromModelTable()
     writeFile(QStringLiteral("TQV700/commandString.json"),
               "{\"0f\":\"读基本属性\",\"11\":\"\",\"12\":5,\"AB\":\"大写\",\"1ab\":\"扩展\","
               "\"00\":\"零\",\"20\":\"旧\",\"20\":\"信道\"}");
-    Application::setCurrentProduct("TQV700");
     QFETCH(int, cmd);
-    QTEST(Application::instance()->commandString(cmd), "expected");
-    Application::setCurrentProduct(QByteArray());
+    QTEST(Application::instance()->commandString(Application::productFromName("TQV700"), cmd), "expected");
+}
+
+void TestApplication::commandStringNamesForTheModelGiven()
+{
+    // Two windows of two models side by side: each names a command from its own table, in
+    // whatever order they ask, and the messages of the lower layers follow the message model.
+    writeFile(QStringLiteral("TQV30S/commandString.json"), "{\"0f\":\"甲\"}");
+    // Tables are cached: TQV700's may be the one commandStringFromModelTable wrote, same name.
+    writeFile(QStringLiteral("TQV700/commandString.json"), "{\"0f\":\"读基本属性\"}");
+    AppCore *core = Application::instance()->core();
+    const QVariant first = Application::productFromName("TQV30S");
+    const QVariant second = Application::productFromName("TQV700");
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(core->commandString(first, 15), QStringLiteral("0x0f（甲）"));
+        QCOMPARE(core->commandString(second, 15), QStringLiteral("0x0f（读基本属性）"));
+    }
+    QCOMPARE(commandName(15), QStringLiteral("0x0f"));
+    core->setMessageModel(second);
+    QCOMPARE(commandName(15), QStringLiteral("0x0f（读基本属性）"));
+    QCOMPARE(core->commandName(first, 15), QStringLiteral("甲"));
+    core->setMessageModel(QVariant());
+    QCOMPARE(commandName(15), QStringLiteral("0x0f"));
 }
 
 void TestApplication::commandStringCachesTables()
 {
     writeFile(QStringLiteral("TQV701/commandString.json"), "{\"0f\":\"基本属性\"}");
-    Application::setCurrentProduct("TQV701");
-    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f（基本属性）"));
+    const QVariant tqv701 = Application::productFromName("TQV701");
+    QCOMPARE(Application::instance()->commandString(tqv701, 15), QStringLiteral("0x0f（基本属性）"));
     QVERIFY(QFile::remove(configureDir + QStringLiteral("/TQV701/commandString.json")));
-    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f（基本属性）"));
+    QCOMPARE(Application::instance()->commandString(tqv701, 15), QStringLiteral("0x0f（基本属性）"));
 
     // A root that is an array parses, yields no names, and is cached as such.
     writeFile(QStringLiteral("TQV300/commandString.json"), "[\"0f\"]");
-    Application::setCurrentProduct("TQV300");
-    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f"));
+    const QVariant tqv300 = Application::productFromName("TQV300");
+    QCOMPARE(Application::instance()->commandString(tqv300, 15), QStringLiteral("0x0f"));
     writeFile(QStringLiteral("TQV300/commandString.json"), "{\"0f\":\"迟到\"}");
-    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f"));
-    Application::setCurrentProduct(QByteArray());
+    QCOMPARE(Application::instance()->commandString(tqv300, 15), QStringLiteral("0x0f"));
 }
 
 void TestApplication::commandStringRetriesUnreadableFile()
 {
-    Application::setCurrentProduct("TQV301");
-    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f"));
+    const QVariant tqv301 = Application::productFromName("TQV301");
+    QCOMPARE(Application::instance()->commandString(tqv301, 15), QStringLiteral("0x0f"));
     writeFile(QStringLiteral("TQV301/commandString.json"), "{\"0f\":");
-    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f"));
+    QCOMPARE(Application::instance()->commandString(tqv301, 15), QStringLiteral("0x0f"));
     writeFile(QStringLiteral("TQV301/commandString.json"), "{\"0f\":\"现在有了\"}");
-    QCOMPARE(Application::instance()->commandString(15), QStringLiteral("0x0f（现在有了）"));
-    Application::setCurrentProduct(QByteArray());
+    QCOMPARE(Application::instance()->commandString(tqv301, 15), QStringLiteral("0x0f（现在有了）"));
 }
 
 void TestApplication::abnormalResponseUsesModelNames()
 {
     writeFile(QStringLiteral("HR17/commandString.json"), "{\"0f\":\"读基本属性\"}");
-    Application::setCurrentProduct("HR17");
+    Application::instance()->core()->setMessageModel(Application::productFromName("HR17"));
     FrameProtocal frame;
     frame.cmd = 0x0F;
     frame.frameType = 0x08;
     frame.data = QByteArray("\x05", 1);
     QCOMPARE(abnormalResponseText(frame), QStringLiteral("命令0x0f（读基本属性）异常应答：0x05（设备不存在）。"));
-    Application::setCurrentProduct(QByteArray());
+    Application::instance()->core()->setMessageModel(QVariant());
 }
 
 void TestApplication::readJsonFileErrors_data()

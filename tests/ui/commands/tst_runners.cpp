@@ -139,7 +139,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(Application::setCurrentProduct("HR17").isValid());
+        Application::instance()->core()->setMessageModel(Application::productFromName("HR17"));
+        QVERIFY(Application::instance()->core()->messageModel().isValid());
     }
 
     void cleanup()

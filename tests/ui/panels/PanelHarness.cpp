@@ -117,8 +117,6 @@ void PanelHarness::finish()
     }
     widget.reset();
     sim.stop();
-    Application::setCurrentProduct(QByteArray());
-    Application::currentAddress.clear();
 }
 
 void PanelHarness::doubleClickRow(int row) const

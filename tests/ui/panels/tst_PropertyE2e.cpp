@@ -97,9 +97,9 @@ void TestPropertyE2e::listLocalDevice()
     dialog.exec();
     const FrameProtocal reply = dialog.reply();
     QCOMPARE(int(reply.kind()), int(FrameProtocal::KindNormalResponse));
-    const QVariant product = Application::setCurrentProduct(basicPropertyMap(reply).value(13));
+    const QVariant product = Application::productFromName(basicPropertyMap(reply).value(13));
     QVERIFY(product.isValid());
-    Application::currentAddress.clear();
+    panel->setTarget(DeviceTarget(product));
     panel->slotDeviceChanged(product, reply);
     QVERIFY(win()->isEnabled());
     answerer->clear();

@@ -60,7 +60,7 @@ private:
 void TestPropertySetWidget::init()
 {
     PropertyFixture::writeModel(Application::configureDir());
-    Application::setCurrentProduct("HR17");
+    Application::instance()->core()->setMessageModel(Application::productFromName("HR17"));
 }
 
 void TestPropertySetWidget::placeholderBeforeFirstDevice()

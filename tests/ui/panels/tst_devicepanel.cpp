@@ -127,9 +127,9 @@ void TestDevicePanel::connectListsLocalDevice()
     QVERIFY(h.start({"--model", model, "--remotes", "0"}));
     QSignalSpy ports(h.panel(), &DeviceListWidget::portNameChanged);
     QSignalSpy changed(h.panel(), &DeviceListWidget::deviceChanged);
+    QSignalSpy targets(h.panel(), &DeviceListWidget::targetChanged);
     QCOMPARE(toolTipOf(h.panel(), "connectSerial"), QString("连接串口"));
     QCOMPARE(toolTipOf(h.panel(), "deviceListAdd"), QString("添加本地设备"));
-    Application::currentAddress = "stale";
 
     QVERIFY(h.connectPort());
 
@@ -140,12 +140,16 @@ void TestDevicePanel::connectListsLocalDevice()
     QVERIFY(list);
     QCOMPARE(QString(list->metaObject()->className()), listClass);
 
-    // The local device is the selected one: the current product is its model, no address.
-    QCOMPARE(Application::currentProduct.toString(), model);
-    QVERIFY(Application::currentAddress.isEmpty());
+    // The local device is the selected one: the target is its model, without an address,
+    // and was announced before the device itself.
+    QCOMPARE(targets.count(), 1);
+    const DeviceTarget target = targets.first().first().value<DeviceTarget>();
+    QCOMPARE(target, h.panel()->target());
+    QCOMPARE(target.modelKey(), model);
+    QVERIFY(!target.isRemote());
     QCOMPARE(list->currentIndex().row(), 0);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.first().at(0), Application::currentProduct);
+    QCOMPARE(changed.first().at(0), target.product());
     const FrameProtocal reply = changed.first().at(1).value<FrameProtocal>();
     QCOMPARE(int(reply.cmd), 0x0F);
     QCOMPARE(int(reply.kind()), int(FrameProtocal::KindNormalResponse));
@@ -188,7 +192,7 @@ void TestDevicePanel::unknownModelIsRefused()
     QCOMPARE(message.text, QString("没有\"HR99<b>x</b>\"配置！"));
     QCOMPARE(h.rows()->rowCount(), 0);
     QVERIFY(!h.panel()->deviceListObject());
-    QVERIFY(!Application::currentProduct.isValid());
+    QVERIFY(!h.panel()->target().isValid());
     QCOMPARE(changed.count(), 0);
     // The add button keeps reading the local device.
     QCOMPARE(toolTipOf(h.panel(), "deviceListAdd"), QString("添加本地设备"));
@@ -232,11 +236,16 @@ void TestDevicePanel::remotesAreAddedOnce()
 
     // Selecting a remote device addresses it; the local one goes without an address.
     QSignalSpy doubleClicked(h.panel(), &DeviceListWidget::doubleClicked);
+    QSignalSpy targets(h.panel(), &DeviceListWidget::targetChanged);
     h.panel()->slotDoubleClicked(h.rows()->index(2, 0));
-    QCOMPARE(Application::currentAddress, QByteArray::fromHex("a002"));
+    QCOMPARE(h.panel()->target().address(), QByteArray::fromHex("a002"));
+    QCOMPARE(h.panel()->target().modelKey(), QString("HR17"));
+    QCOMPARE(targets.count(), 1);
+    QCOMPARE(targets.last().first().value<DeviceTarget>(), h.panel()->target());
     QCOMPARE(doubleClicked.count(), 1);
     h.panel()->slotDoubleClicked(h.rows()->index(0, 0));
-    QVERIFY(Application::currentAddress.isEmpty());
+    QVERIFY(!h.panel()->target().isRemote());
+    QCOMPARE(targets.last().first().value<DeviceTarget>(), h.panel()->target());
 
     // The context menu over a row selects it before asking for its properties.
     QSignalSpy base(h.panel(), &DeviceListWidget::getBaseProperty);
@@ -246,11 +255,11 @@ void TestDevicePanel::remotesAreAddedOnce()
     h.panel()->slotCustomContextMenuRequested(h.view()->visualRect(h.rows()->index(3, 0)).center());
     QCOMPARE(entries, QString("删除;获取基本属性;获取其他属性;"));
     QCOMPARE(base.count(), 1);
-    QCOMPARE(Application::currentAddress, QByteArray::fromHex("a003"));
+    QCOMPARE(h.panel()->target().address(), QByteArray::fromHex("a003"));
     ModalAnswer::chooseMenuEntry("获取其他属性");
     h.panel()->slotCustomContextMenuRequested(h.view()->visualRect(h.rows()->index(1, 0)).center());
     QCOMPARE(other.count(), 1);
-    QCOMPARE(Application::currentAddress, QByteArray::fromHex("a001"));
+    QCOMPARE(h.panel()->target().address(), QByteArray::fromHex("a001"));
 
     // A property reply for a shown column lands in the selected device's row.
     h.panel()->slotDoubleClicked(h.rows()->index(1, 0));
@@ -371,7 +380,7 @@ void TestDevicePanel::closingThePortEmptiesTheList()
     QCOMPARE(ports.count(), 1);
     QCOMPARE(ports.first().first().toString(), QString());
     QCOMPARE(cleared.count(), 1);
-    QVERIFY(!Application::currentProduct.isValid());
+    QVERIFY(!h.panel()->target().isValid());
     QCOMPARE(toolTipOf(h.panel(), "connectSerial"), QString("连接串口"));
     QTRY_VERIFY_WITH_TIMEOUT(!h.serial()->isOpen(), PanelHarness::WaitMs);
 }

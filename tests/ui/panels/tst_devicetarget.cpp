@@ -78,7 +78,6 @@ void TestDeviceTarget::cleanup()
     serial()->close();
     QTRY_VERIFY_WITH_TIMEOUT(!serial()->isOpen(), WaitMs);
     sim.stop();
-    Application::currentAddress.clear();
 }
 
 QList<int> TestDeviceTarget::markedRows() const
@@ -109,6 +108,10 @@ void TestDeviceTarget::targetFollowsTheChosenDeviceNotTheHighlight()
     QCOMPARE(markedRows(), QList<int>{0});
     QVERIFY(markPainted(0));
     QVERIFY(!markPainted(1) && !markPainted(2));
+    QCOMPARE(properties->propertyWindow()->deviceTarget(), devices->target());
+    QCOMPARE(devices->target().modelKey(), QString("HR17"));
+    // Time-outs and refusals name commands as the listed model does.
+    QCOMPARE(Application::instance()->core()->messageModel(), devices->target().product());
 
     // A single click only highlights: the target and its mark stay with the local module.
     const QRect second = view()->visualRect(view()->model()->index(2, 0));
@@ -117,13 +120,13 @@ void TestDeviceTarget::targetFollowsTheChosenDeviceNotTheHighlight()
     QCOMPARE(targetLabel(), QString("当前设备：本地　产品型号：HR17　短地址：2b 10"));
     QVERIFY(markPainted(0));
     QVERIFY(!markPainted(2));
-    QVERIFY(Application::currentAddress.isEmpty());
+    QVERIFY(!properties->propertyWindow()->deviceTarget().isRemote());
 
     // A double click chooses it: its base properties are read from it, and both show it.
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
     QTest::mouseRelease(view()->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
     QTRY_COMPARE_WITH_TIMEOUT(answerer->runnerCount(), 1, WaitMs);
-    QCOMPARE(Application::currentAddress, QByteArray::fromHex("2d32"));
+    QCOMPARE(properties->propertyWindow()->deviceTarget().address(), QByteArray::fromHex("2d32"));
     QTRY_COMPARE_WITH_TIMEOUT(targetLabel(), QString("当前设备：远程　产品型号：HR17　短地址：2d 32"), WaitMs);
     QCOMPARE(markedRows(), QList<int>{2});
     QVERIFY(markPainted(2));

@@ -204,7 +204,7 @@ void TestRemoteSearch::readRemoteIsNotAddedAgain()
     QSignalSpy chosen(h.panel(), &DeviceListWidget::doubleClicked);
     h.doubleClickRow(1);
     QCOMPARE(chosen.count(), 1);
-    const QByteArray address = Application::currentAddress;
+    const QByteArray address = h.panel()->target().address();
     QCOMPARE(address.size(), 2);
     QSignalSpy replies(h.serial(), &MSerial::serialFrame);
     h.serial()->write(FrameProtocal::readRequest(0x0F, address), -1);

@@ -88,8 +88,7 @@ private:
 void TestAbstractPropertyWin::init()
 {
     PropertyFixture::writeModel(configure());
-    Application::setCurrentProduct("HR17");
-    Application::currentAddress.clear();
+    Application::instance()->core()->setMessageModel(Application::productFromName("HR17"));
 }
 
 void TestAbstractPropertyWin::cornerButtonsAndTabs()
@@ -235,7 +234,7 @@ void TestAbstractPropertyWin::framesAddressedToSelectedDevice()
     QCOMPARE(int(read.frameType), 0);
     QVERIFY(read.addresses.isEmpty());
 
-    Application::currentAddress = QByteArray("\x12\x34", 2);
+    win.setTarget(DeviceTarget(hr17(), QByteArray("\x12\x34", 2)));
     FrameProtocal write = win.makeWriteFrame(0x22, {QStringLiteral("3"), QStringLiteral("255")});
     QCOMPARE(int(write.cmd), 0x22);
     QCOMPARE(int(write.frameType), 1);

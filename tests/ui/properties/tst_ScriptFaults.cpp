@@ -89,8 +89,7 @@ void TestScriptFaults::cleanupTestCase()
 void TestScriptFaults::init()
 {
     PropertyFixture::writeModel(Application::configureDir());
-    Application::setCurrentProduct("HR17");
-    Application::currentAddress.clear();
+    Application::instance()->core()->setMessageModel(Application::productFromName("HR17"));
     module.clearRequests();
 }
 

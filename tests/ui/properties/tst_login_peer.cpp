@@ -46,7 +46,7 @@ QByteArray bytes(std::initializer_list<int> values)
 
 QString loginText()
 {
-    return Application::instance()->commandString(0x19);
+    return Application::instance()->commandString(Application::productFromName("TQV30S"), 0x19);
 }
 
 // Redirects the process's debug output for as long as it lives, so a test can tell whether
@@ -93,8 +93,7 @@ private:
 void TestLoginPeer::initTestCase()
 {
     qRegisterMetaType<FrameProtocal>();
-    Application::setCurrentProduct("TQV30S");
-    Application::currentAddress.clear();
+    Application::instance()->core()->setMessageModel(Application::productFromName("TQV30S"));
     peer = new ModulePeer;
     QVERIFY(peer->start());
     SerialSettings settings;
@@ -203,7 +202,7 @@ void TestLoginPeer::check()
 
     DialogAnswerer op;
     op.passwords = passwords;
-    AbstractPropertyWin win(serial(), Application::currentProduct);
+    AbstractPropertyWin win(serial(), Application::productFromName("TQV30S"));
     DlgCheckPassword check(serial(), &win);
     check.exec();
 
@@ -241,7 +240,7 @@ void TestLoginPeer::repliesOfOtherCommandsAreIgnored()
     });
     DialogAnswerer op;
     op.passwords = QStringList{QString()};
-    AbstractPropertyWin win(serial(), Application::currentProduct);
+    AbstractPropertyWin win(serial(), Application::productFromName("TQV30S"));
     DlgCheckPassword check(serial(), &win);
     check.exec();
     QVERIFY(!check.passed());
@@ -251,7 +250,7 @@ void TestLoginPeer::repliesOfOtherCommandsAreIgnored()
 void TestLoginPeer::timeoutEndsCheck()
 {
     DialogAnswerer op;
-    AbstractPropertyWin win(serial(), Application::currentProduct);
+    AbstractPropertyWin win(serial(), Application::productFromName("TQV30S"));
     DlgCheckPassword check(serial(), &win);
     check.exec();
     QVERIFY(!check.passed());
@@ -272,7 +271,7 @@ void TestLoginPeer::passwordNeverPrinted()
     MessageCapture::lines().clear();
     DialogAnswerer op;
     op.passwords = QStringList{secret, QString()};
-    AbstractPropertyWin win(serial(), Application::currentProduct);
+    AbstractPropertyWin win(serial(), Application::productFromName("TQV30S"));
     DlgCheckPassword check(serial(), &win);
     check.exec();
     QVERIFY(!check.passed());

@@ -30,11 +30,11 @@ private:
     bool runCheck(QString *text = nullptr);
 
     SimSession *line = nullptr;
+    QVariant product;
 };
 
 void TestLoginSim::init()
 {
-    Application::currentAddress.clear();
     line = new SimSession(serial(), ReplyTimeoutMs);
 }
 
@@ -42,11 +42,12 @@ void TestLoginSim::cleanup()
 {
     delete line;
     line = nullptr;
+    Application::instance()->core()->setMessageModel(QVariant());
 }
 
 bool TestLoginSim::runCheck(QString *text)
 {
-    AbstractPropertyWin win(serial(), Application::currentProduct);
+    AbstractPropertyWin win(serial(), product);
     DlgCheckPassword check(serial(), &win);
     check.exec();
     if (text)
@@ -93,7 +94,8 @@ void TestLoginSim::check()
     QFETCH(QStringList, prompts);
     QFETCH(QString, finalText);
 
-    Application::setCurrentProduct(model);
+    product = Application::productFromName(model);
+    Application::instance()->core()->setMessageModel(product);
     QVERIFY2(line->open(QStringList{"--model", QString::fromLatin1(model)} + simArgs), qPrintable(line->error()));
     DialogAnswerer op;
     op.passwords = passwords;
@@ -101,13 +103,14 @@ void TestLoginSim::check()
     QCOMPARE(runCheck(&text), passed);
     QCOMPARE(op.prompts(), prompts);
     if (finalText.contains(QLatin1String("%1")))
-        finalText = finalText.arg(Application::instance()->commandString(0x19));
+        finalText = finalText.arg(Application::instance()->commandString(product, 0x19));
     QCOMPARE(text, finalText);
 }
 
 void TestLoginSim::loginLastsUntilReset()
 {
-    Application::setCurrentProduct("TQV30S");
+    product = Application::productFromName("TQV30S");
+    Application::instance()->core()->setMessageModel(product);
     QVERIFY2(line->open({"--model", "TQV30S", "--password", "1234"}), qPrintable(line->error()));
     DialogAnswerer op;
     op.passwords = QStringList{"1234"};

@@ -91,8 +91,7 @@ private:
 
 void TestNetworkSim::initTestCase()
 {
-    Application::setCurrentProduct("HR17");
-    Application::currentAddress.clear();
+    Application::instance()->core()->setMessageModel(Application::productFromName("HR17"));
 }
 
 void TestNetworkSim::init()
@@ -100,7 +99,7 @@ void TestNetworkSim::init()
     line = new SimSession(serial(), ReplyTimeoutMs);
     QVERIFY2(line->open({"--model", "HR17", "--remotes", "0"}), qPrintable(line->error()));
     win.reset(qobject_cast<AbstractPropertyWin *>(
-        ModelRegistry::createWidget(ModelRegistry::PropertyWindows, serial(), Application::currentProduct)));
+        ModelRegistry::createWidget(ModelRegistry::PropertyWindows, serial(), Application::productFromName("HR17"))));
     QVERIFY(win);
     op = new DialogAnswerer;
 }

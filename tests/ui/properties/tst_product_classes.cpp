@@ -48,7 +48,7 @@ void TestProductClasses::registryFindsWindow()
     QFETCH(QString, className);
     QFETCH(bool, login);
 
-    const QVariant product = Application::setCurrentProduct(model);
+    const QVariant product = Application::productFromName(model);
     QVERIFY(product.isValid());
     std::unique_ptr<QObject> object(ModelRegistry::createWidget(ModelRegistry::PropertyWindows, serial(), product));
     QVERIFY(object);
@@ -91,8 +91,7 @@ void TestProductClasses::unsupportedHr17Actions_data()
 void TestProductClasses::unsupportedHr17Actions()
 {
     QFETCH(QString, button);
-    Application::setCurrentProduct("HR17");
-    Hr17PropertyWin win(serial(), Application::currentProduct);
+    Hr17PropertyWin win(serial(), Application::productFromName("HR17"));
     DialogAnswerer op;
     win.findChild<QToolButton *>(button)->click();
     QCOMPARE(op.seen.size(), 1);

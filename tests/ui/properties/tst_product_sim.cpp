@@ -63,7 +63,6 @@ private:
 
 void TestProductSim::init()
 {
-    Application::currentAddress.clear();
     line = new SimSession(serial(), ReplyTimeoutMs);
 }
 
@@ -75,7 +74,8 @@ void TestProductSim::cleanup()
 
 std::unique_ptr<AbstractPropertyWin> TestProductSim::openWindow(const QByteArray &model)
 {
-    const QVariant product = Application::setCurrentProduct(model);
+    const QVariant product = Application::productFromName(model);
+    Application::instance()->core()->setMessageModel(product);
     std::unique_ptr<AbstractPropertyWin> win(
         qobject_cast<AbstractPropertyWin *>(ModelRegistry::createWidget(ModelRegistry::PropertyWindows, serial(), product)));
     QString errorText;

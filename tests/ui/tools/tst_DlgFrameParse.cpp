@@ -87,7 +87,7 @@ private:
 private slots:
     void init()
     {
-        Application::currentProduct = QVariant();
+        Application::instance()->core()->setMessageModel(QVariant());
         dlg.reset(new DlgFrameParse);
         dlg->show();
         dlg->activateWindow();
@@ -272,17 +272,17 @@ private slots:
         QCOMPARE(value(QStringLiteral("校验")), QStringLiteral("20"));
     }
 
-    // The command is named from the current model's table; showing again re-decodes, so a
+    // The command is named from the message model's table; showing again re-decodes, so a
     // model read in the meantime names it.
     void commandNamedByCurrentModel()
     {
         dlg->setHexText(ReadBasic);
         QCOMPARE(value(QStringLiteral("命令码")), QStringLiteral("0f"));
         dlg->close();
-        QVERIFY(Application::setCurrentProduct("HR17").isValid());
+        Application::instance()->core()->setMessageModel(Application::productFromName("HR17"));
         dlg->show();
         QCOMPARE(value(QStringLiteral("命令码")), QStringLiteral("0f（读取基本属性）"));
-        Application::currentProduct = QVariant();
+        Application::instance()->core()->setMessageModel(QVariant());
     }
 
     // A value opens read-only for copying; nothing typed reaches the tree.

@@ -55,7 +55,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-        // Opening the port reads the local module, which makes HR17 the current model.
+        // Opening the port reads the local module, whose model (HR17) then names the commands.
         SerialSettings settings;
         settings.portName = sim.portPath();
         serial()->open(settings);

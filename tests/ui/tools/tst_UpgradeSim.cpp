@@ -111,7 +111,7 @@ private:
 
 void TestUpgradeSim::initTestCase()
 {
-    Application::setCurrentProduct("HR17");
+    Application::instance()->core()->setMessageModel(Application::productFromName("HR17"));
     firmwareOut = dir.filePath(QStringLiteral("received.bin"));
 }
 
@@ -125,7 +125,6 @@ void TestUpgradeSim::cleanup()
 {
     ModalAnswer::cancelPending();
     line.reset();
-    Application::currentAddress.clear();
 }
 
 QString TestUpgradeSim::writeImage(const QByteArray &image)
@@ -153,10 +152,11 @@ void TestUpgradeSim::buttonUpgradesRemote()
 {
     QVERIFY2(line->open({"--model", "HR17", "--remotes", "2", "--chunk-size", "128",
                          "--firmware-out", firmwareOut}), qPrintable(line->error()));
-    Application::currentAddress = RemoteOne;
+    const QVariant product = Application::productFromName("HR17");
     std::unique_ptr<AbstractPropertyWin> win(qobject_cast<AbstractPropertyWin *>(
-        ModelRegistry::createWidget(ModelRegistry::PropertyWindows, serial(), Application::currentProduct)));
+        ModelRegistry::createWidget(ModelRegistry::PropertyWindows, serial(), product)));
     QVERIFY(win);
+    win->setTarget(DeviceTarget(product, RemoteOne));
     win->show();
     QVERIFY(QTest::qWaitForWindowExposed(win.get()));
     auto *upgradeButton = win->findChild<QToolButton *>(QStringLiteral("upgrade"));

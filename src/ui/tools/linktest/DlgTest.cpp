@@ -140,9 +140,9 @@ void DlgTest::addRssiSample(int curve, double, double value)
     showSummary();
 }
 
-void DlgTest::setRemoteDevices(const QList<QByteArray> &addresses)
+void DlgTest::setRemoteDevices(const QVariant &model, const QList<QByteArray> &addresses)
 {
-    const QString product = Application::productKey(Application::currentProduct);
+    const QString product = Application::productKey(model);
     for (const QByteArray &address : addresses)
         ui->remoteDevices->addItem(QStringLiteral("%1 0x%2").arg(product, QString::fromLatin1(address.toHex())), address);
     if (lastSetup.valid) {

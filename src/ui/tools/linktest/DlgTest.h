@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class AbstractTestModel;
 class QLabel;
@@ -26,7 +27,8 @@ public:
     DlgTest(MSerial *serial, QWidget *parent = nullptr);
     ~DlgTest() override;
 
-    void setRemoteDevices(const QList<QByteArray> &addresses);
+    // The remote devices offered for the test, named with their model (product).
+    void setRemoteDevices(const QVariant &product, const QList<QByteArray> &addresses);
     // The settings as the form shows them now.
     TestSettings testSettings() const;
 

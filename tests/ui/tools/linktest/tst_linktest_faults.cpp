@@ -84,7 +84,7 @@ void TestLinkTestFaults::lossesAreCountedNotFatal()
     QVERIFY(!remotes.isEmpty());
 
     DlgTest dialog(serial);
-    dialog.setRemoteDevices(remotes.mid(0, 1));
+    dialog.setRemoteDevices(QVariant(), remotes.mid(0, 1));
     ModalAnswer::MessageBoxSeen box;
     ModalAnswer::answerMessageBox(&box);
     bool ran = false;
@@ -142,7 +142,7 @@ void TestLinkTestFaults::lostLineStopsTheTest()
     QCOMPARE(remotes.size(), 1);
 
     DlgTest dialog(serial);
-    dialog.setRemoteDevices(remotes);
+    dialog.setRemoteDevices(QVariant(), remotes);
     ModalAnswer::MessageBoxSeen box;
     bool ran = false;
     ModalAnswer::onModal<DlgTest>([&](DlgTest *d) {
