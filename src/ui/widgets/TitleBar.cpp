@@ -42,7 +42,7 @@ TitleBar::TitleBar(QWidget *parent)
     connect(maxButton, &QToolButton::clicked, this, &TitleBar::maxClicked);
     connect(closeButton, &QToolButton::clicked, this, &TitleBar::closeClicked);
 
-    setIcon(QStringLiteral(":/logo_256.png"));
+    setIcon(QStringLiteral(":/logo_256.argb"));
     setTitle(QCoreApplication::applicationName());
 }
 
