@@ -77,6 +77,8 @@ foreach(name spinUp spinDown)
 endforeach()
 
 airlink_picture(logo_256.argb 256 logo.svg)
+# The title rows' icon, drawn at its size: scaling the large logo down costs every window.
+airlink_picture(logo_20.argb 20 logo.svg)
 
 # One picture per device type, in the folder of the model key.
 set(_roles host relay end sleep)

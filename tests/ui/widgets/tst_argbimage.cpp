@@ -68,7 +68,7 @@ private slots:
         QFile file(QStringLiteral(":/style.qss"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString sheet = QString::fromUtf8(file.readAll());
-        QStringList paths{QStringLiteral(":/logo_256.argb"), QStringLiteral(":/HR17/0.argb")};
+        QStringList paths{QStringLiteral(":/logo_256.argb"), QStringLiteral(":/logo_20.argb"), QStringLiteral(":/HR17/0.argb")};
         QRegularExpression url(QStringLiteral("url\\((:/[^)]+)\\)"));
         for (auto it = url.globalMatch(sheet); it.hasNext();)
             paths << it.next().captured(1);
