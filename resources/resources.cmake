@@ -7,7 +7,9 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Svg)
 set(AIRLINK_RES_DIR ${CMAKE_SOURCE_DIR}/resources)
 set(AIRLINK_ART_DIR ${CMAKE_CURRENT_BINARY_DIR}/artwork)
 
-add_executable(airlink-artwork ${AIRLINK_RES_DIR}/artwork/main.cpp)
+add_executable(airlink-artwork ${AIRLINK_RES_DIR}/artwork/main.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/widgets/ArgbImageHandler.cpp)
+target_include_directories(airlink-artwork PRIVATE ${CMAKE_SOURCE_DIR}/src/ui/widgets)
 target_link_libraries(airlink-artwork PRIVATE Qt5::Svg Qt5::Gui)
 set_target_properties(airlink-artwork PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 airlink_warnings(airlink-artwork)
@@ -15,19 +17,21 @@ airlink_warnings(airlink-artwork)
 set(airlink_art_outputs "")
 set(airlink_qrc_files "")
 
-# An icon in three states, from FOLDER/NAME.svg: FOLDER/NAME.png, NAME_disabled.png, NAME_pressed.png.
+# The pictures are stored decoded (.argb, read by the program's built-in format plugin), so
+# showing them loads none of the installed image format plugins.
+# An icon in three states, from FOLDER/NAME.svg: FOLDER/NAME.argb, NAME_disabled.argb, NAME_pressed.argb.
 macro(airlink_icon folder name size)
   set(_src ${AIRLINK_RES_DIR}/${folder}/${name}.svg)
   set(_prefix ${AIRLINK_ART_DIR}/${folder}/${name})
   add_custom_command(
-    OUTPUT ${_prefix}.png ${_prefix}_disabled.png ${_prefix}_pressed.png
+    OUTPUT ${_prefix}.argb ${_prefix}_disabled.argb ${_prefix}_pressed.argb
     COMMAND ${CMAKE_COMMAND} -E make_directory ${AIRLINK_ART_DIR}/${folder}
     COMMAND airlink-artwork icon ${_src} ${_prefix} ${size}
     DEPENDS airlink-artwork ${_src}
     VERBATIM)
   foreach(_state "" "_disabled" "_pressed")
-    list(APPEND airlink_art_outputs ${_prefix}${_state}.png)
-    string(APPEND airlink_qrc_files "    <file alias=\"${folder}/${name}${_state}.png\">${_prefix}${_state}.png</file>\n")
+    list(APPEND airlink_art_outputs ${_prefix}${_state}.argb)
+    string(APPEND airlink_qrc_files "    <file alias=\"${folder}/${name}${_state}.argb\">${_prefix}${_state}.argb</file>\n")
   endforeach()
 endmacro()
 
@@ -72,7 +76,9 @@ foreach(name spinUp spinDown)
   airlink_icon(style ${name} 10)
 endforeach()
 
-airlink_picture(logo_256.png 256 logo.svg)
+airlink_picture(logo_256.argb 256 logo.svg)
+# The title rows' icon, drawn at its size: scaling the large logo down costs every window.
+airlink_picture(logo_20.argb 20 logo.svg)
 
 # One picture per device type, in the folder of the model key.
 set(_roles host relay end sleep)
@@ -84,7 +90,7 @@ foreach(model HR17 TQV30S TQV700 TQV701)
   math(EXPR _last "${_count} - 1")
   foreach(index RANGE ${_last})
     list(GET _roles ${index} _role)
-    airlink_picture(${model}/${index}.png 80 devices/${model}.svg devices/${_role}.svg)
+    airlink_picture(${model}/${index}.argb 80 devices/${model}.svg devices/${_role}.svg)
   endforeach()
 endforeach()
 

@@ -1,12 +1,16 @@
 // Renders the program's pictures from the SVG sources in resources/ at build time.
 //
 //   airlink-artwork icon SOURCE.svg OUTPUT_PREFIX SIZE
-//       writes PREFIX.png, PREFIX_disabled.png and PREFIX_pressed.png. The sources draw with
+//       writes PREFIX.argb, PREFIX_disabled.argb and PREFIX_pressed.argb (decoded pixels, see
+//       ArgbImageHandler). The sources draw with
 //       two inks, #4a4a4a and #709918; the disabled image greys both, the pressed image is
 //       white (the style sheet puts pressed tool buttons on the accent colour, so white parts
 //       of the source, which act as cut-outs, take that colour).
-//   airlink-artwork picture OUTPUT.png SIZE SOURCE.svg [SOURCE.svg ...]
-//       draws the sources on top of each other into one picture.
+//   airlink-artwork picture OUTPUT SIZE SOURCE.svg [SOURCE.svg ...]
+//       draws the sources on top of each other into one picture: OUTPUT.argb, or a PNG for
+//       the desktop's icons.
+
+#include "ArgbImageHandler.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -46,7 +50,16 @@ bool draw(QPainter &painter, const QByteArray &svg, int size, const QString &nam
 
 bool save(const QImage &image, const QString &path)
 {
-    if (!image.save(path, "PNG")) {
+    bool saved = false;
+    if (path.endsWith(QLatin1String(".argb"))) {
+        QFile file(path);
+        ArgbImageHandler handler;
+        handler.setDevice(&file);
+        saved = file.open(QIODevice::WriteOnly) && handler.write(image) && file.flush();
+    } else {
+        saved = image.save(path, "PNG");
+    }
+    if (!saved) {
         std::fprintf(stderr, "airlink-artwork: cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -86,7 +99,7 @@ bool renderIcon(const QString &source, const QString &prefix, int size)
         painter.setRenderHint(QPainter::Antialiasing);
         const bool drawn = draw(painter, variant, size, source);
         painter.end();
-        if (!drawn || !save(image, prefix + QLatin1String(state.suffix) + QStringLiteral(".png")))
+        if (!drawn || !save(image, prefix + QLatin1String(state.suffix) + QStringLiteral(".argb")))
             return false;
     }
     return true;
@@ -109,7 +122,7 @@ bool renderPicture(const QString &output, int size, const QStringList &sources)
 int usage()
 {
     std::fprintf(stderr, "usage: airlink-artwork icon SOURCE.svg OUTPUT_PREFIX SIZE\n"
-                         "       airlink-artwork picture OUTPUT.png SIZE SOURCE.svg...\n");
+                         "       airlink-artwork picture OUTPUT.argb|OUTPUT.png SIZE SOURCE.svg...\n");
     return 2;
 }
 

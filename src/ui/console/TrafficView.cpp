@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 
 namespace {
 // Characters of decoded text in one paragraph, about the width of a hex paragraph.
@@ -34,6 +35,11 @@ TrafficView::TrafficView(QWidget *parent)
     setReadOnly(true);
     document()->setUndoRedoEnabled(false);
     document()->setMaximumBlockCount(MaxParagraphs);
+    // Every record starts with its time and tag, which make a paragraph left-to-right anyway;
+    // saying so spares the layout a scan of each paragraph for its direction.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    document()->setDefaultTextOption(option);
     linkFormat.setAnchor(true);
     linkFormat.setForeground(QColor(QStringLiteral("#709918")));
     linkFormat.setFontWeight(QFont::DemiBold);
@@ -45,12 +51,28 @@ TrafficView::TrafficView(QWidget *parent)
 
 QString TrafficView::linePrefix(const SerialData &record)
 {
-    QString tag;
+    QString prefix;
+    prefix.reserve(16);
+    // "hh:mm:ss.zzz", put together by hand: the console writes thousands of these a second.
+    const QTime &time = record.time;
+    if (time.isValid()) {
+        const auto digits = [&prefix](int value, int width) {
+            for (int unit = width == 3 ? 100 : 10; unit > 0; unit /= 10)
+                prefix += QLatin1Char(char('0' + value / unit % 10));
+        };
+        digits(time.hour(), 2);
+        prefix += QLatin1Char(':');
+        digits(time.minute(), 2);
+        prefix += QLatin1Char(':');
+        digits(time.second(), 2);
+        prefix += QLatin1Char('.');
+        digits(time.msec(), 3);
+    }
     if (record.direction == SerialData::Sent)
-        tag = QStringLiteral("[发送]：");
+        prefix += QStringLiteral("[发送]：");
     else if (record.direction == SerialData::Received)
-        tag = QStringLiteral("[接收]：");
-    return record.time.toString(QStringLiteral("hh:mm:ss.zzz")) + tag;
+        prefix += QStringLiteral("[接收]：");
+    return prefix;
 }
 
 QString TrafficView::bodyText(const QByteArray &data, bool hex)
@@ -129,10 +151,11 @@ void TrafficView::insertParagraphs(const std::deque<Paragraph> &paragraphs)
         if (!first)
             cursor.insertBlock();
         first = false;
-        cursor.insertText(paragraph.prefix, plainFormat);
         if (paragraph.href.isEmpty()) {
-            cursor.insertText(paragraph.body, plainFormat);
+            // One piece of text: the document splits and formats each insert on its own.
+            cursor.insertText(paragraph.prefix + paragraph.body, plainFormat);
         } else {
+            cursor.insertText(paragraph.prefix, plainFormat);
             QTextCharFormat format = linkFormat;
             format.setAnchorHref(paragraph.href);
             cursor.insertText(paragraph.body, format);

@@ -10,7 +10,7 @@
 #include "SerialData.h"
 
 // A read-only view of serial traffic that holds at most a fixed number of paragraphs.
-// Records are collected and appended together a few times a second, so a full line costs one
+// Records are collected and appended together ten times a second, so a full line costs one
 // layout per batch instead of one per record; the oldest paragraphs leave in one cut.
 // Long records are broken into paragraphs of a bounded width. In the frame view each frame is
 // a link to its own hex text; since the document keeps a character format per link target for
@@ -27,7 +27,7 @@ public:
     static constexpr int MaxParagraphs = 1000;
     // Bytes of a record shown in one paragraph; the rest continues in the next ones.
     static constexpr int ParagraphBytes = 128;
-    static constexpr int BatchIntervalMs = 50;
+    static constexpr int BatchIntervalMs = 100;
 
     // Queues one record; it is shown with the next batch.
     void appendRecord(const SerialData &record, Display display);

@@ -35,7 +35,7 @@ void ListItemWidget::setImage(const QVariant &product, int number)
 {
     shownProduct = product;
     shownNumber = number;
-    const QPixmap picture(QStringLiteral(":%1/%2.png").arg(product.toString()).arg(number));
+    const QPixmap picture(QStringLiteral(":%1/%2.argb").arg(product.toString()).arg(number));
     if (picture.isNull())
         m_image->clear();
     else

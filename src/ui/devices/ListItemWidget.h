@@ -14,7 +14,7 @@ public:
     ListItemWidget(const QVariant &product, const QByteArray &deviceType, const QString &text,
                    QWidget *parent = nullptr);
 
-    // Shows ":<model key>/<number>.png"; models without pictures leave the label empty.
+    // Shows ":<model key>/<number>.argb"; models without pictures leave the label empty.
     void setImage(const QVariant &product, int number);
     // Shows another row: picture from the first device-type byte (signed), text as rich text.
     // Unchanged parts are kept, so a widget reused for many rows re-lays out only what differs.

@@ -13,7 +13,7 @@ DlgInfo::DlgInfo(QWidget *parent)
     ui->setupUi(centerWidget());
     setTitle(QStringLiteral("关于"));
 
-    const QPixmap logo(QStringLiteral(":/logo_256.png"));
+    const QPixmap logo(QStringLiteral(":/logo_256.argb"));
     if (!logo.isNull())
         ui->icon->setPixmap(logo.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else

@@ -31,9 +31,9 @@
 
 namespace {
 const char DisconnectLook[] =
-    "QToolButton{image: url(:/toolButton/disconnectSerial.png);}"
-    "QToolButton:disabled {image: url(:/toolButton/disconnectSerial_disabled.png);}"
-    "QToolButton:pressed {image: url(:/toolButton/disconnectSerial_pressed.png);}";
+    "QToolButton{image: url(:/toolButton/disconnectSerial.argb);}"
+    "QToolButton:disabled {image: url(:/toolButton/disconnectSerial_disabled.argb);}"
+    "QToolButton:pressed {image: url(:/toolButton/disconnectSerial_pressed.argb);}";
 // How often a lost port is looked for.
 constexpr int ReturnWatchMs = 500;
 // A device file that has just come back may not be ready yet (its permissions are set a moment

@@ -94,8 +94,8 @@ DialogSetting::DialogSetting(QWidget *parent)
     ui->portNameBox->setFocus();
 
     MStyle::initResources();
-    QIcon refreshIcon(QStringLiteral(":/toolButton/refresh.png"));
-    refreshIcon.addFile(QStringLiteral(":/toolButton/refresh_disabled.png"), QSize(), QIcon::Disabled);
+    QIcon refreshIcon(QStringLiteral(":/toolButton/refresh.argb"));
+    refreshIcon.addFile(QStringLiteral(":/toolButton/refresh_disabled.argb"), QSize(), QIcon::Disabled);
     ui->refresh->setIcon(refreshIcon);
     ui->refresh->setIconSize(QSize(16, 16));
 

@@ -2,8 +2,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QStyleFactory>
+#include <QtPlugin>
+
+// The pictures of the resources are read by the built-in format plugin; linked in with the
+// resources, since whoever shows them registers those here.
+Q_IMPORT_PLUGIN(ArgbImagePlugin)
 
 // The resources live in this static library; the linker keeps them only when referenced.
 static void registerResources()
@@ -77,4 +85,38 @@ void MStyle::polish(QPalette &palette)
         for (const RoleColour &entry : colours)
             palette.setBrush(group, entry.role, QBrush(QColor(entry.colour)));
     }
+}
+
+QIcon MStyle::standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const
+{
+    if (which == SP_ToolBarHorizontalExtensionButton)
+        return extensionIcon(Qt::Horizontal);
+    if (which == SP_ToolBarVerticalExtensionButton)
+        return extensionIcon(Qt::Vertical);
+    return QProxyStyle::standardIcon(which, option, widget);
+}
+
+// A double chevron pointing where the hidden entries are: right, or down.
+QIcon MStyle::extensionIcon(Qt::Orientation orientation)
+{
+    QIcon icon;
+    for (int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0x4a, 0x4a, 0x4a), size / 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (orientation == Qt::Vertical) {
+            painter.translate(size, 0);
+            painter.rotate(90);
+        }
+        const double u = size / 16.0;
+        for (double x : {4.0, 8.5}) {
+            const QPointF chevron[] = {{x * u, 4 * u}, {(x + 3.5) * u, 8 * u}, {x * u, 12 * u}};
+            painter.drawPolyline(chevron, 3);
+        }
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

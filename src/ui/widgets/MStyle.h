@@ -23,4 +23,10 @@ public:
     void polish(QApplication *app) override;
     void polish(QPalette &palette) override;
     using QProxyStyle::polish;
+
+    // The menu bar's overflow arrow is drawn here: the base style reads it from image files
+    // whose format probe loads every image plugin of the system on the first window.
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override;
+    static QIcon extensionIcon(Qt::Orientation orientation);
 };

@@ -42,7 +42,7 @@ TitleBar::TitleBar(QWidget *parent)
     connect(maxButton, &QToolButton::clicked, this, &TitleBar::maxClicked);
     connect(closeButton, &QToolButton::clicked, this, &TitleBar::closeClicked);
 
-    setIcon(QStringLiteral(":/logo_256.png"));
+    setIcon(QStringLiteral(":/logo_20.argb"));
     setTitle(QCoreApplication::applicationName());
 }
 
@@ -74,8 +74,9 @@ void TitleBar::addMenu(QMenu *menu)
 void TitleBar::setIcon(const QString &path)
 {
     const QPixmap picture(path);
-    icon->setPixmap(picture.isNull() ? picture
-                                     : picture.scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon->setPixmap(picture.isNull() || picture.size() == QSize(20, 20)
+                        ? picture
+                        : picture.scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TitleBar::slotWindowStateChanged(Qt::WindowStates state)

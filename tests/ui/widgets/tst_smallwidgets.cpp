@@ -207,11 +207,11 @@ private slots:
         for (const QString &name : required) {
             QVERIFY2(names.contains(name), qPrintable(name));
             for (const char *state : {"", "_disabled", "_pressed"})
-                QVERIFY(QFile::exists(QStringLiteral(":/toolButton/%1%2.png").arg(name, QLatin1String(state))));
+                QVERIFY(QFile::exists(QStringLiteral(":/toolButton/%1%2.argb").arg(name, QLatin1String(state))));
         }
         // The disconnect look is set by the device list itself, from the same folder.
         for (const char *state : {"", "_disabled", "_pressed"})
-            QVERIFY(QFile::exists(QStringLiteral(":/toolButton/disconnectSerial%1.png").arg(QLatin1String(state))));
+            QVERIFY(QFile::exists(QStringLiteral(":/toolButton/disconnectSerial%1.argb").arg(QLatin1String(state))));
     }
 
     void devicePictures_data()
@@ -230,12 +230,12 @@ private slots:
         QFETCH(int, count);
         MStyle style;
         for (int i = 0; i < count; ++i) {
-            const QImage picture(QStringLiteral(":/%1/%2.png").arg(model).arg(i));
+            const QImage picture(QStringLiteral(":/%1/%2.argb").arg(model).arg(i));
             QVERIFY(!picture.isNull());
             QCOMPARE(picture.size(), QSize(80, 80));
         }
-        QVERIFY(!QFile::exists(QStringLiteral(":/%1/%2.png").arg(model).arg(count)));
-        QCOMPARE(QImage(QStringLiteral(":/logo_256.png")).size(), QSize(256, 256));
+        QVERIFY(!QFile::exists(QStringLiteral(":/%1/%2.argb").arg(model).arg(count)));
+        QCOMPARE(QImage(QStringLiteral(":/logo_256.argb")).size(), QSize(256, 256));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <qwt_scale_widget.h>
 #include <qwt_curve_fitter.h>
 
+#include <QLayout>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
@@ -95,9 +96,13 @@ void ChannelPlot::addNetworks(const QVector<ScanResult> &results)
     const int topBefore = yTop;
     const bool wasAuto = autoReplot();
     setAutoReplot(false);
+    // Every new legend entry chains all entries for the keyboard once more; entries without
+    // focus leave that cheap, and the chain is made once for the batch at the end.
+    setLegendFocus(Qt::NoFocus);
     QList<QwtPlotCurve *> added;
     for (const ScanResult &result : results)
         added.append(attachNetwork(result));
+    setLegendFocus(Qt::TabFocus);
     setAutoReplot(wasAuto);
     if (legendWidget->isHidden())
         legendWidget->show();
@@ -143,7 +148,6 @@ QwtPlotCurve *ChannelPlot::attachNetwork(const ScanResult &result)
     curve->setPen(QColor(colourAt(curveCount)), 2, Qt::SolidLine);
     ++curveCount;
     curve->setAxes(QwtPlot::xBottom, QwtPlot::yLeft);
-    curve->attach(this);
 
     // Qwt 6.1's natural cubic spline turns the three points into a smooth hump.
     auto *fitter = new QwtSplineCurveFitter;
@@ -155,6 +159,8 @@ QwtPlotCurve *ChannelPlot::attachNetwork(const ScanResult &result)
     curve->setSamples(QVector<QPointF>{{channel - PeakHalfWidth, Floor},
                                        {channel, double(result.rssi)},
                                        {channel + PeakHalfWidth, Floor}});
+    // Attached when complete: every change of an attached curve updates its legend entry.
+    curve->attach(this);
 
     while (yTop < result.rssi)
         yTop += TopStep;
@@ -163,6 +169,23 @@ QwtPlotCurve *ChannelPlot::attachNetwork(const ScanResult &result)
     if (auto *label = qobject_cast<QwtLegendLabel *>(legendWidget->legendWidget(itemToInfo(curve))))
         label->setChecked(true);
     return curve;
+}
+
+void ChannelPlot::setLegendFocus(Qt::FocusPolicy policy)
+{
+    QLayout *entries = legendWidget->contentsWidget()->layout();
+    if (!entries)
+        return;
+    QWidget *previous = nullptr;
+    for (int i = 0; i < entries->count(); ++i) {
+        QWidget *entry = entries->itemAt(i)->widget();
+        if (!entry)
+            continue;
+        entry->setFocusPolicy(policy);
+        if (policy != Qt::NoFocus && previous)
+            QWidget::setTabOrder(previous, entry);
+        previous = entry;
+    }
 }
 
 void ChannelPlot::clearCurves()

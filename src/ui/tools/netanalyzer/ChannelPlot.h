@@ -45,6 +45,8 @@ public slots:
 private:
     QwtPlotCurve *attachNetwork(const ScanResult &result);
     bool paintOnto(const QList<QwtPlotCurve *> &curves);
+    // Gives every legend entry the focus policy; with focus, chains them in their order.
+    void setLegendFocus(Qt::FocusPolicy policy);
 
     int curveCount = 0;
     int yTop = -50;

@@ -54,6 +54,7 @@ private slots:
     void neighboursGetDistantColours();
     void batchRepaintsOnce_data();
     void batchRepaintsOnce();
+    void legendKeyboardOrder();
     void yAxisTopSteps_data();
     void yAxisTopSteps();
     void trackerListsStrongestFirst();
@@ -166,6 +167,30 @@ void TestChannelPlot::batchRepaintsOnce()
     const QList<QWidget *> labels = legend->legendWidgets(plot.itemToInfo(curveAt(plot, count - 1)));
     QCOMPARE(labels.size(), 1);
     QVERIFY(qobject_cast<QwtLegendLabel *>(labels.first())->isChecked());
+}
+
+// Batches or single peaks, the legend entries are reached with Tab in the order of the peaks.
+void TestChannelPlot::legendKeyboardOrder()
+{
+    ChannelPlot plot;
+    QVector<ScanResult> first, second;
+    for (int i = 0; i < 5; ++i)
+        first.append(network(i, 11 + i, -70));
+    for (int i = 5; i < 9; ++i)
+        second.append(network(i, 11 + i, -70));
+    plot.addNetworks(first);
+    plot.addNetwork(network(0x100, 20, -60));
+    plot.addNetworks(second);
+    auto *legend = qobject_cast<QwtLegend *>(plot.legend());
+    QList<QWidget *> labels;
+    for (QwtPlotItem *curve : plot.itemList(QwtPlotItem::Rtti_PlotCurve))
+        labels << legend->legendWidget(plot.itemToInfo(curve));
+    QCOMPARE(labels.size(), 10);
+    for (int i = 0; i < labels.size(); ++i) {
+        QCOMPARE(labels.at(i)->focusPolicy(), Qt::TabFocus);
+        if (i > 0)
+            QCOMPARE(labels.at(i - 1)->nextInFocusChain(), labels.at(i));
+    }
 }
 
 void TestChannelPlot::yAxisTopSteps_data()
