@@ -5,7 +5,7 @@ _airlink_cli()
     _init_completion || return
 
     local commands="info search get set export import upgrade linktest scan send monitor ports help"
-    local global="--port --baud --timeout --password --quiet --help --version"
+    local global="--port --baud --timeout --password --lang --quiet --help --version"
 
     case $prev in
         --port)
@@ -27,13 +27,17 @@ _airlink_cli()
             COMPREPLY=($(compgen -W "rssi echo" -- "$cur"))
             return
             ;;
+        --lang)
+            COMPREPLY=($(compgen -W "zh en auto" -- "$cur"))
+            return
+            ;;
     esac
 
     # The command is the first word that is neither an option nor an option's value.
     local i command=""
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --port | --baud | --timeout | --password) ((i++)) ;;
+            --port | --baud | --timeout | --password | --lang) ((i++)) ;;
             -*) ;;
             *) command=${words[i]}; break ;;
         esac
@@ -61,7 +65,7 @@ _airlink_cli()
             ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$options --help --quiet" -- "$cur"))
+        COMPREPLY=($(compgen -W "$options --help --quiet --lang" -- "$cur"))
     else
         case $command in
             export | import | upgrade) _filedir ;;

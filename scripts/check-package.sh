@@ -28,6 +28,7 @@ for path in /usr/bin/AirlinkPanel /usr/bin/airlink-cli /usr/bin/airlink-sim /usr
     /usr/share/icons/hicolor/48x48/apps/airlinkpanel.png \
     /usr/share/icons/hicolor/256x256/apps/airlinkpanel.png \
     /usr/share/man/man1/airlink-cli.1.gz /usr/share/man/man1/airlink-sim.1.gz /usr/share/man/man1/airlink-frame.1.gz \
+    /usr/share/man/en/man1/airlink-cli.1.gz \
     /usr/share/bash-completion/completions/airlink-cli \
     /usr/lib/udev/rules.d/70-airlinkpanel.rules \
     /usr/share/doc/airlinkpanel/copyright; do
@@ -51,6 +52,10 @@ dpkg -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/org.airlinkpanel.AirlinkPanel.desktop"
 appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/org.airlinkpanel.AirlinkPanel.metainfo.xml"
 zcat "$work/root/usr/share/man/man1/airlink-cli.1.gz" | grep -q '^\.SH "\?EXIT STATUS' || fail "airlink-cli.1 has no exit status"
+zcat "$work/root/usr/share/man/man1/airlink-cli.1.gz" | grep -q '用法' || fail "airlink-cli.1 is not the Chinese page"
+if zcat "$work/root/usr/share/man/en/man1/airlink-cli.1.gz" | LC_ALL=C.UTF-8 grep -P '\p{Han}'; then
+  fail "the English airlink-cli.1 has Chinese text"
+fi
 bash -n "$work/root/usr/share/bash-completion/completions/airlink-cli"
 
 echo "== the installed layout, unpacked into $work/root"

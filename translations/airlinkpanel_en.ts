@@ -36,6 +36,397 @@
     </message>
 </context>
 <context>
+    <name>CliOptions</name>
+    <message>
+        <source>%1 应为 zh、en 或 auto：%2</source>
+        <translation>%1 must be zh, en or auto: %2</translation>
+    </message>
+    <message>
+        <source>读本地或远程模块的基本属性</source>
+        <translation>read the basic properties of the local or a remote module</translation>
+    </message>
+    <message>
+        <source>搜索远程模块</source>
+        <translation>search for remote modules</translation>
+    </message>
+    <message>
+        <source>读属性</source>
+        <translation>read properties</translation>
+    </message>
+    <message>
+        <source>写属性</source>
+        <translation>write properties</translation>
+    </message>
+    <message>
+        <source>导出模块设置为配置文件</source>
+        <translation>export a module&apos;s settings as a profile</translation>
+    </message>
+    <message>
+        <source>从配置文件写入模块设置</source>
+        <translation>write a module&apos;s settings from a profile</translation>
+    </message>
+    <message>
+        <source>固件升级</source>
+        <translation>firmware upgrade</translation>
+    </message>
+    <message>
+        <source>链路测试</source>
+        <translation>link test</translation>
+    </message>
+    <message>
+        <source>信道扫描</source>
+        <translation>channel scan</translation>
+    </message>
+    <message>
+        <source>发送一帧</source>
+        <translation>send one frame</translation>
+    </message>
+    <message>
+        <source>显示收到的帧</source>
+        <translation>show the frames received</translation>
+    </message>
+    <message>
+        <source>列出串口（路径、描述、USB 标识、by-id 链接、是否被占用）</source>
+        <translation>list the serial ports (path, description, USB identity, by-id link, busy)</translation>
+    </message>
+    <message>
+        <source>%1 需要一个值</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>--baud 需要正整数：%1</source>
+        <translation>--baud needs a positive whole number: %1</translation>
+    </message>
+    <message>
+        <source>--timeout 需要正整数（毫秒）：%1</source>
+        <translation>--timeout needs a positive whole number (milliseconds): %1</translation>
+    </message>
+    <message>
+        <source>未知选项：%1</source>
+        <translation>unknown option: %1</translation>
+    </message>
+    <message>
+        <source>未知命令：%1</source>
+        <translation>unknown command: %1</translation>
+    </message>
+    <message>
+        <source>%1 没有选项 %2</source>
+        <translation>%1 has no option %2</translation>
+    </message>
+    <message>
+        <source>缺少命令</source>
+        <translation>no command given</translation>
+    </message>
+    <message>
+        <source>--%1 需要 %2~%3 的整数：%4</source>
+        <translation>--%1 needs a whole number from %2 to %3: %4</translation>
+    </message>
+    <message>
+        <source>用法：airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT] [--lang zh|en|auto] [--quiet] 命令 …
+      airlink-cli help [命令] | --help | --version
+</source>
+        <translation>Usage: airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT] [--lang zh|en|auto] [--quiet] COMMAND …
+       airlink-cli help [COMMAND] | --help | --version
+</translation>
+    </message>
+    <message>
+        <source>端口：--port PATH，否则取环境变量 AIRLINK_PORT，否则取 ~/.config/airlinkpanel/settings.ini
+（窗口程序上次连接的端口）。都没有时不打开任何端口；airlink-cli ports 列出系统的串口。
+</source>
+        <translation>Port: --port PATH, else the environment variable AIRLINK_PORT, else ~/.config/airlinkpanel/settings.ini
+(the port the window program last connected to). With none of them no port is opened; airlink-cli ports
+lists the system&apos;s serial ports.
+</translation>
+    </message>
+    <message>
+        <source>语言：--lang zh|en|auto，否则取环境变量 AIRLINK_LANG，否则取窗口程序的语言设置，否则随系统语言。
+</source>
+        <translation>Language: --lang zh|en|auto, else the environment variable AIRLINK_LANG, else the window program&apos;s
+language setting, else the system&apos;s language.
+</translation>
+    </message>
+    <message>
+        <source>命令：
+</source>
+        <translation>Commands:
+</translation>
+    </message>
+    <message>
+        <source>每个命令的用法：airlink-cli help 命令（或 airlink-cli 命令 --help）
+</source>
+        <translation>Usage of a command: airlink-cli help COMMAND (or airlink-cli COMMAND --help)
+</translation>
+    </message>
+    <message>
+        <source>输出：标准输出每行一个 JSON 对象；消息写到标准错误。
+</source>
+        <translation>Output: one JSON object per line on standard output; messages go to standard error.
+</translation>
+    </message>
+    <message>
+        <source>退出码：0 成功；1 模块拒绝、没有应答或端口打不开；2 用法或输入错误（包括没有指定端口）。
+</source>
+        <translation>Exit status: 0 success; 1 the module refused or did not answer, or the port did not open;
+2 bad usage or input (including no port named).
+</translation>
+    </message>
+    <message>
+        <source>环境变量：AIRLINK_PORT 默认端口；AIRLINK_LANG 语言；AIRLINKPANEL_CONFIGURE 型号数据目录。
+</source>
+        <translation>Environment: AIRLINK_PORT the default port; AIRLINK_LANG the language; AIRLINKPANEL_CONFIGURE the model data folder.
+</translation>
+    </message>
+    <message>
+        <source>读基本属性（0x0f），输出一个 JSON 对象。SHORT 为远程模块短地址（十六进制，如 12 34）。</source>
+        <translation>Reads the basic properties (0x0f) and prints one JSON object. SHORT is a remote module&apos;s short address (hex, such as 12 34).</translation>
+    </message>
+    <message>
+        <source>搜索远程模块 N 秒（默认 5，至少 5），每找到一个输出一个 JSON 对象。</source>
+        <translation>Searches for remote modules for N seconds (default 5, at least 5) and prints one JSON object for each one found.</translation>
+    </message>
+    <message>
+        <source>读属性；不给 CMD 时读全部可读属性。CMD 为命令码（如 0x20）或命令名。</source>
+        <translation>Reads properties; without CMD, every readable one. CMD is a command code (such as 0x20) or a command name.</translation>
+    </message>
+    <message>
+        <source>按属性表的规则检查后写入；下拉项可写序号或文字。需要登陆的型号用 --password。</source>
+        <translation>Writes after checking the values with the rules of the property table; a list item may be given by its number or its text. Models that need a login take --password.</translation>
+    </message>
+    <message>
+        <source>把模块设置导出为配置文件（JSON）；不给 FILE 时写到标准输出。</source>
+        <translation>Exports the module&apos;s settings as a profile (JSON); without FILE, to standard output.</translation>
+    </message>
+    <message>
+        <source>只写入与模块不同的设置；拒绝其他型号的配置文件。</source>
+        <translation>Writes only the settings that differ from the module&apos;s; refuses a profile of another model.</translation>
+    </message>
+    <message>
+        <source>固件升级，从模块要求的块继续；Ctrl-C 发送结束命令（3）后退出。</source>
+        <translation>Firmware upgrade, going on from the chunk the module asks for; Ctrl-C sends the end command (3), then quits.</translation>
+    </message>
+    <message>
+        <source>每帧输出一个 JSON 对象，最后输出统计。</source>
+        <translation>Prints one JSON object per frame, then the statistics.</translation>
+    </message>
+    <message>
+        <source>信道扫描；LIST 如 11,15,20-26（默认全部）；每个网络输出一个 JSON 对象。</source>
+        <translation>Channel scan; LIST such as 11,15,20-26 (default: all); prints one JSON object per network.</translation>
+    </message>
+    <message>
+        <source>发送一帧（缺校验和时补上），输出收到的帧。</source>
+        <translation>Sends one frame (adding the checksum when it is missing) and prints the frames received.</translation>
+    </message>
+    <message>
+        <source>输出收到的帧，直到 N 秒或 Ctrl-C。</source>
+        <translation>Prints the frames received, for N seconds or until Ctrl-C.</translation>
+    </message>
+    <message>
+        <source>每个串口输出一个 JSON 对象：path、name、description、manufacturer、vendorId、productId、serialNumber、byId（/dev/serial/by-id 链接）、busy（被其他程序占用）。用 --port 给出的路径也列出。</source>
+        <translation>Prints one JSON object per serial port: path, name, description, manufacturer, vendorId, productId, serialNumber, byId (the /dev/serial/by-id link), busy (held by another program). A path given with --port is listed too.</translation>
+    </message>
+    <message>
+        <source>airlink-cli --help 列出命令和选项；airlink-cli help 命令 给出一个命令的用法。</source>
+        <translation>airlink-cli --help lists the commands and options; airlink-cli help COMMAND gives the usage of one command.</translation>
+    </message>
+</context>
+<context>
+    <name>CliProperties</name>
+    <message>
+        <source>读取</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>命令%1是只读的</source>
+        <translation>command %1 is read-only</translation>
+    </message>
+    <message>
+        <source>命令%1需要%2个值（%3），给了%4个</source>
+        <translation>command %1 needs %2 value(s) (%3), %4 given</translation>
+    </message>
+    <message>
+        <source>命令%1：%2</source>
+        <translation>command %1: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <comment>between the rules of one value on a line</comment>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>set 需要 CMD=VALUE</source>
+        <translation>set needs CMD=VALUE</translation>
+    </message>
+    <message>
+        <source>应为 CMD=VALUE[,VALUE…]：%1</source>
+        <translation>expected CMD=VALUE[,VALUE…]: %1</translation>
+    </message>
+    <message>
+        <source>export 只接受一个文件</source>
+        <translation>export takes one file only</translation>
+    </message>
+    <message>
+        <source>写%1失败：%2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>import 需要一个配置文件</source>
+        <translation>import needs a profile</translation>
+    </message>
+    <message>
+        <source>打开%1失败：%2</source>
+        <translation>cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>%1过大：配置文件最多%2 MB</source>
+        <translation>%1 is too large: a profile is at most %2 MB</translation>
+    </message>
+    <message>
+        <source>%1不是配置文件：%2</source>
+        <translation>%1 is not a profile: %2</translation>
+    </message>
+    <message>
+        <source>%1是%2型号的配置，模块是%3</source>
+        <translation>%1 is a profile of model %2, the module is %3</translation>
+    </message>
+    <message>
+        <source>%1：&quot;values&quot;应为对象（命令 → 值数组）</source>
+        <translation>%1: &quot;values&quot; must be an object (command → array of values)</translation>
+    </message>
+    <message>
+        <source>%1：缺少&quot;values&quot;（命令 → 值数组）</source>
+        <translation>%1: &quot;values&quot; is missing (command → array of values)</translation>
+    </message>
+    <message>
+        <source>%1：&quot;%2&quot;和&quot;%3&quot;是同一个命令，只能给一次</source>
+        <translation>%1: &quot;%2&quot; and &quot;%3&quot; are the same command; give it once</translation>
+    </message>
+    <message>
+        <source>%1：命令%2的值应为数组</source>
+        <translation>%1: the value of command %2 must be an array</translation>
+    </message>
+</context>
+<context>
+    <name>CliSession</name>
+    <message>
+        <source>没有指定端口：用 --port PATH 或环境变量 AIRLINK_PORT 指定（airlink-cli ports 列出系统的串口），或先在窗口程序里连接一次。</source>
+        <translation>no port named: name one with --port PATH or the environment variable AIRLINK_PORT (airlink-cli ports lists the system&apos;s serial ports), or connect once in the window program first.</translation>
+    </message>
+    <message>
+        <source>端口%1没有打开：系统没有回应。</source>
+        <translation>port %1 did not open: the system did not answer.</translation>
+    </message>
+    <message>
+        <source>airlink-cli ports 列出系统现有的串口。</source>
+        <translation>airlink-cli ports lists the serial ports the system has.</translation>
+    </message>
+    <message>
+        <source>不支持的型号：%1</source>
+        <translation>unsupported model: %1</translation>
+    </message>
+    <message>
+        <source>短地址应为两个字节的十六进制（如 12 34）：%1</source>
+        <translation>a short address is two bytes in hex (such as 12 34): %1</translation>
+    </message>
+    <message>
+        <source>登陆失败：密码错误</source>
+        <translation>login failed: wrong password</translation>
+    </message>
+    <message>
+        <source>模块需要登陆：用 --password 给出密码</source>
+        <translation>the module needs a login: give the password with --password</translation>
+    </message>
+    <message>
+        <source>%1型号没有命令：%2</source>
+        <translation>model %1 has no command %2</translation>
+    </message>
+</context>
+<context>
+    <name>CliTools</name>
+    <message>
+        <source>信道应为 %1~%2：%3</source>
+        <translation>a channel is %1 to %2: %3</translation>
+    </message>
+    <message>
+        <source>没有信道：%1</source>
+        <translation>no channel: %1</translation>
+    </message>
+    <message>
+        <source>upgrade 需要一个固件文件</source>
+        <translation>upgrade needs a firmware file</translation>
+    </message>
+    <message>
+        <source>--id 应为 1~%1 个字符：%2</source>
+        <translation>--id must be 1 to %1 characters: %2</translation>
+    </message>
+    <message>
+        <source>--save-addr 应为十六进制：%1</source>
+        <translation>--save-addr must be hex: %1</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>Upgrading</translation>
+    </message>
+    <message>
+        <source>升级已中断</source>
+        <translation>upgrade interrupted</translation>
+    </message>
+    <message>
+        <source>linktest 需要 --address SHORT</source>
+        <translation>linktest needs --address SHORT</translation>
+    </message>
+    <message>
+        <source>--mode 应为 rssi 或 echo：%1</source>
+        <translation>--mode must be rssi or echo: %1</translation>
+    </message>
+    <message>
+        <source>--data 应为十六进制：%1</source>
+        <translation>--data must be hex: %1</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Testing</translation>
+    </message>
+    <message>
+        <source>扫描</source>
+        <translation>Scanning</translation>
+    </message>
+    <message>
+        <source>扫描已中断</source>
+        <translation>scan interrupted</translation>
+    </message>
+</context>
+<context>
+    <name>CliTraffic</name>
+    <message>
+        <source>搜索</source>
+        <translation>Searching</translation>
+    </message>
+    <message>
+        <source>搜索到的设备已达上限%1个，搜索已停止。</source>
+        <translation>the search found the limit of %1 devices and has stopped.</translation>
+    </message>
+    <message>
+        <source>send 需要一帧的十六进制</source>
+        <translation>send needs a frame in hex</translation>
+    </message>
+    <message>
+        <source>不是十六进制：%1</source>
+        <translation>not hex: %1</translation>
+    </message>
+    <message>
+        <source>不是一帧：%1</source>
+        <translation>not a frame: %1</translation>
+    </message>
+    <message>
+        <source>命令0x%1没有应答</source>
+        <translation>command 0x%1 was not answered</translation>
+    </message>
+</context>
+<context>
     <name>DeviceListWidget</name>
     <message>
         <source>Form</source>

@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "Translation.h"
+
 namespace {
 
 // Options of each command that take a value; every other "--x" is a flag.
@@ -33,11 +35,82 @@ const QMap<QString, QStringList> &flagOptions()
     return options;
 }
 
+// Options before the command that take a value, besides --lang.
+const QStringList &sessionValueOptions()
+{
+    static const QStringList options{QStringLiteral("port"), QStringLiteral("baud"), QStringLiteral("timeout"),
+                                     QStringLiteral("password")};
+    return options;
+}
+
+// "--x" of an option that takes its value from the next argument.
+bool takesNextValue(const QString &argument)
+{
+    if (!argument.startsWith(QLatin1String("--")) || argument.contains(QLatin1Char('=')))
+        return false;
+    const QString name = argument.mid(2);
+    if (sessionValueOptions().contains(name))
+        return true;
+    for (const QStringList &options : valueOptions()) {
+        if (options.contains(name))
+            return true;
+    }
+    return false;
+}
+
+// 0 when choice is a language choice; -1 with errorText naming where it came from.
+int checkLanguage(const QString &source, const QString &choice, QString &errorText)
+{
+    if (Translation::isChoice(choice))
+        return 0;
+    errorText = CliOptions::tr("%1 应为 zh、en 或 auto：%2").arg(source, choice);
+    return -1;
+}
+
+// The commands as the usage lists them.
+struct CommandSummary {
+    const char *name;
+    const char *text;
+};
+const CommandSummary commandSummaries[] = {
+    {"info", QT_TRANSLATE_NOOP("CliOptions", "读本地或远程模块的基本属性")},
+    {"search", QT_TRANSLATE_NOOP("CliOptions", "搜索远程模块")},
+    {"get", QT_TRANSLATE_NOOP("CliOptions", "读属性")},
+    {"set", QT_TRANSLATE_NOOP("CliOptions", "写属性")},
+    {"export", QT_TRANSLATE_NOOP("CliOptions", "导出模块设置为配置文件")},
+    {"import", QT_TRANSLATE_NOOP("CliOptions", "从配置文件写入模块设置")},
+    {"upgrade", QT_TRANSLATE_NOOP("CliOptions", "固件升级")},
+    {"linktest", QT_TRANSLATE_NOOP("CliOptions", "链路测试")},
+    {"scan", QT_TRANSLATE_NOOP("CliOptions", "信道扫描")},
+    {"send", QT_TRANSLATE_NOOP("CliOptions", "发送一帧")},
+    {"monitor", QT_TRANSLATE_NOOP("CliOptions", "显示收到的帧")},
+    {"ports", QT_TRANSLATE_NOOP("CliOptions", "列出串口（路径、描述、USB 标识、by-id 链接、是否被占用）")},
+};
+
 }
 
 bool CliOptions::isCommand(const QString &name)
 {
     return valueOptions().contains(name);
+}
+
+QString CliOptions::languageChoice(const QStringList &arguments)
+{
+    QString choice;
+    bool named = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--lang")) {
+            named = true;
+            choice = arguments.value(++i);
+        } else if (argument.startsWith(QLatin1String("--lang="))) {
+            named = true;
+            choice = argument.mid(7);
+        } else if (takesNextValue(argument)) {
+            ++i;   // a value, even one that reads "--lang"
+        }
+    }
+    return named ? choice : qEnvironmentVariable("AIRLINK_LANG");
 }
 
 int CliOptions::parse(const QStringList &arguments, QString &errorText)
@@ -51,7 +124,7 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
         }
         if (argument == prefix) {
             if (i + 1 >= arguments.size()) {
-                errorText = QStringLiteral("%1 需要一个值").arg(prefix);
+                errorText = tr("%1 需要一个值").arg(prefix);
                 return false;
             }
             result = arguments.at(++i);
@@ -60,6 +133,7 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
         return false;
     };
 
+    bool languageNamed = false;
     for (; i < arguments.size() && command.isEmpty(); ++i) {
         const QString argument = arguments.at(i);
         QString text;
@@ -70,19 +144,24 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
             bool ok = false;
             baud = text.toInt(&ok);
             if (!ok || baud <= 0) {
-                errorText = QStringLiteral("--baud 需要正整数：%1").arg(text);
+                errorText = tr("--baud 需要正整数：%1").arg(text);
                 return -1;
             }
         } else if (takeValue(argument, QStringLiteral("timeout"), text)) {
             bool ok = false;
             timeout = text.toInt(&ok);
             if (!ok || timeout <= 0) {
-                errorText = QStringLiteral("--timeout 需要正整数（毫秒）：%1").arg(text);
+                errorText = tr("--timeout 需要正整数（毫秒）：%1").arg(text);
                 return -1;
             }
         } else if (takeValue(argument, QStringLiteral("password"), text)) {
             password = text;
             hasPassword = true;
+        } else if (takeValue(argument, QStringLiteral("lang"), text)) {
+            // Read ahead and installed already (languageChoice); here it is only checked.
+            languageNamed = true;
+            if (checkLanguage(QStringLiteral("--lang"), text, errorText) != 0)
+                return -1;
         } else if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q")) {
             quiet = true;
         } else if (argument == QLatin1String("--json")) {
@@ -94,10 +173,10 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
         } else if (!errorText.isEmpty()) {
             return -1;
         } else if (argument.startsWith(QLatin1String("-"))) {
-            errorText = QStringLiteral("未知选项：%1").arg(argument);
+            errorText = tr("未知选项：%1").arg(argument);
             return -1;
         } else if (!isCommand(argument)) {
-            errorText = QStringLiteral("未知命令：%1").arg(argument);
+            errorText = tr("未知命令：%1").arg(argument);
             return -1;
         } else {
             command = argument;
@@ -122,6 +201,15 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
         }
         if (argument == QLatin1String("--json"))
             continue;
+        // --lang may follow the command too, as --quiet may.
+        if (argument == QLatin1String("--lang") || argument.startsWith(QLatin1String("--lang="))) {
+            QString text;
+            languageNamed = true;
+            if (!takeValue(argument, QStringLiteral("lang"), text)
+                || checkLanguage(QStringLiteral("--lang"), text, errorText) != 0)
+                return -1;
+            continue;
+        }
         if (!argument.startsWith(QLatin1String("--")) || argument == QLatin1String("--")) {
             positional << argument;
             continue;
@@ -132,7 +220,7 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
             continue;
         }
         if (!withValue.contains(name)) {
-            errorText = QStringLiteral("%1 没有选项 %2").arg(command, argument);
+            errorText = tr("%1 没有选项 %2").arg(command, argument);
             return -1;
         }
         QString text;
@@ -146,7 +234,7 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
         command.clear();
         if (!positional.isEmpty()) {
             if (!isCommand(positional.first()) || positional.first() == QLatin1String("help")) {
-                errorText = QStringLiteral("未知命令：%1").arg(positional.first());
+                errorText = tr("未知命令：%1").arg(positional.first());
                 return -1;
             }
             command = positional.takeFirst();
@@ -154,8 +242,12 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
     }
     if (!portGiven)
         port = qEnvironmentVariable("AIRLINK_PORT");
+    const QString environmentLanguage = qEnvironmentVariable("AIRLINK_LANG");
+    if (!languageNamed && !environmentLanguage.isEmpty()
+        && checkLanguage(QStringLiteral("AIRLINK_LANG"), environmentLanguage, errorText) != 0)
+        return -1;
     if (command.isEmpty() && !help && !version) {
-        errorText = QStringLiteral("缺少命令");
+        errorText = tr("缺少命令");
         return -1;
     }
     return 0;
@@ -170,7 +262,7 @@ int CliOptions::intValue(const QString &name, int fallback, int min, int max, in
     bool ok = false;
     result = values.value(name).toInt(&ok, 0);
     if (!ok || result < min || result > max) {
-        errorText = QStringLiteral("--%1 需要 %2~%3 的整数：%4").arg(name).arg(min).arg(max).arg(values.value(name));
+        errorText = tr("--%1 需要 %2~%3 的整数：%4").arg(name).arg(min).arg(max).arg(values.value(name));
         return -1;
     }
     return 0;
@@ -178,46 +270,64 @@ int CliOptions::intValue(const QString &name, int fallback, int min, int max, in
 
 QString CliOptions::usage()
 {
-    return QStringLiteral(
-        "用法：airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT] [--quiet] 命令 …\n"
-        "      airlink-cli help [命令] | --help | --version\n"
-        "端口：--port PATH，否则取环境变量 AIRLINK_PORT，否则取 ~/.config/airlinkpanel/settings.ini\n"
-        "（窗口程序上次连接的端口）。都没有时不打开任何端口；airlink-cli ports 列出系统的串口。\n"
-        "命令：\n"
-        "  info      读本地或远程模块的基本属性\n"
-        "  search    搜索远程模块\n"
-        "  get       读属性\n"
-        "  set       写属性\n"
-        "  export    导出模块设置为配置文件\n"
-        "  import    从配置文件写入模块设置\n"
-        "  upgrade   固件升级\n"
-        "  linktest  链路测试\n"
-        "  scan      信道扫描\n"
-        "  send      发送一帧\n"
-        "  monitor   显示收到的帧\n"
-        "  ports     列出串口（路径、描述、USB 标识、by-id 链接、是否被占用）\n"
-        "每个命令的用法：airlink-cli help 命令（或 airlink-cli 命令 --help）\n"
-        "输出：标准输出每行一个 JSON 对象；消息写到标准错误。\n"
-        "退出码：0 成功；1 模块拒绝、没有应答或端口打不开；2 用法或输入错误（包括没有指定端口）。\n"
-        "环境变量：AIRLINK_PORT 默认端口；AIRLINKPANEL_CONFIGURE 型号数据目录。\n");
+    QString commands;
+    for (const CommandSummary &summary : commandSummaries)
+        commands += QStringLiteral("  %1%2\n").arg(QLatin1String(summary.name), -10).arg(tr(summary.text));
+    return tr("用法：airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT] [--lang zh|en|auto] [--quiet] 命令 …\n"
+              "      airlink-cli help [命令] | --help | --version\n")
+        + tr("端口：--port PATH，否则取环境变量 AIRLINK_PORT，否则取 ~/.config/airlinkpanel/settings.ini\n"
+             "（窗口程序上次连接的端口）。都没有时不打开任何端口；airlink-cli ports 列出系统的串口。\n")
+        + tr("语言：--lang zh|en|auto，否则取环境变量 AIRLINK_LANG，否则取窗口程序的语言设置，否则随系统语言。\n")
+        + tr("命令：\n") + commands
+        + tr("每个命令的用法：airlink-cli help 命令（或 airlink-cli 命令 --help）\n")
+        + tr("输出：标准输出每行一个 JSON 对象；消息写到标准错误。\n")
+        + tr("退出码：0 成功；1 模块拒绝、没有应答或端口打不开；2 用法或输入错误（包括没有指定端口）。\n")
+        + tr("环境变量：AIRLINK_PORT 默认端口；AIRLINK_LANG 语言；AIRLINKPANEL_CONFIGURE 型号数据目录。\n");
 }
 
 QString CliOptions::commandUsage(const QString &command)
 {
-    static const QMap<QString, QString> texts{
-        {QStringLiteral("info"), QStringLiteral("airlink-cli info [--address SHORT]\n  读基本属性（0x0f），输出一个 JSON 对象。SHORT 为远程模块短地址（十六进制，如 12 34）。\n")},
-        {QStringLiteral("search"), QStringLiteral("airlink-cli search [--seconds N]\n  搜索远程模块 N 秒（默认 5，至少 5），每找到一个输出一个 JSON 对象。\n")},
-        {QStringLiteral("get"), QStringLiteral("airlink-cli get [--address SHORT] [CMD…]\n  读属性；不给 CMD 时读全部可读属性。CMD 为命令码（如 0x20）或命令名。\n")},
-        {QStringLiteral("set"), QStringLiteral("airlink-cli set [--address SHORT] CMD=VALUE[,VALUE…]…\n  按属性表的规则检查后写入；下拉项可写序号或文字。需要登陆的型号用 --password。\n")},
-        {QStringLiteral("export"), QStringLiteral("airlink-cli export [--address SHORT] [FILE]\n  把模块设置导出为配置文件（JSON）；不给 FILE 时写到标准输出。\n")},
-        {QStringLiteral("import"), QStringLiteral("airlink-cli import [--address SHORT] FILE\n  只写入与模块不同的设置；拒绝其他型号的配置文件。\n")},
-        {QStringLiteral("upgrade"), QStringLiteral("airlink-cli upgrade FILE [--address SHORT] [--id ID] [--save-addr HEX] [--later] [--retries N]\n  固件升级，从模块要求的块继续；Ctrl-C 发送结束命令（3）后退出。\n")},
-        {QStringLiteral("linktest"), QStringLiteral("airlink-cli linktest --address SHORT [--mode rssi|echo] [--count N] [--interval MS] [--timeout MS] [--data HEX]\n  每帧输出一个 JSON 对象，最后输出统计。\n")},
-        {QStringLiteral("scan"), QStringLiteral("airlink-cli scan [--channels LIST] [--time MS]\n  信道扫描；LIST 如 11,15,20-26（默认全部）；每个网络输出一个 JSON 对象。\n")},
-        {QStringLiteral("send"), QStringLiteral("airlink-cli send HEX\n  发送一帧（缺校验和时补上），输出收到的帧。\n")},
-        {QStringLiteral("monitor"), QStringLiteral("airlink-cli monitor [--seconds N]\n  输出收到的帧，直到 N 秒或 Ctrl-C。\n")},
-        {QStringLiteral("ports"), QStringLiteral("airlink-cli ports\n  每个串口输出一个 JSON 对象：path、name、description、manufacturer、vendorId、productId、serialNumber、"
-                                                 "byId（/dev/serial/by-id 链接）、busy（被其他程序占用）。用 --port 给出的路径也列出。\n")},
+    // The synopsis, then what the command does.
+    static const QMap<QString, QPair<QString, const char *>> texts{
+        {QStringLiteral("info"),
+         {QStringLiteral("airlink-cli info [--address SHORT]"),
+          QT_TRANSLATE_NOOP("CliOptions", "读基本属性（0x0f），输出一个 JSON 对象。SHORT 为远程模块短地址（十六进制，如 12 34）。")}},
+        {QStringLiteral("search"),
+         {QStringLiteral("airlink-cli search [--seconds N]"),
+          QT_TRANSLATE_NOOP("CliOptions", "搜索远程模块 N 秒（默认 5，至少 5），每找到一个输出一个 JSON 对象。")}},
+        {QStringLiteral("get"),
+         {QStringLiteral("airlink-cli get [--address SHORT] [CMD…]"),
+          QT_TRANSLATE_NOOP("CliOptions", "读属性；不给 CMD 时读全部可读属性。CMD 为命令码（如 0x20）或命令名。")}},
+        {QStringLiteral("set"),
+         {QStringLiteral("airlink-cli set [--address SHORT] CMD=VALUE[,VALUE…]…"),
+          QT_TRANSLATE_NOOP("CliOptions", "按属性表的规则检查后写入；下拉项可写序号或文字。需要登陆的型号用 --password。")}},
+        {QStringLiteral("export"),
+         {QStringLiteral("airlink-cli export [--address SHORT] [FILE]"),
+          QT_TRANSLATE_NOOP("CliOptions", "把模块设置导出为配置文件（JSON）；不给 FILE 时写到标准输出。")}},
+        {QStringLiteral("import"),
+         {QStringLiteral("airlink-cli import [--address SHORT] FILE"),
+          QT_TRANSLATE_NOOP("CliOptions", "只写入与模块不同的设置；拒绝其他型号的配置文件。")}},
+        {QStringLiteral("upgrade"),
+         {QStringLiteral("airlink-cli upgrade FILE [--address SHORT] [--id ID] [--save-addr HEX] [--later] [--retries N]"),
+          QT_TRANSLATE_NOOP("CliOptions", "固件升级，从模块要求的块继续；Ctrl-C 发送结束命令（3）后退出。")}},
+        {QStringLiteral("linktest"),
+         {QStringLiteral("airlink-cli linktest --address SHORT [--mode rssi|echo] [--count N] [--interval MS] [--timeout MS] "
+                         "[--data HEX]"),
+          QT_TRANSLATE_NOOP("CliOptions", "每帧输出一个 JSON 对象，最后输出统计。")}},
+        {QStringLiteral("scan"),
+         {QStringLiteral("airlink-cli scan [--channels LIST] [--time MS]"),
+          QT_TRANSLATE_NOOP("CliOptions", "信道扫描；LIST 如 11,15,20-26（默认全部）；每个网络输出一个 JSON 对象。")}},
+        {QStringLiteral("send"),
+         {QStringLiteral("airlink-cli send HEX"), QT_TRANSLATE_NOOP("CliOptions", "发送一帧（缺校验和时补上），输出收到的帧。")}},
+        {QStringLiteral("monitor"),
+         {QStringLiteral("airlink-cli monitor [--seconds N]"), QT_TRANSLATE_NOOP("CliOptions", "输出收到的帧，直到 N 秒或 Ctrl-C。")}},
+        {QStringLiteral("ports"),
+         {QStringLiteral("airlink-cli ports"),
+          QT_TRANSLATE_NOOP("CliOptions", "每个串口输出一个 JSON 对象：path、name、description、manufacturer、vendorId、productId、"
+                                          "serialNumber、byId（/dev/serial/by-id 链接）、busy（被其他程序占用）。用 --port 给出的路径也列出。")}},
     };
-    return texts.value(command, usage());
+    if (!texts.contains(command))
+        return usage();
+    const QPair<QString, const char *> &text = texts.value(command);
+    return QStringLiteral("%1\n  %2\n").arg(text.first, tr(text.second));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 // time-out, password, output), the rest belong to the command.
 class CliOptions
 {
+    Q_DECLARE_TR_FUNCTIONS(CliOptions)
 public:
     // 0 when parsed; -1 with errorText for bad usage.
     int parse(const QStringList &arguments, QString &errorText);
@@ -34,6 +36,10 @@ public:
     }
     // A whole number option; -1 with errorText when it is not one or is out of range.
     int intValue(const QString &name, int fallback, int min, int max, int &result, QString &errorText) const;
+
+    // The language --lang names (the last one), else AIRLINK_LANG; empty when neither does.
+    // Read ahead of parse(), so that what parse() finds wrong is said in that language.
+    static QString languageChoice(const QStringList &arguments);
 
     static QString usage();
     static QString commandUsage(const QString &command);

@@ -80,7 +80,7 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
         sequence.stop();
     QObject::connect(&session, &CliSession::interrupted, &sequence, &PropertySequence::stop);
     QObject::connect(&sequence, &PropertySequence::progress,
-                     [this](int done, int total) { output.progress(QStringLiteral("读取"), done, total); });
+                     [this](int done, int total) { output.progress(tr("读取"), done, total); });
     QObject::connect(&sequence, &PropertySequence::exchangeFailed, [this](const QString &text) { output.error(text); });
     const int status = sequence.read(codes, values, errors);
     output.endProgress();
@@ -129,11 +129,11 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
 {
     const QList<PropertyModel::Field> fields = session.propertyModel().fields(cmd);
     if (!session.propertyModel().isWritable(cmd)) {
-        output.error(QStringLiteral("命令%1是只读的").arg(commandCodeText(cmd)));
+        output.error(tr("命令%1是只读的").arg(commandCodeText(cmd)));
         return CliSession::Usage;
     }
     if (typed.size() != fields.size()) {
-        output.error(QStringLiteral("命令%1需要%2个值（%3），给了%4个")
+        output.error(tr("命令%1需要%2个值（%3），给了%4个")
                          .arg(commandCodeText(cmd))
                          .arg(fields.size())
                          .arg(session.propertyModel().commandTitle(cmd))
@@ -149,10 +149,10 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
             continue;
         }
         if (PropertyModel::toScriptValue(fields.at(i), typed.at(i), value, errorText) != 0) {
-            output.error(QStringLiteral("命令%1：%2").arg(commandCodeText(cmd), errorText));
+            output.error(tr("命令%1：%2").arg(commandCodeText(cmd), errorText));
             const QString rules = PropertyModel::rulesText(fields.at(i));
             if (!rules.isEmpty())
-                output.error(QStringLiteral("%1：%2").arg(fields.at(i).name, QString(rules).replace(QLatin1Char('\n'), QStringLiteral("；"))));
+                output.error(tr("%1：%2").arg(fields.at(i).name, QString(rules).replace(QLatin1Char('\n'), tr("；", "between the rules of one value on a line"))));
             return CliSession::Usage;
         }
         values << value;
@@ -178,7 +178,7 @@ int CliProperties::set()
     if (targetAddress(address) != CliSession::Ok)
         return CliSession::Usage;
     if (options.positional.isEmpty()) {
-        output.error(QStringLiteral("set 需要 CMD=VALUE"));
+        output.error(tr("set 需要 CMD=VALUE"));
         return CliSession::Usage;
     }
     // Every assignment is checked before anything is written.
@@ -186,7 +186,7 @@ int CliProperties::set()
     for (const QString &assignment : options.positional) {
         const int equals = assignment.indexOf(QLatin1Char('='));
         if (equals <= 0) {
-            output.error(QStringLiteral("应为 CMD=VALUE[,VALUE…]：%1").arg(assignment));
+            output.error(tr("应为 CMD=VALUE[,VALUE…]：%1").arg(assignment));
             return CliSession::Usage;
         }
         int cmd = 0;
@@ -223,7 +223,7 @@ int CliProperties::exportProfile()
     if (targetAddress(address) != CliSession::Ok)
         return CliSession::Usage;
     if (options.positional.size() > 1) {
-        output.error(QStringLiteral("export 只接受一个文件"));
+        output.error(tr("export 只接受一个文件"));
         return CliSession::Usage;
     }
     const QList<int> codes = session.propertyModel().readableCommands();
@@ -246,7 +246,7 @@ int CliProperties::exportProfile()
     }
     QSaveFile file(options.positional.first());
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        output.error(QStringLiteral("写%1失败：%2").arg(options.positional.first(), file.errorString()));
+        output.error(tr("写%1失败：%2").arg(options.positional.first(), file.errorString()));
         return CliSession::Usage;
     }
     output.print(QJsonObject{{QStringLiteral("file"), options.positional.first()},
@@ -261,12 +261,12 @@ int CliProperties::importProfile()
     if (targetAddress(address) != CliSession::Ok)
         return CliSession::Usage;
     if (options.positional.size() != 1) {
-        output.error(QStringLiteral("import 需要一个配置文件"));
+        output.error(tr("import 需要一个配置文件"));
         return CliSession::Usage;
     }
     QFile file(options.positional.first());
     if (!file.open(QIODevice::ReadOnly)) {
-        output.error(QStringLiteral("打开%1失败：%2").arg(file.fileName(), file.errorString()));
+        output.error(tr("打开%1失败：%2").arg(file.fileName(), file.errorString()));
         return CliSession::Usage;
     }
     // A profile is a few kilobytes; one past the bound is refused as such rather than read
@@ -274,26 +274,26 @@ int CliProperties::importProfile()
     constexpr qint64 MaxProfileBytes = 16 * 1024 * 1024;
     const QByteArray text = file.read(MaxProfileBytes + 1);
     if (text.size() > MaxProfileBytes) {
-        output.error(QStringLiteral("%1过大：配置文件最多%2 MB").arg(file.fileName()).arg(MaxProfileBytes / (1024 * 1024)));
+        output.error(tr("%1过大：配置文件最多%2 MB").arg(file.fileName()).arg(MaxProfileBytes / (1024 * 1024)));
         return CliSession::Usage;
     }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
     if (!doc.isObject()) {
-        output.error(QStringLiteral("%1不是配置文件：%2").arg(file.fileName(), parseError.errorString()));
+        output.error(tr("%1不是配置文件：%2").arg(file.fileName(), parseError.errorString()));
         return CliSession::Usage;
     }
     const QJsonObject profile = doc.object();
     if (profile.value(QStringLiteral("model")).toString() != session.model()) {
-        output.error(QStringLiteral("%1是%2型号的配置，模块是%3")
+        output.error(tr("%1是%2型号的配置，模块是%3")
                          .arg(file.fileName(), profile.value(QStringLiteral("model")).toString(), session.model()));
         return CliSession::Usage;
     }
     // Every entry is checked before anything is written.
     if (!profile.value(QStringLiteral("values")).isObject()) {
         output.error(profile.contains(QStringLiteral("values"))
-                         ? QStringLiteral("%1：\"values\"应为对象（命令 → 值数组）").arg(file.fileName())
-                         : QStringLiteral("%1：缺少\"values\"（命令 → 值数组）").arg(file.fileName()));
+                         ? tr("%1：\"values\"应为对象（命令 → 值数组）").arg(file.fileName())
+                         : tr("%1：缺少\"values\"（命令 → 值数组）").arg(file.fileName()));
         return CliSession::Usage;
     }
     const QJsonObject valueObject = profile.value(QStringLiteral("values")).toObject();
@@ -306,13 +306,13 @@ int CliProperties::importProfile()
         if (session.commandCode(it.key(), cmd) != CliSession::Ok)
             return CliSession::Usage;
         if (keys.contains(cmd)) {
-            output.error(QStringLiteral("%1：\"%2\"和\"%3\"是同一个命令，只能给一次")
+            output.error(tr("%1：\"%2\"和\"%3\"是同一个命令，只能给一次")
                              .arg(file.fileName(), keys.value(cmd), it.key()));
             return CliSession::Usage;
         }
         keys.insert(cmd, it.key());
         if (!it.value().isArray()) {
-            output.error(QStringLiteral("%1：命令%2的值应为数组").arg(file.fileName(), it.key()));
+            output.error(tr("%1：命令%2的值应为数组").arg(file.fileName(), it.key()));
             return CliSession::Usage;
         }
         QStringList typed;

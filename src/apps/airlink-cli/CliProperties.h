@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QMap>
 #include <QStringList>
@@ -13,6 +14,7 @@ class FrameProtocal;
 // the model's frame.js and are checked with the rules of the model's editors.
 class CliProperties
 {
+    Q_DECLARE_TR_FUNCTIONS(CliProperties)
 public:
     CliProperties(CliSession &session, const CliOptions &options, const CliOutput &output);
 

@@ -51,7 +51,7 @@ int CliSession::openPort()
         settings.timeout = options.timeout;
     if (settings.portName.isEmpty()) {
         // Never a port the user did not choose.
-        output.error(QStringLiteral("没有指定端口：用 --port PATH 或环境变量 AIRLINK_PORT 指定（airlink-cli ports 列出系统的串口），"
+        output.error(tr("没有指定端口：用 --port PATH 或环境变量 AIRLINK_PORT 指定（airlink-cli ports 列出系统的串口），"
                                     "或先在窗口程序里连接一次。"));
         return Usage;
     }
@@ -81,11 +81,11 @@ int CliSession::openPort()
         const QString text = answered
             ? PortAccess::openFailure(SerialPortList::resolve(settings.portName),
                                       QSerialPort::SerialPortError(failureCode), failure)
-            : QStringLiteral("端口%1没有打开：系统没有回应。").arg(settings.portName);
+            : tr("端口%1没有打开：系统没有回应。").arg(settings.portName);
         for (const QString &line : text.split(QLatin1Char('\n')))
             output.error(line);
         if (failureCode == QSerialPort::DeviceNotFoundError)
-            output.error(QStringLiteral("airlink-cli ports 列出系统现有的串口。"));
+            output.error(tr("airlink-cli ports 列出系统现有的串口。"));
         return Refused;
     }
     return Ok;
@@ -115,7 +115,7 @@ int CliSession::open()
     // Time-outs and refusals name commands as this model calls them.
     core->setMessageModel(product);
     if (!product.isValid()) {
-        output.error(QStringLiteral("不支持的型号：%1").arg(QString::fromUtf8(name).remove(QChar(0))));
+        output.error(tr("不支持的型号：%1").arg(QString::fromUtf8(name).remove(QChar(0))));
         return Refused;
     }
     modelKey = AppCore::productKey(product);
@@ -135,7 +135,7 @@ int CliSession::parseAddress(const QString &text, QByteArray &address) const
         digits = digits.mid(2);
     digits.remove(QRegularExpression(QStringLiteral("[\\s:.-]")));
     if (digits.size() != 4 || digits.contains(QRegularExpression(QStringLiteral("[^0-9a-fA-F]")))) {
-        output.error(QStringLiteral("短地址应为两个字节的十六进制（如 12 34）：%1").arg(text));
+        output.error(tr("短地址应为两个字节的十六进制（如 12 34）：%1").arg(text));
         return Usage;
     }
     address = QByteArray::fromHex(digits.toLatin1());
@@ -183,7 +183,7 @@ int CliSession::login(const QByteArray &address)
     });
     if (check.run() != 0) {
         if (check.cancelled())
-            output.error(offered ? QStringLiteral("登陆失败：密码错误") : QStringLiteral("模块需要登陆：用 --password 给出密码"));
+            output.error(offered ? tr("登陆失败：密码错误") : tr("模块需要登陆：用 --password 给出密码"));
         else
             output.error(check.errorString());
         return Refused;
@@ -209,7 +209,7 @@ int CliSession::commandCode(const QString &text, int &cmd) const
             return Ok;
         }
     }
-    output.error(QStringLiteral("%1型号没有命令：%2").arg(modelKey, text));
+    output.error(tr("%1型号没有命令：%2").arg(modelKey, text));
     return Usage;
 }
 

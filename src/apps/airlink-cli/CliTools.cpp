@@ -34,14 +34,14 @@ int channelMask(const QString &text, QString &errorText)
         okLast = range.size() == 2 ? okLast : okFirst;
         if (range.size() > 2 || !okFirst || !okLast || first < ChannelScan::FirstChannel
             || last > ChannelScan::LastChannel || first > last) {
-            errorText = QStringLiteral("信道应为 %1~%2：%3").arg(ChannelScan::FirstChannel).arg(ChannelScan::LastChannel).arg(part);
+            errorText = CliTools::tr("信道应为 %1~%2：%3").arg(ChannelScan::FirstChannel).arg(ChannelScan::LastChannel).arg(part);
             return 0;
         }
         for (int channel = first; channel <= last; ++channel)
             mask |= 1 << channel;
     }
     if (mask == 0)
-        errorText = QStringLiteral("没有信道：%1").arg(text);
+        errorText = CliTools::tr("没有信道：%1").arg(text);
     return mask;
 }
 
@@ -56,7 +56,7 @@ CliTools::CliTools(CliSession &cliSession, const CliOptions &cliOptions, const C
 int CliTools::upgrade()
 {
     if (options.positional.size() != 1) {
-        output.error(QStringLiteral("upgrade 需要一个固件文件"));
+        output.error(tr("upgrade 需要一个固件文件"));
         return CliSession::Usage;
     }
     QByteArray address;
@@ -71,12 +71,12 @@ int CliTools::upgrade()
     }
     const QString id = options.value(QStringLiteral("id"), QStringLiteral("1.00.00.00000000"));
     if (id.isEmpty() || id.size() > FirmwareUpgrade::IdSize) {
-        output.error(QStringLiteral("--id 应为 1~%1 个字符：%2").arg(FirmwareUpgrade::IdSize).arg(id));
+        output.error(tr("--id 应为 1~%1 个字符：%2").arg(FirmwareUpgrade::IdSize).arg(id));
         return CliSession::Usage;
     }
     quint32 saveAddress = 0;
     if (FirmwareUpgrade::parseSaveAddress(options.value(QStringLiteral("save-addr"), QStringLiteral("1")), &saveAddress) != 0) {
-        output.error(QStringLiteral("--save-addr 应为十六进制：%1").arg(options.value(QStringLiteral("save-addr"))));
+        output.error(tr("--save-addr 应为十六进制：%1").arg(options.value(QStringLiteral("save-addr"))));
         return CliSession::Usage;
     }
     int retries = 0;
@@ -98,7 +98,7 @@ int CliTools::upgrade()
     QObject::connect(&run, &FirmwareUpgrade::progressChanged, [&](int value, int maximum) {
         if (firstChunk < 0)
             firstChunk = value;
-        output.progress(QStringLiteral("升级"), value, maximum);
+        output.progress(tr("升级"), value, maximum);
     });
     QObject::connect(&run, &FirmwareUpgrade::finished, &loop, &QEventLoop::quit);
     QObject::connect(&run, &FirmwareUpgrade::closeReady, &loop, &QEventLoop::quit);
@@ -138,14 +138,14 @@ int CliTools::upgrade()
                              {QStringLiteral("retries"), run.totalRetries() + earlierRetries},
                              {QStringLiteral("seconds"), clock.elapsed() / 1000.0}});
     if (!done)
-        output.error(interrupted ? QStringLiteral("升级已中断") : lastMessage);
+        output.error(interrupted ? tr("升级已中断") : lastMessage);
     return done ? CliSession::Ok : CliSession::Refused;
 }
 
 int CliTools::linkTest()
 {
     if (!options.has(QStringLiteral("address"))) {
-        output.error(QStringLiteral("linktest 需要 --address SHORT"));
+        output.error(tr("linktest 需要 --address SHORT"));
         return CliSession::Usage;
     }
     TestSettings settings;
@@ -153,7 +153,7 @@ int CliTools::linkTest()
         return CliSession::Usage;
     const QString mode = options.value(QStringLiteral("mode"), QStringLiteral("rssi"));
     if (mode != QLatin1String("rssi") && mode != QLatin1String("echo")) {
-        output.error(QStringLiteral("--mode 应为 rssi 或 echo：%1").arg(mode));
+        output.error(tr("--mode 应为 rssi 或 echo：%1").arg(mode));
         return CliSession::Usage;
     }
     QString errorText;
@@ -166,7 +166,7 @@ int CliTools::linkTest()
     if (mode == QLatin1String("echo")) {
         const QString hex = options.value(QStringLiteral("data"), QStringLiteral("01 02 03 04 05 06 07 08"));
         if (!FrameJson::isHexText(hex) || hexTextToBytes(hex).isEmpty()) {
-            output.error(QStringLiteral("--data 应为十六进制：%1").arg(hex));
+            output.error(tr("--data 应为十六进制：%1").arg(hex));
             return CliSession::Usage;
         }
         settings.payload = hexTextToBytes(hex);
@@ -203,7 +203,7 @@ int CliTools::linkTest()
                                                   {QStringLiteral("received"), received},
                                                   {QStringLiteral("successRate"), rate}});
                          if (!settings.cyclic)
-                             output.progress(QStringLiteral("测试"), sent, settings.packetCount);
+                             output.progress(tr("测试"), sent, settings.packetCount);
                      });
     QObject::connect(model, &AbstractTestModel::finished, &loop, &QEventLoop::quit);
     QObject::connect(model, &AbstractTestModel::failed, &loop, [&](const QString &text) {
@@ -269,7 +269,7 @@ int CliTools::scan()
                                  {QStringLiteral("network"), result.networkText()},
                                  {QStringLiteral("permitJoin"), int(result.permitJoin)},
                                  {QStringLiteral("rssi"), int(result.rssi)}});
-        output.progress(QStringLiteral("扫描"), clock.elapsed(), total);
+        output.progress(tr("扫描"), clock.elapsed(), total);
     });
     QObject::connect(&scan, &ChannelScan::failed, [&](const QString &text) { failure = text; });
     QObject::connect(&scan, &ChannelScan::finished, &loop, &QEventLoop::quit);
@@ -285,7 +285,7 @@ int CliTools::scan()
         return CliSession::Refused;
     }
     if (interrupted) {
-        output.error(QStringLiteral("扫描已中断"));
+        output.error(tr("扫描已中断"));
         return CliSession::Refused;
     }
     return CliSession::Ok;

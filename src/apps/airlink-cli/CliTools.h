@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 class CliOptions;
 class CliOutput;
 class CliSession;
@@ -9,6 +11,7 @@ class QuitSignalWatcher;
 // object as its dialog in the windows.
 class CliTools
 {
+    Q_DECLARE_TR_FUNCTIONS(CliTools)
 public:
     CliTools(CliSession &session, const CliOptions &options, const CliOutput &output, QuitSignalWatcher &interrupt);
 

@@ -46,7 +46,7 @@ int CliTraffic::search()
     QEventLoop loop;
     QString failure;
     QObject::connect(&search, &RemoteSearch::tick, [&](int done, int total) {
-        output.progress(QStringLiteral("搜索"), done, total);
+        output.progress(tr("搜索"), done, total);
     });
     QObject::connect(&search, &RemoteSearch::deviceFound, [&](const FrameProtocal &report) {
         const QByteArray type = report.data.left(1);
@@ -58,7 +58,7 @@ int CliTraffic::search()
         });
     });
     QObject::connect(&search, &RemoteSearch::boundReached, [&] {
-        output.error(QStringLiteral("搜索到的设备已达上限%1个，搜索已停止。").arg(RemoteSearch::MaxFound));
+        output.error(tr("搜索到的设备已达上限%1个，搜索已停止。").arg(RemoteSearch::MaxFound));
     });
     QObject::connect(&search, &RemoteSearch::failed, [&](const QString &text) { failure = text; });
     QObject::connect(&search, &RemoteSearch::finished, &loop, [&](bool ranOut) {
@@ -86,12 +86,12 @@ int CliTraffic::search()
 int CliTraffic::send()
 {
     if (options.positional.isEmpty()) {
-        output.error(QStringLiteral("send 需要一帧的十六进制"));
+        output.error(tr("send 需要一帧的十六进制"));
         return CliSession::Usage;
     }
     const QString text = options.positional.join(QLatin1Char(' '));
     if (!FrameJson::isHexText(text)) {
-        output.error(QStringLiteral("不是十六进制：%1").arg(text));
+        output.error(tr("不是十六进制：%1").arg(text));
         return CliSession::Usage;
     }
     QByteArray bytes = hexTextToBytes(text);
@@ -100,7 +100,7 @@ int CliTraffic::send()
         QByteArray completed = bytes;
         completed.append(char(byteSum(bytes) & 0xFF));
         if (FrameProtocalParser(completed).error() != FrameProtocalParser::NoError) {
-            output.error(QStringLiteral("不是一帧：%1").arg(FrameProtocalParser::errorString(FrameProtocalParser(bytes).error())));
+            output.error(tr("不是一帧：%1").arg(FrameProtocalParser::errorString(FrameProtocalParser(bytes).error())));
             return CliSession::Usage;
         }
         bytes = completed;
@@ -118,7 +118,7 @@ int CliTraffic::send()
     loop.exec();
     if (!pending->isAnswered()) {
         output.error(pending->outcome() == CommandRequest::TimedOut
-                         ? QStringLiteral("命令0x%1没有应答").arg(request.cmd, 2, 16, QLatin1Char('0'))
+                         ? tr("命令0x%1没有应答").arg(request.cmd, 2, 16, QLatin1Char('0'))
                          : pending->errorString());
         return CliSession::Refused;
     }

@@ -22,14 +22,16 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("airlink-cli"));
     QCoreApplication::setApplicationVersion(AppPaths::version());
-    Translation::install(&app, Translation::storedChoice());
+    // The language comes first: whatever the command line holds wrong is told in it.
+    const QString language = CliOptions::languageChoice(app.arguments());
+    Translation::install(&app, Translation::isChoice(language) ? language : Translation::storedChoice());
 
     CliOptions options;
     QString errorText;
     if (options.parse(app.arguments(), errorText) != 0) {
         // The error and where to read on, as shell tools do; the whole usage would bury it.
         CliOutput(true).error(errorText);
-        CliOutput(true).error(QStringLiteral("airlink-cli --help 列出命令和选项；airlink-cli help 命令 给出一个命令的用法。"));
+        CliOutput(true).error(CliOptions::tr("airlink-cli --help 列出命令和选项；airlink-cli help 命令 给出一个命令的用法。"));
         return CliSession::Usage;
     }
     if (options.version) {
@@ -93,6 +95,6 @@ int main(int argc, char *argv[])
         return status(tools.linkTest());
     if (command == QLatin1String("scan"))
         return status(tools.scan());
-    output.error(QStringLiteral("未知命令：%1").arg(command));
+    output.error(CliOptions::tr("未知命令：%1").arg(command));
     return CliSession::Usage;
 }
