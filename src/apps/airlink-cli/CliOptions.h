@@ -19,6 +19,9 @@ public:
 
     QString port;        // --port, else AIRLINK_PORT from the environment
     bool portGiven = false;   // named by --port itself
+    QStringList ports;   // every --port in order (paths or globs)
+    QString portsFrom;   // --ports-from: a file of ports, one a line ("-": standard input)
+    int jobs = 0;        // --jobs: most ports at once; 0: all
     int baud = 0;        // 0: as stored in settings.ini
     int timeout = 0;     // 0: as stored
     QString password;
@@ -35,7 +38,12 @@ public:
     // A whole number option; -1 with errorText when it is not one or is out of range.
     int intValue(const QString &name, int fallback, int min, int max, int &result, QString &errorText) const;
 
+    // Several ports in one run: --port repeated or a glob, or --ports-from.
+    bool manyPorts() const;
+    static bool isGlob(const QString &text);
+
     static QString usage();
+    static QString manyPortsUsage();
     static QString commandUsage(const QString &command);
     static bool isCommand(const QString &name);
 };

@@ -24,25 +24,32 @@
 #include <QTimer>
 
 CliSession::CliSession(AppCore *appCore, const CliOptions &cliOptions, const CliOutput &out, QObject *parent)
-    : QObject(parent), core(appCore), options(cliOptions), output(out)
+    : CliSession(appCore, appCore->serialPort(), SerialSettings::fromStored(appCore->value(AppCore::SerialSettingsKey)),
+                 cliOptions, out, parent)
+{
+}
+
+CliSession::CliSession(AppCore *appCore, MSerial *serial, const SerialSettings &storedSettings,
+                       const CliOptions &cliOptions, const CliOutput &out, QObject *parent)
+    : QObject(parent), core(appCore), port(serial), stored(storedSettings), options(cliOptions), output(out)
 {
 }
 
 MSerial *CliSession::serial() const
 {
-    return core->serialPort();
+    return port;
 }
 
 int CliSession::timeout() const
 {
     if (options.timeout > 0)
         return options.timeout;
-    return SerialSettings::fromStored(core->value(AppCore::SerialSettingsKey)).timeout;
+    return stored.timeout;
 }
 
 int CliSession::openPort()
 {
-    SerialSettings settings = SerialSettings::fromStored(core->value(AppCore::SerialSettingsKey));
+    SerialSettings settings = stored;
     if (!options.port.isEmpty())
         settings.portName = QFileInfo(options.port).absoluteFilePath();
     if (options.baud > 0)
@@ -111,7 +118,9 @@ int CliSession::open()
         return Refused;
     }
     const QByteArray name = basicPropertyMap(local).value(BasicTag::ModelName);
-    const QVariant product = AppCore::setCurrentProduct(name);
+    // The model is this session's own: several sessions may run at once, one per port.
+    product = AppCore::productFor(name);
+    AppCore::setThreadProduct(product);
     if (!product.isValid()) {
         output.error(QStringLiteral("不支持的型号：%1").arg(QString::fromUtf8(name).remove(QChar(0))));
         return Refused;
@@ -220,5 +229,5 @@ QJsonObject CliSession::deviceType(const QByteArray &type) const
 
 QString CliSession::commandName(int cmd) const
 {
-    return core->commandName(cmd);
+    return core->commandName(product, cmd);
 }

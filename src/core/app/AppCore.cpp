@@ -19,6 +19,7 @@ QVariant AppCore::currentProduct;
 QByteArray AppCore::currentAddress;
 
 static AppCore *theCore = nullptr;
+static thread_local QVariant threadProduct;
 
 int readJsonFile(const QString &path, QJsonDocument &doc, QString &errorText)
 {
@@ -113,13 +114,19 @@ QString AppCore::commandString(int cmd)
 
 QString AppCore::commandName(int cmd)
 {
-    if (!currentProduct.isValid())
+    return commandName(threadProduct.isValid() ? threadProduct : currentProduct, cmd);
+}
+
+QString AppCore::commandName(const QVariant &product, int cmd)
+{
+    if (!product.isValid())
         return QString();
 
-    const int product = currentProduct.toInt();
-    if (!commandNames.contains(product)) {
+    const int key = product.toInt();
+    QMutexLocker locker(&commandNamesLock);
+    if (!commandNames.contains(key)) {
         const QString path = QStringLiteral("%1/%2/%3")
-                                 .arg(configureDir(), productKey(currentProduct),
+                                 .arg(configureDir(), productKey(product),
                                       QStringLiteral("commandString.json"));
         QJsonDocument doc;
         QString errorText;
@@ -128,13 +135,19 @@ QString AppCore::commandName(int cmd)
             const QJsonObject root = doc.object();
             for (auto it = root.begin(); it != root.end(); ++it)
                 table.insert(it.key(), it.value().toString());
-            commandNames.insert(product, table);
+            commandNames.insert(key, table);
         }
     }
-    return commandNames.value(product).value(QStringLiteral("%1").arg(cmd, 2, 16, QLatin1Char('0')));
+    return commandNames.value(key).value(QStringLiteral("%1").arg(cmd, 2, 16, QLatin1Char('0')));
 }
 
 QVariant AppCore::setCurrentProduct(const QByteArray &name)
+{
+    currentProduct = productFor(name);
+    return currentProduct;
+}
+
+QVariant AppCore::productFor(const QByteArray &name)
 {
     // A module's fixed-length name field comes padded with NUL bytes; anything else must be
     // exactly a key (keyToValue would also take "AppCore::HR17" or stop at an inner NUL).
@@ -142,16 +155,18 @@ QVariant AppCore::setCurrentProduct(const QByteArray &name)
     while (key.endsWith('\0'))
         key.chop(1);
     const QMetaEnum products = QMetaEnum::fromType<ProductName>();
-    currentProduct = QVariant();
     if (key.isEmpty() || key.contains('\0'))
-        return currentProduct;
+        return QVariant();
     for (int i = 0; i < products.keyCount(); ++i) {
-        if (key == products.key(i)) {
-            currentProduct = QVariant::fromValue(ProductName(products.value(i)));
-            break;
-        }
+        if (key == products.key(i))
+            return QVariant::fromValue(ProductName(products.value(i)));
     }
-    return currentProduct;
+    return QVariant();
+}
+
+void AppCore::setThreadProduct(const QVariant &product)
+{
+    threadProduct = product;
 }
 
 QString AppCore::productKey(const QVariant &product)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -47,12 +48,20 @@ public:
 
     // "0x0f（name）", or "0x0f" when the current model's table has no name for the command.
     QString commandString(int cmd);
-    // The name alone from the current model's table; empty when there is none.
+    // The name alone from the current model's table; empty when there is none. The model is
+    // the calling thread's own when it set one (setThreadProduct), else currentProduct.
     QString commandName(int cmd);
+    // The same from a given model's table; safe from any thread.
+    QString commandName(const QVariant &product, int cmd);
 
     MSerial *serialPort() const { return serial; }
 
     static QVariant setCurrentProduct(const QByteArray &name);
+    // The product a module's model name field names, or an invalid value; sets nothing.
+    static QVariant productFor(const QByteArray &name);
+    // The model whose command names the calling thread's messages use: a thread that talks to
+    // one module of several names commands as that module's model does.
+    static void setThreadProduct(const QVariant &product);
     static QString productKey(const QVariant &product);
     static QString legalNotice();
     static QString buildDate();
@@ -71,8 +80,9 @@ public:
 private:
     void openSettings();
 
-    // Command-name tables per product value, filled on first use.
+    // Command-name tables per product value, filled on first use, from any thread.
     QMap<int, QMap<QString, QString>> commandNames;
+    QMutex commandNamesLock;
     QSettings *settings = nullptr;
     MSerial *serial = nullptr;
 };
