@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -134,19 +135,24 @@ bool TestCliBench::startSims(std::vector<std::unique_ptr<SimProcess>> &sims, int
 void TestCliBench::oneFailingPortLeavesTheOthers_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<bool>("lastFails");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("upgrade, all succeed") << QStringLiteral("upgrade") << QString();
     // The last module closes its line part way: after its 0x0F read and the start and two
     // chunks of an upgrade, or after the reads of an import.
-    QTest::newRow("upgrade, all succeed") << QStringLiteral("upgrade") << false;
-    QTest::newRow("upgrade, one line lost") << QStringLiteral("upgrade") << true;
-    QTest::newRow("import, all succeed") << QStringLiteral("import") << false;
-    QTest::newRow("import, one line lost") << QStringLiteral("import") << true;
+    QTest::newRow("upgrade, one line lost") << QStringLiteral("upgrade") << QStringLiteral("line lost");
+    // Another program holds the last port.
+    QTest::newRow("upgrade, one port busy") << QStringLiteral("upgrade") << QStringLiteral("busy");
+    QTest::newRow("import, all succeed") << QStringLiteral("import") << QString();
+    QTest::newRow("import, one line lost") << QStringLiteral("import") << QStringLiteral("line lost");
+    // The last module is gone before the run.
+    QTest::newRow("import, one port unplugged") << QStringLiteral("import") << QStringLiteral("unplugged");
 }
 
 void TestCliBench::oneFailingPortLeavesTheOthers()
 {
     QFETCH(QString, command);
-    QFETCH(bool, lastFails);
+    QFETCH(QString, failure);
+    const bool lastFails = !failure.isEmpty();
     constexpr int Modules = 3;
     QTemporaryDir dir;
     std::vector<std::unique_ptr<SimProcess>> sims;
@@ -161,11 +167,17 @@ void TestCliBench::oneFailingPortLeavesTheOthers()
         QStringList extra = simArgs;
         if (command == QLatin1String("upgrade"))
             extra << QStringLiteral("--firmware-out") << received.at(i);
-        if (lastFails && i == Modules - 1)
+        if (failure == QLatin1String("line lost") && i == Modules - 1)
             extra << QStringLiteral("--disconnect-after") << QStringLiteral("4");
         QVERIFY2(sims.back()->start(extra), qPrintable(sims.back()->errorText()));
         args << QStringLiteral("--port") << sims.back()->portPath();
     }
+    QSerialPort holder(sims.back()->portPath());
+    if (failure == QLatin1String("busy"))
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+    const QString lastPort = sims.back()->portPath();
+    if (failure == QLatin1String("unplugged"))
+        sims.back()->stop();
     const QByteArray firmware = image(3000, 7);
     const QString input = dir.filePath(QStringLiteral("input"));
     if (command == QLatin1String("upgrade"))
@@ -176,16 +188,19 @@ void TestCliBench::oneFailingPortLeavesTheOthers()
     const Result result = run(args + QStringList{command, input});
     QVERIFY2(result.status == (lastFails ? 1 : 0), qPrintable(result.err));
     for (int i = 0; i < Modules; ++i) {
-        const QString port = sims.at(size_t(i))->portPath();
         const bool fails = lastFails && i == Modules - 1;
+        const QString port = fails ? lastPort : sims.at(size_t(i))->portPath();
         const QJsonObject end = result.end(port);
         QCOMPARE(end.value(QStringLiteral("done")).toString(), fails ? QStringLiteral("failed") : QStringLiteral("ok"));
         QCOMPARE(end.value(QStringLiteral("status")).toInt(), fails ? 1 : 0);
         QCOMPARE(end.contains(QStringLiteral("error")), fails);
         const QList<QJsonObject> lines = result.of(port);
         if (command == QLatin1String("upgrade")) {
-            QCOMPARE(lines.last().value(QStringLiteral("result")).toString(),
-                     fails ? QStringLiteral("failed") : QStringLiteral("upgraded"));
+            // A port that never opened has no upgrade line; one that lost its line says "failed".
+            QCOMPARE(lines.size(), fails && failure == QLatin1String("busy") ? 0 : 1);
+            if (!lines.isEmpty())
+                QCOMPARE(lines.last().value(QStringLiteral("result")).toString(),
+                         fails ? QStringLiteral("failed") : QStringLiteral("upgraded"));
             if (!fails) {
                 QFile file(received.at(i));
                 QTRY_VERIFY(file.exists());
@@ -207,7 +222,7 @@ void TestCliBench::oneFailingPortLeavesTheOthers()
     const QJsonArray failed = summary.value(QStringLiteral("failedPorts")).toArray();
     QCOMPARE(failed.size(), lastFails ? 1 : 0);
     if (lastFails)
-        QCOMPARE(failed.at(0).toString(), sims.back()->portPath());
+        QCOMPARE(failed.at(0).toString(), lastPort);
 
     if (command == QLatin1String("import")) {
         // What the modules that succeeded hold now, read over all of them at once.
@@ -237,6 +252,8 @@ void TestCliBench::portsByGlobAndList_data()
     QTest::newRow("list file, one job") << QStringLiteral("list+jobs")
                                         << QStringList{QStringLiteral("get"), QStringLiteral("0x04"), QStringLiteral("0x31")};
     QTest::newRow("glob, export into a folder") << QStringLiteral("glob") << QStringList{QStringLiteral("export")};
+    // Ports of one name in different folders: each profile is named after its whole path.
+    QTest::newRow("same names, export into a folder") << QStringLiteral("paths") << QStringList{QStringLiteral("export")};
 }
 
 void TestCliBench::portsByGlobAndList()
@@ -259,6 +276,20 @@ void TestCliBench::portsByGlobAndList()
         args << QStringLiteral("--port") << dir.filePath(QStringLiteral("bench-*"));
     if (how == QLatin1String("glob+duplicate"))
         args << QStringLiteral("--port") << sims.front()->portPath();
+    // The names the output gives the ports, and each one's profile file.
+    QStringList named = links;
+    QStringList profiles;
+    for (int i = 0; i < Modules; ++i)
+        profiles << QStringLiteral("bench-%1.json").arg(i);
+    if (how == QLatin1String("paths")) {
+        named.clear();
+        profiles.clear();
+        for (const auto &sim : sims) {
+            named << sim->portPath();
+            args << QStringLiteral("--port") << sim->portPath();
+            profiles << sim->portPath().mid(1).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".json");
+        }
+    }
     if (how.startsWith(QLatin1String("list"))) {
         const QString list = dir.filePath(QStringLiteral("ports.txt"));
         QVERIFY(writeFile(list, QStringLiteral("# the bench\n\n%1\n  %2  \n%3\n").arg(links.at(0), links.at(1), links.at(2)).toUtf8()));
@@ -275,15 +306,15 @@ void TestCliBench::portsByGlobAndList()
     QCOMPARE(result.summary().value(QStringLiteral("ports")).toInt(), Modules);
     QCOMPARE(result.summary().value(QStringLiteral("succeeded")).toInt(), Modules);
     for (int i = 0; i < Modules; ++i) {
-        const QList<QJsonObject> lines = result.of(links.at(i));
-        QCOMPARE(result.end(links.at(i)).value(QStringLiteral("done")).toString(), QStringLiteral("ok"));
+        const QList<QJsonObject> lines = result.of(named.at(i));
+        QCOMPARE(result.end(named.at(i)).value(QStringLiteral("done")).toString(), QStringLiteral("ok"));
         if (commandArgs.first() == QLatin1String("info")) {
             QCOMPARE(lines.size(), 1);
             QCOMPARE(lines.first().value(QStringLiteral("model")).toString(), QStringLiteral("HR17"));
         } else if (commandArgs.first() == QLatin1String("get")) {
             QCOMPARE(lines.size(), 2);
         } else {
-            QFile profile(QDir(folder).filePath(QStringLiteral("bench-%1.json").arg(i)));
+            QFile profile(QDir(folder).filePath(profiles.at(i)));
             QVERIFY2(profile.open(QIODevice::ReadOnly), qPrintable(profile.fileName()));
             QCOMPARE(QJsonDocument::fromJson(profile.readAll()).object().value(QStringLiteral("model")).toString(),
                      QStringLiteral("HR17"));
@@ -292,10 +323,10 @@ void TestCliBench::portsByGlobAndList()
         }
     }
     // Every line but the summary names its port: the modules' lines and one closing line each.
-    int named = 0;
+    int withPort = 0;
     for (const QJsonObject &object : result.objects)
-        named += links.contains(object.value(QStringLiteral("port")).toString());
-    QCOMPARE(named, result.objects.size() - 1);
+        withPort += named.contains(object.value(QStringLiteral("port")).toString());
+    QCOMPARE(withPort, result.objects.size() - 1);
     if (how.endsWith(QLatin1String("jobs"))) {
         QStringList order;
         for (const QJsonObject &object : result.objects) {
