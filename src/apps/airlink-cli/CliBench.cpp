@@ -207,7 +207,7 @@ int CliBench::run()
         portOptions.portsFrom.clear();
         if (!profilePaths.isEmpty())
             portOptions.positional = QStringList{profilePaths.at(i)};
-        ports[i].run = new CliPortRun(core, portOptions, stored, board, i, interrupt);
+        ports[i].run = new CliPortRun(core, portOptions, stored, board, i, interrupt, &quitting);
         board->setState(i, tr("等待"));
     }
 
@@ -217,6 +217,7 @@ int CliBench::run()
     connect(interrupt, &QuitSignalWatcher::quitRequested, &loop, [this, &loop](int signalNumber) {
         // The ports that run end their sequences; those still waiting never start.
         quitSignal = signalNumber;
+        quitting.storeRelease(1);
         for (int i = nextPort; i < ports.size(); ++i) {
             ports[i].finished = true;
             board->setState(i, tr("已中断"));

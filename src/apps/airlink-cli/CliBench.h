@@ -2,6 +2,7 @@
 
 #include "CliOptions.h"
 
+#include <QAtomicInt>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -58,6 +59,7 @@ private:
     int nextPort = 0;
     int running = 0;
     int quitSignal = 0;
+    QAtomicInt quitting;
     int succeeded = 0;
     QStringList failedPorts;
     QList<int> failedStatuses;

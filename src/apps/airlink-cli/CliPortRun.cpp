@@ -11,9 +11,10 @@
 #include <QElapsedTimer>
 
 CliPortRun::CliPortRun(AppCore *appCore, const CliOptions &portOptions, const SerialSettings &storedSettings,
-                       CliProgressBoard *progressBoard, int boardLine, QuitSignalWatcher *quitWatcher)
+                       CliProgressBoard *progressBoard, int boardLine, QuitSignalWatcher *quitWatcher,
+                       const QAtomicInt *quitFlag)
     : core(appCore), options(portOptions), stored(storedSettings), board(progressBoard), line(boardLine),
-      interrupt(quitWatcher)
+      interrupt(quitWatcher), quitting(quitFlag)
 {
 }
 
@@ -46,8 +47,12 @@ int CliPortRun::runCommand()
         session.interrupt();
         serial.cancelAll();
     });
+    if (quitting->loadAcquire() != 0) {
+        interrupted = true;
+        session.interrupt();
+    }
     const QString &command = options.command;
-    int status = session.open();
+    int status = interrupted ? int(CliSession::Refused) : session.open();
     if (status == CliSession::Ok && interrupted)
         status = CliSession::Refused;
     if (status == CliSession::Ok) {

@@ -3,6 +3,7 @@
 #include "CliOptions.h"
 #include "SerialSettings.h"
 
+#include <QAtomicInt>
 #include <QObject>
 #include <QString>
 
@@ -19,7 +20,7 @@ class CliPortRun : public QObject
 public:
     // options: the run's, with this port alone in them.
     CliPortRun(AppCore *core, const CliOptions &options, const SerialSettings &stored, CliProgressBoard *board,
-               int line, QuitSignalWatcher *interrupt);
+               int line, QuitSignalWatcher *interrupt, const QAtomicInt *quitting);
 
     // The outcome once finished() came: a status of CliSession, and the last message.
     int status() const { return result; }
@@ -43,6 +44,8 @@ private:
     CliProgressBoard *board;
     const int line;
     QuitSignalWatcher *interrupt;
+    // Set by the bench when the quit came before this port could listen for it.
+    const QAtomicInt *quitting;
     int result = -1;
     QString lastError;
     bool interrupted = false;
