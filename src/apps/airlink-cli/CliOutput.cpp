@@ -48,9 +48,10 @@ void CliOutput::printText(const QString &text) const
 
 void CliOutput::error(const QString &text) const
 {
-    lastMessage = text.simplified();
+    if (firstMessage.isEmpty())
+        firstMessage = text.simplified();
     if (board) {
-        board->write(stderr, QStringLiteral("airlink-cli: %1: %2\n").arg(portName, lastMessage).toUtf8());
+        board->write(stderr, QStringLiteral("airlink-cli: %1: %2\n").arg(portName, text.simplified()).toUtf8());
         return;
     }
     endProgress();

@@ -22,14 +22,15 @@ public:
     // One port of several run at once: every object carries "port", messages name the port,
     // and the bar is the port's line on the board, which also serialises the writes.
     void setPort(const QString &port, CliProgressBoard *board, int line);
-    // The last message given, for the port's closing line.
-    QString lastError() const { return lastMessage; }
+    // The first message given (the cause; later ones tell what to do), for the port's
+    // closing line.
+    QString firstError() const { return firstMessage; }
 
 private:
     QString portName;
     CliProgressBoard *board = nullptr;
     int boardLine = -1;
-    mutable QString lastMessage;
+    mutable QString firstMessage;
     bool showProgress = false;
     mutable bool barShown = false;
 };

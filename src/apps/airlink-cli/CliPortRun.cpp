@@ -29,7 +29,7 @@ void CliPortRun::run()
     else if (result == CliSession::Ok)
         board->setState(line, tr("完成"));
     else
-        board->setState(line, tr("失败：%1").arg(lastError));
+        board->setState(line, tr("失败：%1").arg(failure));
     emit finished();
 }
 
@@ -74,6 +74,6 @@ int CliPortRun::runCommand()
         else if (command == QLatin1String("linktest"))
             status = tools.linkTest();
     }
-    lastError = output.lastError();
+    failure = output.firstError();
     return status;
 }

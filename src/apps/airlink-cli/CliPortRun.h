@@ -22,9 +22,9 @@ public:
     CliPortRun(AppCore *core, const CliOptions &options, const SerialSettings &stored, CliProgressBoard *board,
                int line, QuitSignalWatcher *interrupt, const QAtomicInt *quitting);
 
-    // The outcome once finished() came: a status of CliSession, and the last message.
+    // The outcome once finished() came: a status of CliSession, and the first message.
     int status() const { return result; }
-    QString errorText() const { return lastError; }
+    QString errorText() const { return failure; }
     bool wasInterrupted() const { return interrupted; }
     double seconds() const { return elapsed; }
     QString port() const { return options.port; }
@@ -47,7 +47,7 @@ private:
     // Set by the bench when the quit came before this port could listen for it.
     const QAtomicInt *quitting;
     int result = -1;
-    QString lastError;
+    QString failure;
     bool interrupted = false;
     double elapsed = 0;
 };

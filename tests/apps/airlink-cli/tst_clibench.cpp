@@ -194,6 +194,10 @@ void TestCliBench::oneFailingPortLeavesTheOthers()
         QCOMPARE(end.value(QStringLiteral("done")).toString(), fails ? QStringLiteral("failed") : QStringLiteral("ok"));
         QCOMPARE(end.value(QStringLiteral("status")).toInt(), fails ? 1 : 0);
         QCOMPARE(end.contains(QStringLiteral("error")), fails);
+        // The closing line gives the cause: here, who holds the port.
+        if (fails && failure == QLatin1String("busy"))
+            QVERIFY2(end.value(QStringLiteral("error")).toString().contains(QStringLiteral("tst_clibench")),
+                     qPrintable(end.value(QStringLiteral("error")).toString()));
         const QList<QJsonObject> lines = result.of(port);
         if (command == QLatin1String("upgrade")) {
             // A port that never opened has no upgrade line; one that lost its line says "failed".
