@@ -44,9 +44,8 @@ private:
     static Result run(const QStringList &arguments);
     static QByteArray image(int size, quint32 seed);
     static bool writeFile(const QString &path, const QByteArray &bytes);
-    // Starts count simulators with the same arguments; the last one also gets lastArgs.
-    static bool startSims(std::vector<std::unique_ptr<SimProcess>> &sims, int count, const QStringList &args,
-                          const QStringList &lastArgs = {});
+    // Starts count simulators with the same arguments.
+    static bool startSims(std::vector<std::unique_ptr<SimProcess>> &sims, int count, const QStringList &args);
     QTemporaryDir configureCopy;
 };
 
@@ -119,12 +118,11 @@ bool TestCliBench::writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-bool TestCliBench::startSims(std::vector<std::unique_ptr<SimProcess>> &sims, int count, const QStringList &args,
-                             const QStringList &lastArgs)
+bool TestCliBench::startSims(std::vector<std::unique_ptr<SimProcess>> &sims, int count, const QStringList &args)
 {
     for (int i = 0; i < count; ++i) {
         sims.push_back(std::make_unique<SimProcess>());
-        if (!sims.back()->start(args + (i == count - 1 ? lastArgs : QStringList()))) {
+        if (!sims.back()->start(args)) {
             qWarning("%s", qPrintable(sims.back()->errorText()));
             return false;
         }
@@ -157,14 +155,13 @@ void TestCliBench::oneFailingPortLeavesTheOthers()
     QTemporaryDir dir;
     std::vector<std::unique_ptr<SimProcess>> sims;
     QStringList received;
-    QStringList simArgs{QStringLiteral("--chunk-size"), QStringLiteral("128")};
     QStringList args{QStringLiteral("--timeout"), QStringLiteral("1000")};
     for (int i = 0; i < Modules; ++i)
         received << dir.filePath(QStringLiteral("received%1.bin").arg(i));
     // Each simulator writes what it received to a file of its own.
     for (int i = 0; i < Modules; ++i) {
         sims.push_back(std::make_unique<SimProcess>());
-        QStringList extra = simArgs;
+        QStringList extra{QStringLiteral("--chunk-size"), QStringLiteral("128")};
         if (command == QLatin1String("upgrade"))
             extra << QStringLiteral("--firmware-out") << received.at(i);
         if (failure == QLatin1String("line lost") && i == Modules - 1)
