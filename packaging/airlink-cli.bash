@@ -5,7 +5,7 @@ _airlink_cli()
     _init_completion || return
 
     local commands="info search get set export import upgrade linktest scan send monitor ports help"
-    local global="--port --baud --timeout --password --lang --quiet --help --version"
+    local global="--port --ports-from --jobs --baud --timeout --password --lang --quiet --help --version"
 
     case $prev in
         --port)
@@ -15,11 +15,15 @@ _airlink_cli()
             [[ $cur == */* || -z $ports ]] && _filedir
             return
             ;;
+        --ports-from)
+            _filedir
+            return
+            ;;
         --baud)
             COMPREPLY=($(compgen -W "1200 2400 4800 9600 19200 38400 57600 115200" -- "$cur"))
             return
             ;;
-        --timeout | --password | --address | --seconds | --id | --save-addr | --retries | \
+        --jobs | --timeout | --password | --address | --seconds | --id | --save-addr | --retries | \
             --count | --interval | --data | --channels | --time)
             return
             ;;
@@ -37,7 +41,7 @@ _airlink_cli()
     local i command=""
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --port | --baud | --timeout | --password | --lang) ((i++)) ;;
+            --port | --ports-from | --jobs | --baud | --timeout | --password | --lang) ((i++)) ;;
             -*) ;;
             *) command=${words[i]}; break ;;
         esac

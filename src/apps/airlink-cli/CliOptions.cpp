@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "Translation.h"
+#include <QCoreApplication>
 
 namespace {
 
@@ -140,6 +141,16 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
         if (takeValue(argument, QStringLiteral("port"), text)) {
             port = text;
             portGiven = true;
+            ports << text;
+        } else if (takeValue(argument, QStringLiteral("ports-from"), text)) {
+            portsFrom = text;
+        } else if (takeValue(argument, QStringLiteral("jobs"), text)) {
+            bool ok = false;
+            jobs = text.toInt(&ok);
+            if (!ok || jobs <= 0) {
+                errorText = QCoreApplication::translate("CliOptions", "--jobs 需要正整数：%1").arg(text);
+                return -1;
+            }
         } else if (takeValue(argument, QStringLiteral("baud"), text)) {
             bool ok = false;
             baud = text.toInt(&ok);
@@ -268,6 +279,25 @@ int CliOptions::intValue(const QString &name, int fallback, int min, int max, in
     return 0;
 }
 
+bool CliOptions::isGlob(const QString &text)
+{
+    return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) || text.contains(QLatin1Char('['));
+}
+
+bool CliOptions::manyPorts() const
+{
+    return ports.size() > 1 || !portsFrom.isEmpty() || (ports.size() == 1 && isGlob(ports.first()));
+}
+
+QString CliOptions::manyPortsUsage()
+{
+    return QCoreApplication::translate("CliOptions",
+        "多个端口：--port 可重复，也可用通配符（--port '/dev/serial/by-id/usb-*'），或 --ports-from FILE（每行一个端口）；\n"
+        "info、get、set、export DIR、import、upgrade、linktest 在所有端口上同时运行，--jobs N 限制同时运行的端口数。\n"
+        "每个结果一行 JSON，带 \"port\"；每个端口结束时一行 {\"port\",\"done\",\"status\"}，最后一行汇总。\n"
+        "全部端口成功时退出码为 0，否则为 1。\n");
+}
+
 QString CliOptions::usage()
 {
     QString commands;
@@ -282,7 +312,8 @@ QString CliOptions::usage()
         + tr("每个命令的用法：airlink-cli help 命令（或 airlink-cli 命令 --help）\n")
         + tr("输出：标准输出每行一个 JSON 对象；消息写到标准错误。\n")
         + tr("退出码：0 成功；1 模块拒绝、没有应答或端口打不开；2 用法或输入错误（包括没有指定端口）。\n")
-        + tr("环境变量：AIRLINK_PORT 默认端口；AIRLINK_LANG 语言；AIRLINKPANEL_CONFIGURE 型号数据目录。\n");
+        + tr("环境变量：AIRLINK_PORT 默认端口；AIRLINK_LANG 语言；AIRLINKPANEL_CONFIGURE 型号数据目录。\n")
+        + manyPortsUsage();
 }
 
 QString CliOptions::commandUsage(const QString &command)

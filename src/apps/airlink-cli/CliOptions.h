@@ -21,6 +21,9 @@ public:
 
     QString port;        // --port, else AIRLINK_PORT from the environment
     bool portGiven = false;   // named by --port itself
+    QStringList ports;   // every --port in order (paths or globs)
+    QString portsFrom;   // --ports-from: a file of ports, one a line ("-": standard input)
+    int jobs = 0;        // --jobs: most ports at once; 0: all
     int baud = 0;        // 0: as stored in settings.ini
     int timeout = 0;     // 0: as stored
     QString password;
@@ -40,8 +43,12 @@ public:
     // The language --lang names (the last one), else AIRLINK_LANG; empty when neither does.
     // Read ahead of parse(), so that what parse() finds wrong is said in that language.
     static QString languageChoice(const QStringList &arguments);
+    // Several ports in one run: --port repeated or a glob, or --ports-from.
+    bool manyPorts() const;
+    static bool isGlob(const QString &text);
 
     static QString usage();
+    static QString manyPortsUsage();
     static QString commandUsage(const QString &command);
     static bool isCommand(const QString &name);
 };

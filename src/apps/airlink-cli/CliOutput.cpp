@@ -1,5 +1,7 @@
 #include "CliOutput.h"
 
+#include "CliProgressBoard.h"
+
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -10,8 +12,21 @@ CliOutput::CliOutput(bool quiet)
 {
 }
 
+void CliOutput::setPort(const QString &port, CliProgressBoard *progressBoard, int line)
+{
+    portName = port;
+    board = progressBoard;
+    boardLine = line;
+}
+
 void CliOutput::print(const QJsonObject &object) const
 {
+    if (board) {
+        QJsonObject withPort = object;
+        withPort.insert(QStringLiteral("port"), portName);
+        board->write(stdout, QJsonDocument(withPort).toJson(QJsonDocument::Compact) + '\n');
+        return;
+    }
     endProgress();
     const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
@@ -21,6 +36,10 @@ void CliOutput::print(const QJsonObject &object) const
 
 void CliOutput::printText(const QString &text) const
 {
+    if (board) {
+        board->write(stdout, text.toUtf8());
+        return;
+    }
     endProgress();
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -29,6 +48,12 @@ void CliOutput::printText(const QString &text) const
 
 void CliOutput::error(const QString &text) const
 {
+    if (firstMessage.isEmpty())
+        firstMessage = text.simplified();
+    if (board) {
+        board->write(stderr, QStringLiteral("airlink-cli: %1: %2\n").arg(portName, text.simplified()).toUtf8());
+        return;
+    }
     endProgress();
     const QByteArray bytes = QStringLiteral("airlink-cli: %1\n").arg(text.simplified()).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
@@ -37,6 +62,11 @@ void CliOutput::error(const QString &text) const
 
 void CliOutput::progress(const QString &label, qint64 done, qint64 total) const
 {
+    if (board) {
+        if (total > 0)
+            board->setProgress(boardLine, label, done, total);
+        return;
+    }
     if (!showProgress || total <= 0)
         return;
     const int width = 30;

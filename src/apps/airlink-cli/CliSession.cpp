@@ -21,28 +21,36 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QThread>
 #include <QTimer>
 
 CliSession::CliSession(AppCore *appCore, const CliOptions &cliOptions, const CliOutput &out, QObject *parent)
-    : QObject(parent), core(appCore), options(cliOptions), output(out)
+    : CliSession(appCore, appCore->serialPort(), SerialSettings::fromStored(appCore->value(AppCore::SerialSettingsKey)),
+                 cliOptions, out, parent)
+{
+}
+
+CliSession::CliSession(AppCore *appCore, MSerial *serial, const SerialSettings &storedSettings,
+                       const CliOptions &cliOptions, const CliOutput &out, QObject *parent)
+    : QObject(parent), core(appCore), port(serial), stored(storedSettings), options(cliOptions), output(out)
 {
 }
 
 MSerial *CliSession::serial() const
 {
-    return core->serialPort();
+    return port;
 }
 
 int CliSession::timeout() const
 {
     if (options.timeout > 0)
         return options.timeout;
-    return SerialSettings::fromStored(core->value(AppCore::SerialSettingsKey)).timeout;
+    return stored.timeout;
 }
 
 int CliSession::openPort()
 {
-    SerialSettings settings = SerialSettings::fromStored(core->value(AppCore::SerialSettingsKey));
+    SerialSettings settings = stored;
     if (!options.port.isEmpty())
         settings.portName = QFileInfo(options.port).absoluteFilePath();
     if (options.baud > 0)
@@ -112,8 +120,12 @@ int CliSession::open()
     }
     const QByteArray name = basicPropertyMap(local).value(BasicTag::ModelName);
     product = AppCore::productFromName(name);
-    // Time-outs and refusals name commands as this model calls them.
-    core->setMessageModel(product);
+    // The model is this session's own: several sessions may run at once, one per port, each
+    // on its thread. The one session of a single port also names the serial worker's
+    // time-outs and refusals by its model.
+    AppCore::setThreadProduct(product);
+    if (QThread::currentThread() == core->thread())
+        core->setMessageModel(product);
     if (!product.isValid()) {
         output.error(tr("不支持的型号：%1").arg(QString::fromUtf8(name).remove(QChar(0))));
         return Refused;

@@ -3,6 +3,7 @@
 #include "DeviceTarget.h"
 #include "FrameProtocal.h"
 #include "PropertyModel.h"
+#include "SerialSettings.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -29,6 +30,10 @@ public:
     static constexpr int OpenAnswerBound = 30000;
 
     CliSession(AppCore *core, const CliOptions &options, const CliOutput &output, QObject *parent = nullptr);
+    // A session on a facade of its own (one of several ports run at once): the stored port
+    // settings are read once by the caller, so that no port thread touches the settings file.
+    CliSession(AppCore *core, MSerial *serial, const SerialSettings &stored, const CliOptions &options,
+               const CliOutput &output, QObject *parent = nullptr);
 
     // Opens the port and reads the local module; Ok, or a status with the message printed.
     int open();
@@ -75,6 +80,9 @@ signals:
 private:
     QString lastExchangeError;
     AppCore *core;
+    MSerial *port;
+    SerialSettings stored;
+    QVariant product;
     const CliOptions &options;
     const CliOutput &output;
     FrameManager *frameManager = nullptr;

@@ -50,7 +50,8 @@ int channelMask(const QString &text, QString &errorText)
 CliTools::CliTools(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out, QuitSignalWatcher &stopRequests)
     : session(cliSession), options(cliOptions), output(out), interrupt(stopRequests)
 {
-    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, [this] { interrupted = true; });
+    // Delivered in the session's thread, which may not be the watcher's.
+    QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &session, [this] { interrupted = true; });
 }
 
 int CliTools::upgrade()

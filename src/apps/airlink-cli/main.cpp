@@ -1,5 +1,6 @@
 #include "AppCore.h"
 #include "AppPaths.h"
+#include "CliBench.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliPorts.h"
@@ -47,9 +48,19 @@ int main(int argc, char *argv[])
     }
 
     const CliOutput output(options.quiet);
-    if (options.command == QLatin1String("ports"))
-        return CliPorts(output).list(options.portGiven ? QStringList{options.port} : QStringList());
+    if (options.command == QLatin1String("ports")) {
+        QStringList named = options.portGiven ? QStringList{options.port} : QStringList();
+        QString listError;
+        if (options.manyPorts() && CliBench::portList(options, named, listError) != 0) {
+            output.error(listError);
+            return CliSession::Usage;
+        }
+        return CliPorts(output).list(named);
+    }
     AppCore core;
+    // Several ports: each runs the command in a thread of its own.
+    if (options.manyPorts())
+        return CliBench(&core, options, output).run();
     CliSession session(&core, options, output);
     // Ctrl-C reaches the commands that must end their sequence on the line first; a second
     // one ends the program at once. Every request still waiting ends as cancelled, so no

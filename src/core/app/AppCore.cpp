@@ -17,6 +17,7 @@
 #include <QSettings>
 
 static AppCore *theCore = nullptr;
+static thread_local QVariant threadProduct;
 
 int readJsonFile(const QString &path, QJsonDocument &doc, QString &errorText)
 {
@@ -141,6 +142,8 @@ void AppCore::setMessageModel(const QVariant &product)
 
 QVariant AppCore::messageModel() const
 {
+    if (threadProduct.isValid())
+        return threadProduct;
     QMutexLocker locker(&namesLock);
     return namingProduct;
 }
@@ -160,6 +163,11 @@ QVariant AppCore::productFromName(const QByteArray &name)
             return QVariant::fromValue(ProductName(products.value(i)));
     }
     return QVariant();
+}
+
+void AppCore::setThreadProduct(const QVariant &product)
+{
+    threadProduct = product;
 }
 
 QString AppCore::productKey(const QVariant &product)

@@ -282,7 +282,8 @@ bool PropertyModel::accepts(const Field &field, const QString &value)
     }
     if (field.validatorType == QLatin1String("int")) {
         // As the editor's integer validator: decimal digits with an optional sign, within range.
-        static const QRegExp integer(QStringLiteral("[+-]?\\d+"));
+        // One matcher per call: a QRegExp keeps its match state, and ports check values at once.
+        const QRegExp integer(QStringLiteral("[+-]?\\d+"));
         bool ok = false;
         const qlonglong number = value.toLongLong(&ok);
         return integer.exactMatch(value) && ok && number >= field.min && number <= field.max;

@@ -49,14 +49,40 @@ QStringList lockFiles(const QString &path)
 }
 
 #ifdef Q_OS_UNIX
+// The reentrant look-ups: ports of a bench fail at once, each in a thread of its own, and the
+// plain ones share one static record. lookup fills record from buffer, which grows on ERANGE.
+template <typename Record, typename Lookup>
+bool lookUp(Record &record, QByteArray &buffer, Lookup lookup)
+{
+    buffer.resize(4096);
+    for (;;) {
+        Record *found = nullptr;
+        const int error = lookup(&record, buffer.data(), size_t(buffer.size()), &found);
+        if (error != ERANGE || buffer.size() >= 1 << 20)
+            return error == 0 && found;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 // True when this process runs without the group, though the system lists the user in it:
 // the user was added but has not logged in again.
 bool memberNotYetActive(const QString &group)
 {
-    const struct group *entry = ::getgrnam(group.toLocal8Bit().constData());
-    const struct passwd *user = ::getpwuid(::geteuid());
-    if (!entry || !user)
+    const QByteArray name = group.toLocal8Bit();
+    struct group groupRecord = {};
+    struct passwd userRecord = {};
+    QByteArray groupBuffer;
+    QByteArray userBuffer;
+    const bool haveGroup = lookUp(groupRecord, groupBuffer, [&](struct group *r, char *b, size_t n, struct group **f) {
+        return ::getgrnam_r(name.constData(), r, b, n, f);
+    });
+    const bool haveUser = lookUp(userRecord, userBuffer, [](struct passwd *r, char *b, size_t n, struct passwd **f) {
+        return ::getpwuid_r(::geteuid(), r, b, n, f);
+    });
+    if (!haveGroup || !haveUser)
         return false;
+    const struct group *entry = &groupRecord;
+    const struct passwd *user = &userRecord;
     const gid_t gid = entry->gr_gid;
     gid_t groups[256];
     const int count = ::getgroups(256, groups);
@@ -107,8 +133,12 @@ QString PortAccess::deviceGroup(const QString &path)
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return QString();
-    const struct group *entry = ::getgrgid(info.st_gid);
-    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(info.st_gid);
+    struct group record = {};
+    QByteArray buffer;
+    const bool found = lookUp(record, buffer, [&](struct group *r, char *b, size_t n, struct group **f) {
+        return ::getgrgid_r(info.st_gid, r, b, n, f);
+    });
+    return found ? QString::fromLocal8Bit(record.gr_name) : QString::number(info.st_gid);
 #else
     Q_UNUSED(path)
     return QString();
