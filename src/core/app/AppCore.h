@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -71,8 +72,8 @@ public:
 private:
     void openSettings();
 
-    // Command-name tables per product value, filled on first use.
-    QMap<int, QMap<QString, QString>> commandNames;
+    // commandString.json per product value, read on first use.
+    QMap<int, QJsonObject> commandNames;
     QSettings *settings = nullptr;
     MSerial *serial = nullptr;
 };

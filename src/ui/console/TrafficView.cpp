@@ -47,9 +47,9 @@ QString TrafficView::linePrefix(const SerialData &record)
 {
     QString tag;
     if (record.direction == SerialData::Sent)
-        tag = QStringLiteral("[发送]：");
+        tag = tr("[发送]：");
     else if (record.direction == SerialData::Received)
-        tag = QStringLiteral("[接收]：");
+        tag = tr("[接收]：");
     return record.time.toString(QStringLiteral("hh:mm:ss.zzz")) + tag;
 }
 

@@ -39,7 +39,7 @@ DlgFrameParse::DlgFrameParse(QWidget *parent)
     , model(new QStandardItemModel(0, 2, this))
 {
     ui->setupUi(centerWidget());
-    setTitle(QStringLiteral("帧解析器"));
+    setTitle(tr("帧解析器"));
     resize(500, 600);
 
     ui->treeView->setModel(model);
