@@ -490,6 +490,10 @@
         <source>帧编辑器</source>
         <translation>Frame editor</translation>
     </message>
+    <message>
+        <source>%1bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
 </context>
 <context>
     <name>DlgFrameParse</name>
@@ -504,6 +508,10 @@
     <message>
         <source>帧解析器</source>
         <translation>Frame parser</translation>
+    </message>
+    <message>
+        <source>%1bytes</source>
+        <translation>%1 bytes</translation>
     </message>
 </context>
 <context>
@@ -862,6 +870,10 @@ min %3 max %4</translation>
     <message>
         <source>成功率:%1%</source>
         <translation>Success rate: %1%</translation>
+    </message>
+    <message>
+        <source>%1bytes</source>
+        <translation>%1 bytes</translation>
     </message>
 </context>
 <context>

@@ -59,7 +59,7 @@ void DlgFrameParse::setHexText(const QString &text)
 
 void DlgFrameParse::hexTextChanged(const QByteArray &bytes)
 {
-    ui->byteCount->setText(QStringLiteral("%1bytes").arg(bytes.size()));
+    ui->byteCount->setText(tr("%1bytes").arg(bytes.size()));
     if (bytes.isEmpty()) {
         ui->labelErrorcode->clear();
         return;
