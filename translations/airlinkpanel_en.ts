@@ -1,43 +1,80 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="en" sourcelanguage="zh_CN">
-<context>
-    <name>AbstarctAddRemoteDevice</name>
-    <message>
+<TS version="2.1" language="en" sourcelanguage="zh_CN"><context><name>AbstarctAddRemoteDevice</name><message>
         <source>添加远程设备</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>超时：</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>ms</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>搜索</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>设备：0</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>添加全部</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
-</context>
-<context>
-    <name>AbstractPropertyWin</name>
-    <message>
+</context><context><name>AbstractPropertyWin</name><message>
         <source>设置已保存（%1项）</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
-</context>
-<context>
-    <name>CliOptions</name>
+</context><context><name>AbstractTestModel</name><message>
+        <source>串口没打开!</source>
+        <translation>Serial port not open!</translation>
+    </message>
+</context><context><name>AppCore</name><message>
+        <source>打开%1失败：%2</source>
+        <translation>Failed to open %1: %2</translation>
+    </message>
     <message>
+        <source>解析%1失败：
+%2</source>
+        <translation>Failed to parse %1:
+%2</translation>
+    </message>
+    <message>
+        <source>保存%1失败。</source>
+        <translation>Failed to save %1.</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 AirlinkPanel 开发组，保留所有权利。</source>
+        <translation>Copyright © 2026 The AirlinkPanel developers. All rights reserved.</translation>
+    </message>
+</context><context><name>ChannelPlot</name><message>
+        <source>信道</source>
+        <translation>Channel</translation>
+    </message>
+</context><context><name>ChannelScan</name><message>
+        <source>请选择通道!</source>
+        <translation>Select a channel!</translation>
+    </message>
+    <message>
+        <source>命令%1超时</source>
+        <translation>Command %1 timed out</translation>
+    </message>
+    <message>
+        <source>命令错误！</source>
+        <translation>Wrong command!</translation>
+    </message>
+    <message>
+        <source>命令数据错误！</source>
+        <translation>Wrong command data!</translation>
+    </message>
+</context><context><name>CliOptions</name><message>
         <source>%1 应为 zh、en 或 auto：%2</source>
         <translation>%1 must be zh, en or auto: %2</translation>
     </message>
@@ -59,11 +96,11 @@
     </message>
     <message>
         <source>导出模块设置为配置文件</source>
-        <translation>export a module&apos;s settings as a profile</translation>
+        <translation>export a module's settings as a profile</translation>
     </message>
     <message>
         <source>从配置文件写入模块设置</source>
-        <translation>write a module&apos;s settings from a profile</translation>
+        <translation>write a module's settings from a profile</translation>
     </message>
     <message>
         <source>固件升级</source>
@@ -135,14 +172,14 @@
 </source>
         <translation>Port: --port PATH, else the environment variable AIRLINK_PORT, else ~/.config/airlinkpanel/settings.ini
 (the port the window program last connected to). With none of them no port is opened; airlink-cli ports
-lists the system&apos;s serial ports.
+lists the system's serial ports.
 </translation>
     </message>
     <message>
         <source>语言：--lang zh|en|auto，否则取环境变量 AIRLINK_LANG，否则取窗口程序的语言设置，否则随系统语言。
 </source>
-        <translation>Language: --lang zh|en|auto, else the environment variable AIRLINK_LANG, else the window program&apos;s
-language setting, else the system&apos;s language.
+        <translation>Language: --lang zh|en|auto, else the environment variable AIRLINK_LANG, else the window program's
+language setting, else the system's language.
 </translation>
     </message>
     <message>
@@ -178,7 +215,7 @@ language setting, else the system&apos;s language.
     </message>
     <message>
         <source>读基本属性（0x0f），输出一个 JSON 对象。SHORT 为远程模块短地址（十六进制，如 12 34）。</source>
-        <translation>Reads the basic properties (0x0f) and prints one JSON object. SHORT is a remote module&apos;s short address (hex, such as 12 34).</translation>
+        <translation>Reads the basic properties (0x0f) and prints one JSON object. SHORT is a remote module's short address (hex, such as 12 34).</translation>
     </message>
     <message>
         <source>搜索远程模块 N 秒（默认 5，至少 5），每找到一个输出一个 JSON 对象。</source>
@@ -194,11 +231,11 @@ language setting, else the system&apos;s language.
     </message>
     <message>
         <source>把模块设置导出为配置文件（JSON）；不给 FILE 时写到标准输出。</source>
-        <translation>Exports the module&apos;s settings as a profile (JSON); without FILE, to standard output.</translation>
+        <translation>Exports the module's settings as a profile (JSON); without FILE, to standard output.</translation>
     </message>
     <message>
         <source>只写入与模块不同的设置；拒绝其他型号的配置文件。</source>
-        <translation>Writes only the settings that differ from the module&apos;s; refuses a profile of another model.</translation>
+        <translation>Writes only the settings that differ from the module's; refuses a profile of another model.</translation>
     </message>
     <message>
         <source>固件升级，从模块要求的块继续；Ctrl-C 发送结束命令（3）后退出。</source>
@@ -228,10 +265,7 @@ language setting, else the system&apos;s language.
         <source>airlink-cli --help 列出命令和选项；airlink-cli help 命令 给出一个命令的用法。</source>
         <translation>airlink-cli --help lists the commands and options; airlink-cli help COMMAND gives the usage of one command.</translation>
     </message>
-</context>
-<context>
-    <name>CliProperties</name>
-    <message>
+</context><context><name>CliProperties</name><message>
         <source>读取</source>
         <translation>Reading</translation>
     </message>
@@ -293,27 +327,24 @@ language setting, else the system&apos;s language.
         <translation>%1 is a profile of model %2, the module is %3</translation>
     </message>
     <message>
-        <source>%1：&quot;values&quot;应为对象（命令 → 值数组）</source>
-        <translation>%1: &quot;values&quot; must be an object (command → array of values)</translation>
+        <source>%1："values"应为对象（命令 → 值数组）</source>
+        <translation>%1: "values" must be an object (command → array of values)</translation>
     </message>
     <message>
-        <source>%1：缺少&quot;values&quot;（命令 → 值数组）</source>
-        <translation>%1: &quot;values&quot; is missing (command → array of values)</translation>
+        <source>%1：缺少"values"（命令 → 值数组）</source>
+        <translation>%1: "values" is missing (command → array of values)</translation>
     </message>
     <message>
-        <source>%1：&quot;%2&quot;和&quot;%3&quot;是同一个命令，只能给一次</source>
-        <translation>%1: &quot;%2&quot; and &quot;%3&quot; are the same command; give it once</translation>
+        <source>%1："%2"和"%3"是同一个命令，只能给一次</source>
+        <translation>%1: "%2" and "%3" are the same command; give it once</translation>
     </message>
     <message>
         <source>%1：命令%2的值应为数组</source>
         <translation>%1: the value of command %2 must be an array</translation>
     </message>
-</context>
-<context>
-    <name>CliSession</name>
-    <message>
+</context><context><name>CliSession</name><message>
         <source>没有指定端口：用 --port PATH 或环境变量 AIRLINK_PORT 指定（airlink-cli ports 列出系统的串口），或先在窗口程序里连接一次。</source>
-        <translation>no port named: name one with --port PATH or the environment variable AIRLINK_PORT (airlink-cli ports lists the system&apos;s serial ports), or connect once in the window program first.</translation>
+        <translation>no port named: name one with --port PATH or the environment variable AIRLINK_PORT (airlink-cli ports lists the system's serial ports), or connect once in the window program first.</translation>
     </message>
     <message>
         <source>端口%1没有打开：系统没有回应。</source>
@@ -343,10 +374,7 @@ language setting, else the system&apos;s language.
         <source>%1型号没有命令：%2</source>
         <translation>model %1 has no command %2</translation>
     </message>
-</context>
-<context>
-    <name>CliTools</name>
-    <message>
+</context><context><name>CliTools</name><message>
         <source>信道应为 %1~%2：%3</source>
         <translation>a channel is %1 to %2: %3</translation>
     </message>
@@ -398,10 +426,7 @@ language setting, else the system&apos;s language.
         <source>扫描已中断</source>
         <translation>scan interrupted</translation>
     </message>
-</context>
-<context>
-    <name>CliTraffic</name>
-    <message>
+</context><context><name>CliTraffic</name><message>
         <source>搜索</source>
         <translation>Searching</translation>
     </message>
@@ -425,826 +450,1418 @@ language setting, else the system&apos;s language.
         <source>命令0x%1没有应答</source>
         <translation>command 0x%1 was not answered</translation>
     </message>
-</context>
-<context>
-    <name>DeviceListWidget</name>
+</context><context><name>CommandExchange</name><message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+</context><context><name>CommandRequest</name><message>
+        <source>命令%1超时！</source>
+        <translation>Command %1 timed out!</translation>
+    </message>
     <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+</context><context><name>DeviceErrors</name><message>
+        <source>帧类型错误</source>
+        <translation>Wrong frame type</translation>
+    </message>
+    <message>
+        <source>命令不支持</source>
+        <translation>Command not supported</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>Checksum error</translation>
+    </message>
+    <message>
+        <source>地址错误</source>
+        <translation>Wrong address</translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation>Device does not exist</translation>
+    </message>
+    <message>
+        <source>长度错误</source>
+        <translation>Wrong length</translation>
+    </message>
+    <message>
+        <source>命令运行失败</source>
+        <translation>Command failed</translation>
+    </message>
+    <message>
+        <source>设备忙</source>
+        <translation>Device busy</translation>
+    </message>
+    <message>
+        <source>命令应答错误</source>
+        <translation>Wrong command response</translation>
+    </message>
+    <message>
+        <source>升级固件版本错误</source>
+        <translation>Wrong firmware version</translation>
+    </message>
+    <message>
+        <source>升级固件过大</source>
+        <translation>Firmware too large</translation>
+    </message>
+    <message>
+        <source>升级传输中止</source>
+        <translation>Upgrade transfer aborted</translation>
+    </message>
+    <message>
+        <source>升级文件错误</source>
+        <translation>Wrong upgrade file</translation>
+    </message>
+    <message>
+        <source>无效参数</source>
+        <translation>Invalid parameter</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>Timeout</translation>
+    </message>
+    <message>
+        <source>不支持远程操作</source>
+        <translation>Remote operation not supported</translation>
+    </message>
+    <message>
+        <source>发送调用失败</source>
+        <translation>Send call failed</translation>
+    </message>
+    <message>
+        <source>发送调用成功但传输失败</source>
+        <translation>Send call succeeded but the transfer failed</translation>
+    </message>
+    <message>
+        <source>发送调用成功但无ACK</source>
+        <translation>Send call succeeded but no ACK</translation>
+    </message>
+    <message>
+        <source>升级固件校验值错误</source>
+        <translation>Wrong firmware checksum</translation>
+    </message>
+    <message>
+        <source>升级每帧字节数错误</source>
+        <translation>Wrong upgrade chunk size</translation>
+    </message>
+    <message>
+        <source>未开始升级</source>
+        <translation>Upgrade not started</translation>
+    </message>
+    <message>
+        <source>无访问权限</source>
+        <translation>Access denied</translation>
+    </message>
+    <message>
+        <source>密码错误</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>空间满</source>
+        <translation>Storage full</translation>
+    </message>
+    <message>
+        <source>其它错误</source>
+        <translation>Other error</translation>
+    </message>
+    <message>
+        <source>命令%1异常应答：0x%2（%3）。</source>
+        <translation>Command %1 abnormal response: 0x%2 (%3).</translation>
+    </message>
+</context><context><name>DeviceFormat</name><message>
+        <source>本地</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>远程</source>
+        <translation>Remote</translation>
+    </message>
+</context><context><name>DeviceListWidget</name><message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>设备个数</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>设备列表</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>添加设备</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>删除设备</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>设备列表（%1，串口已断开）</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>串口已断开，设备暂时无法访问；重新连接后列表继续可用</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>串口%1已重新出现，是否重新连接？</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
-</context>
-<context>
-    <name>DialogSetting</name>
-    <message>
+</context><context><name>DialogSetting</name><message>
         <source>串口号：</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>刷新</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>波特率：</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>数据位：</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>校验位：</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>停止位：</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>超时：</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>ms</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>连接</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>端口恢复后自动重连</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>设备被拔出后再插回（同一端口再次出现）时自动重新连接，不再询问</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
-</context>
-<context>
-    <name>DlgCmdHelp</name>
-    <message>
+</context><context><name>DlgCmdHelp</name><message>
         <source>过滤:</source>
-        <translation type="unfinished"></translation>
+        <translation>Filter:</translation>
     </message>
     <message>
         <source>添加校验</source>
-        <translation type="unfinished"></translation>
+        <translation>Add checksum</translation>
     </message>
     <message>
         <source>增加</source>
-        <translation type="unfinished"></translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>删除</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>导入</source>
-        <translation type="unfinished"></translation>
+        <translation>Import</translation>
     </message>
     <message>
         <source>恢复默认</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DlgFrameEdit</name>
-    <message>
-        <source>通信类型：</source>
-        <translation type="unfinished"></translation>
+        <translation>Restore defaults</translation>
     </message>
     <message>
-        <source>单播</source>
-        <translation type="unfinished"></translation>
+        <source>打开%1失败：
+%2</source>
+        <translation>Failed to open %1:
+%2</translation>
     </message>
     <message>
-        <source>组播</source>
-        <translation type="unfinished"></translation>
+        <source>命令</source>
+        <translation>Command</translation>
     </message>
     <message>
-        <source>广播</source>
-        <translation type="unfinished"></translation>
+        <source>数据</source>
+        <translation>Data</translation>
     </message>
     <message>
-        <source>目标地址：</source>
-        <translation type="unfinished"></translation>
+        <source>操作</source>
+        <translation>Action</translation>
     </message>
     <message>
-        <source>ff ff</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧序号：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下发命令</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正常应答</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>异常应答</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>主动上报</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读写类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存使能：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>禁止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>使能保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>命令：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>0x</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>0bytes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>生成帧：</source>
-        <translation type="unfinished"></translation>
+        <source>命令和数据中不能有逗号！</source>
+        <translation>Command and data must not contain commas!</translation>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished"></translation>
+        <translation>Send</translation>
     </message>
     <message>
-        <source>数据最多%1字节，帧未生成！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DlgFrameParse</name>
-    <message>
-        <source>0bytes</source>
-        <translation type="unfinished"></translation>
+        <source>发送数据为空！</source>
+        <translation>Nothing to send!</translation>
     </message>
     <message>
-        <source>第一帧后还有%1字节</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DlgFrameless</name>
-    <message>
-        <source>最大化</source>
-        <translation type="unfinished"></translation>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
     </message>
     <message>
-        <source>还原</source>
-        <translation type="unfinished"></translation>
+        <source>文本(*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+</context><context><name>DlgFrameEdit</name><message>
+        <source>通信类型：</source>
+        <translation>Communication type:</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DlgInfo</name>
-    <message>
-        <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <source>单播</source>
+        <translation>Unicast</translation>
     </message>
     <message>
-        <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <source>组播</source>
+        <translation>Multicast</translation>
     </message>
     <message>
-        <source>确定</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DlgLoginPassword</name>
-    <message>
-        <source>label</source>
-        <translation type="unfinished"></translation>
+        <source>广播</source>
+        <translation>Broadcast</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation type="unfinished"></translation>
+        <source>目标地址：</source>
+        <translation>Target address:</translation>
     </message>
     <message>
-        <source>确定</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DlgMessageBox</name>
-    <message>
-        <source>label</source>
-        <translation type="unfinished"></translation>
+        <source>ff ff</source>
+        <translation>ff ff</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation type="unfinished"></translation>
+        <source>帧序号：</source>
+        <translation>Sequence number:</translation>
     </message>
     <message>
-        <source>确定</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DlgNetwork</name>
-    <message>
-        <source>设备类型0xb：</source>
-        <translation type="unfinished"></translation>
+        <source>帧类型：</source>
+        <translation>Frame type:</translation>
     </message>
     <message>
-        <source>获取</source>
-        <translation type="unfinished"></translation>
+        <source>下发命令</source>
+        <translation>Command</translation>
     </message>
     <message>
-        <source>设备类型：</source>
-        <translation type="unfinished"></translation>
+        <source>正常应答</source>
+        <translation>Normal response</translation>
     </message>
     <message>
-        <source>协调器</source>
-        <translation type="unfinished"></translation>
+        <source>异常应答</source>
+        <translation>Abnormal response</translation>
     </message>
     <message>
-        <source>路由</source>
-        <translation type="unfinished"></translation>
+        <source>主动上报</source>
+        <translation>Report</translation>
     </message>
     <message>
-        <source>终端</source>
-        <translation type="unfinished"></translation>
+        <source>读写类型：</source>
+        <translation>Read/write:</translation>
     </message>
     <message>
-        <source>睡眠终端</source>
-        <translation type="unfinished"></translation>
+        <source>读数据</source>
+        <translation>Read</translation>
     </message>
     <message>
-        <source>设置</source>
-        <translation type="unfinished"></translation>
+        <source>写数据</source>
+        <translation>Write</translation>
     </message>
     <message>
-        <source>自组网0x26：</source>
-        <translation type="unfinished"></translation>
+        <source>保存使能：</source>
+        <translation>Save:</translation>
     </message>
     <message>
-        <source>使能：</source>
-        <translation type="unfinished"></translation>
+        <source>禁止保存</source>
+        <translation>Do not save</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <source>使能保存</source>
+        <translation>Save</translation>
     </message>
     <message>
-        <source>使能</source>
-        <translation type="unfinished"></translation>
+        <source>命令：</source>
+        <translation>Command:</translation>
     </message>
     <message>
-        <source>允许加入网络0x29(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备类型为不是协调器时有效！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DlgNetworkAnalyzer</name>
-    <message>
-        <source>信道图</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据表格</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DlgNetworkAnalyzerSetting</name>
-    <message>
-        <source>通道选择：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DlgProgress</name>
-    <message>
-        <source>确定</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DlgTest</name>
-    <message>
-        <source>远程设备：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>测试模式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>RSSI</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回显-负载数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回显-发送文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固定次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送间隔：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收超时：</source>
-        <translation type="unfinished"></translation>
+        <source>0x</source>
+        <translation>0x</translation>
     </message>
     <message>
         <source>数据：</source>
-        <translation type="unfinished"></translation>
+        <translation>Data:</translation>
     </message>
     <message>
-        <source>11 22 33 44 55 66 77 88</source>
-        <translation type="unfinished"></translation>
+        <source>0bytes</source>
+        <translation>0 bytes</translation>
     </message>
     <message>
-        <source>8bytes</source>
-        <translation type="unfinished"></translation>
+        <source>生成帧：</source>
+        <translation>Frame:</translation>
     </message>
     <message>
-        <source>帧数据大小：</source>
-        <translation type="unfinished"></translation>
+        <source>发送</source>
+        <translation>Send</translation>
     </message>
     <message>
-        <source>文件：</source>
-        <translation type="unfinished"></translation>
+        <source>数据最多%1字节，帧未生成！</source>
+        <translation>Data is limited to %1 bytes; no frame was made!</translation>
     </message>
     <message>
-        <source>...</source>
-        <translation type="unfinished"></translation>
+        <source>帧编辑器</source>
+        <translation>Frame editor</translation>
+    </message>
+    <message>
+        <source>%1bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+</context><context><name>DlgFrameParse</name><message>
+        <source>0bytes</source>
+        <translation>0 bytes</translation>
+    </message>
+    <message>
+        <source>第一帧后还有%1字节</source>
+        <translation>%1 bytes after the first frame</translation>
+    </message>
+    <message>
+        <source>帧解析器</source>
+        <translation>Frame parser</translation>
+    </message>
+    <message>
+        <source>%1bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+</context><context><name>DlgFrameless</name><message>
+        <source>最大化</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>还原</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished" />
+    </message>
+</context><context><name>DlgInfo</name><message>
+        <source>Dialog</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished" />
+    </message>
+</context><context><name>DlgLoginPassword</name><message>
+        <source>label</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished" />
+    </message>
+</context><context><name>DlgMessageBox</name><message>
+        <source>label</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished" />
+    </message>
+</context><context><name>DlgMultiCmds</name><message>
+        <source>完成！</source>
+        <translation>Done!</translation>
+    </message>
+</context><context><name>DlgNetwork</name><message>
+        <source>设备类型0xb：</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>获取</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>设备类型：</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>协调器</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>路由</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>终端</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>睡眠终端</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>自组网0x26：</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>使能：</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>允许加入网络0x29(ms)：</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>设备类型为不是协调器时有效！</source>
+        <translation type="unfinished" />
+    </message>
+</context><context><name>DlgNetworkAnalyzer</name><message>
+        <source>信道图</source>
+        <translation>Channel plot</translation>
+    </message>
+    <message>
+        <source>数据表格</source>
+        <translation>Data table</translation>
+    </message>
+    <message>
+        <source>扫描</source>
+        <translation>Scan</translation>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>网络分析</source>
+        <translation>Network analysis</translation>
+    </message>
+    <message>
+        <source>信道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>网络号</source>
+        <translation>Network ID</translation>
+    </message>
+    <message>
+        <source>是否允许加入</source>
+        <translation>Join permitted</translation>
+    </message>
+    <message>
+        <source>信号强度(dBm)</source>
+        <translation>Signal strength (dBm)</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+</context><context><name>DlgNetworkAnalyzerSetting</name><message>
+        <source>通道选择：</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>扫描时间：</source>
+        <translation>Scan time:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>扫描设置</source>
+        <translation>Scan settings</translation>
+    </message>
+    <message>
+        <source>信道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+</context><context><name>DlgProgress</name><message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>完成！</source>
+        <translation>Done!</translation>
+    </message>
+</context><context><name>DlgTest</name><message>
+        <source>远程设备：</source>
+        <translation>Remote device:</translation>
+    </message>
+    <message>
+        <source>测试模式：</source>
+        <translation>Test mode:</translation>
+    </message>
+    <message>
+        <source>RSSI</source>
+        <translation>RSSI</translation>
+    </message>
+    <message>
+        <source>回显-负载数据</source>
+        <translation>Echo - payload data</translation>
+    </message>
+    <message>
+        <source>回显-发送文件</source>
+        <translation>Echo - send file</translation>
+    </message>
+    <message>
+        <source>固定次数</source>
+        <translation>Fixed count</translation>
+    </message>
+    <message>
+        <source>发送间隔：</source>
+        <translation>Send interval:</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Send continuously</translation>
+    </message>
+    <message>
+        <source>接收超时：</source>
+        <translation>Receive timeout:</translation>
+    </message>
+    <message>
+        <source>数据：</source>
+        <translation>Data:</translation>
+    </message>
+    <message>
+        <source>11 22 33 44 55 66 77 88</source>
+        <translation>11 22 33 44 55 66 77 88</translation>
+    </message>
+    <message>
+        <source>8bytes</source>
+        <translation>8 bytes</translation>
+    </message>
+    <message>
+        <source>帧数据大小：</source>
+        <translation>Frame data size:</translation>
+    </message>
+    <message>
+        <source>文件：</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>开始测试</source>
-        <translation type="unfinished"></translation>
+        <translation>Start test</translation>
     </message>
     <message>
         <source>测试结果：</source>
-        <translation type="unfinished"></translation>
+        <translation>Test results:</translation>
     </message>
     <message>
         <source>发送包数：0</source>
-        <translation type="unfinished"></translation>
+        <translation>Packets sent: 0</translation>
     </message>
     <message>
         <source>发送成功：0</source>
-        <translation type="unfinished"></translation>
+        <translation>Sent OK: 0</translation>
     </message>
     <message>
         <source>接收包数：0</source>
-        <translation type="unfinished"></translation>
+        <translation>Packets received: 0</translation>
     </message>
     <message>
         <source>成功率：0%</source>
-        <translation type="unfinished"></translation>
+        <translation>Success rate: 0%</translation>
     </message>
     <message>
         <source>本地信号</source>
-        <translation type="unfinished"></translation>
+        <translation>Local signal</translation>
     </message>
     <message>
         <source>远程信号</source>
-        <translation type="unfinished"></translation>
+        <translation>Remote signal</translation>
     </message>
     <message>
         <source>成功率</source>
-        <translation type="unfinished"></translation>
+        <translation>Success rate</translation>
     </message>
     <message>
         <source>%1：无</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: none</translation>
     </message>
     <message>
         <source>%1：
 平均%2
 最小%3 最大%4</source>
-        <translation type="unfinished"></translation>
+        <translation>%1:
+average %2
+min %3 max %4</translation>
     </message>
     <message>
         <source>丢包：%1（%2%）</source>
-        <translation type="unfinished"></translation>
+        <translation>Lost: %1 (%2%)</translation>
     </message>
-</context>
-<context>
-    <name>DlgUpgrade</name>
     <message>
+        <source>测试</source>
+        <translation>Link test</translation>
+    </message>
+    <message>
+        <source>发送包数:%1</source>
+        <translation>Packets sent: %1</translation>
+    </message>
+    <message>
+        <source>发送成功:%1</source>
+        <translation>Sent OK: %1</translation>
+    </message>
+    <message>
+        <source>接收包数:%1</source>
+        <translation>Packets received: %1</translation>
+    </message>
+    <message>
+        <source>成功率:%1%</source>
+        <translation>Success rate: %1%</translation>
+    </message>
+    <message>
+        <source>%1bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+</context><context><name>DlgUpgrade</name><message>
         <source>升级</source>
-        <translation type="unfinished"></translation>
+        <translation>Upgrade</translation>
     </message>
     <message>
         <source>升级ID：</source>
-        <translation type="unfinished"></translation>
+        <translation>Upgrade ID:</translation>
     </message>
     <message>
         <source>1.00.00.00000000</source>
-        <translation type="unfinished"></translation>
+        <translation>1.00.00.00000000</translation>
     </message>
     <message>
         <source>存放地址：</source>
-        <translation type="unfinished"></translation>
+        <translation>Storage address:</translation>
     </message>
     <message>
         <source>1</source>
-        <translation type="unfinished"></translation>
+        <translation>1</translation>
     </message>
     <message>
         <source>16进制</source>
-        <translation type="unfinished"></translation>
+        <translation>hex</translation>
     </message>
     <message>
         <source>升级选项：</source>
-        <translation type="unfinished"></translation>
+        <translation>Upgrade option:</translation>
     </message>
     <message>
         <source>超时重试次数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Retries on timeout:</translation>
     </message>
     <message>
         <source>固件：</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware:</translation>
     </message>
     <message>
         <source>选择升级固件</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the firmware file</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>升级 - 本地设备</source>
-        <translation type="unfinished"></translation>
+        <translation>Upgrade - local device</translation>
     </message>
     <message>
         <source>升级 - 远程设备 0x%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Upgrade - remote device 0x%1</translation>
     </message>
     <message>
         <source>Open File</source>
-        <translation type="unfinished"></translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>升级失败：串口没打开。请先在设备列表中连接串口，再按“升级”，模块会从它停下的位置继续。</source>
-        <translation type="unfinished"></translation>
+        <translation>Upgrade failed: the serial port is not open. Connect the serial port in the device list, then press "Upgrade"; the module goes on from where it stopped.</translation>
     </message>
     <message>
         <source>升级完成：%1字节，%2包，用时%3秒，重试%4次</source>
-        <translation type="unfinished"></translation>
+        <translation>Upgrade complete: %1 bytes, %2 packets, %3 s, %4 retries</translation>
     </message>
     <message>
         <source>模块未确认</source>
-        <translation type="unfinished"></translation>
+        <translation>the module did not confirm</translation>
     </message>
     <message>
         <source>未开始传输</source>
-        <translation type="unfinished"></translation>
+        <translation>the transfer had not started</translation>
     </message>
     <message>
         <source>固件已全部发送，但模块未确认结束</source>
-        <translation type="unfinished"></translation>
+        <translation>the whole firmware was sent, but the module did not confirm the end</translation>
     </message>
     <message>
         <source>停在第%1包，模块已确认%2/%3包</source>
-        <translation type="unfinished"></translation>
+        <translation>stopped at packet %1, the module confirmed %2/%3 packets</translation>
     </message>
     <message>
         <source>升级失败：%1；%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Upgrade failed: %1; %2</translation>
     </message>
-</context>
-<context>
-    <name>FirmwareUpgrade</name>
     <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>立即生效（自动复位）</source>
+        <translation>Apply now (automatic reset)</translation>
+    </message>
+    <message>
+        <source>延后生效（手动复位）</source>
+        <translation>Apply later (manual reset)</translation>
+    </message>
+    <message>
+        <source>升级Id不能为空！</source>
+        <translation>The upgrade ID must not be empty!</translation>
+    </message>
+    <message>
+        <source>保存地址无效</source>
+        <translation>Invalid storage address</translation>
+    </message>
+</context><context><name>FirmwareUpgrade</name><message>
         <source>固件已发送，但模块未确认升级结束：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware sent, but the module did not confirm the end of the upgrade: %1</translation>
     </message>
     <message>
         <source>固件已发送，但模块未确认升级结束</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware sent, but the module did not confirm the end of the upgrade</translation>
     </message>
     <message>
         <source>固件已发送，但模块未确认升级结束（命令0x%1超时）</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware sent, but the module did not confirm the end of the upgrade (command 0x%1 timed out)</translation>
     </message>
-</context>
-<context>
-    <name>HexLineEdit</name>
     <message>
+        <source>"%1"不是个文件！选择有效固件。
+</source>
+        <translation>"%1" is not a file! Choose a valid firmware file.
+</translation>
+    </message>
+    <message>
+        <source>打开%1失败:
+%2</source>
+        <translation>Failed to open %1:
+%2</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>File too large</translation>
+    </message>
+    <message>
+        <source>索引超过固件大小</source>
+        <translation>Index beyond the firmware size</translation>
+    </message>
+    <message>
+        <source>升级完成</source>
+        <translation>Upgrade complete</translation>
+    </message>
+    <message>
+        <source>启动应答无效：分包大小为0</source>
+        <translation>Invalid start response: chunk size 0</translation>
+    </message>
+    <message>
+        <source>固件过大：每包%1字节需%2包，最多%3包</source>
+        <translation>Firmware too large: %2 packets of %1 bytes needed, at most %3</translation>
+    </message>
+    <message>
+        <source>传输固件超时%1次</source>
+        <translation>Firmware transfer timed out %1 times</translation>
+    </message>
+    <message>
+        <source>命令0x%1超时</source>
+        <translation>Command 0x%1 timed out</translation>
+    </message>
+</context><context><name>FrameDescription</name><message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>单播</source>
+        <translation>Unicast</translation>
+    </message>
+    <message>
+        <source>组播</source>
+        <translation>Multicast</translation>
+    </message>
+    <message>
+        <source>广播</source>
+        <translation>Broadcast</translation>
+    </message>
+    <message>
+        <source>下发命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>正常应答</source>
+        <translation>Normal response</translation>
+    </message>
+    <message>
+        <source>异常应答</source>
+        <translation>Abnormal response</translation>
+    </message>
+    <message>
+        <source>主动上报</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>帧头</source>
+        <translation>Header</translation>
+    </message>
+    <message>
+        <source>通信类型</source>
+        <translation>Communication type</translation>
+    </message>
+    <message>
+        <source>地址深度</source>
+        <translation>Address depth</translation>
+    </message>
+    <message>
+        <source>短地址</source>
+        <translation>Short address</translation>
+    </message>
+    <message>
+        <source>长地址</source>
+        <translation>Long address</translation>
+    </message>
+    <message>
+        <source>帧数据长度</source>
+        <translation>Payload length</translation>
+    </message>
+    <message>
+        <source>帧序号</source>
+        <translation>Sequence number</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>Frame type</translation>
+    </message>
+    <message>
+        <source>保存使能</source>
+        <translation>Save enable</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>enabled</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>disabled</translation>
+    </message>
+    <message>
+        <source>读写位</source>
+        <translation>Read/write bit</translation>
+    </message>
+    <message>
+        <source>写数据</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>读数据</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>命令码</source>
+        <translation>Command code</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>附加信息标识</source>
+        <translation>Additional info flag</translation>
+    </message>
+    <message>
+        <source>上行信噪比（SNR）</source>
+        <translation>Uplink SNR</translation>
+    </message>
+    <message>
+        <source>链路质量（LQI）</source>
+        <translation>Link quality (LQI)</translation>
+    </message>
+    <message>
+        <source>上行信号强度（RSSI）</source>
+        <translation>Uplink RSSI</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Checksum</translation>
+    </message>
+</context><context><name>FrameManager</name><message>
+        <source>打开%1失败:
+%2</source>
+        <translation>Failed to open %1:
+%2</translation>
+    </message>
+    <message>
+        <source>执行%1失败！
+%2</source>
+        <translation>Running %1 failed!
+%2</translation>
+    </message>
+    <message>
+        <source>生成的是命令0x%1的帧，不是0x%2，未发送</source>
+        <translation>made a frame of command 0x%1, not 0x%2; not sent</translation>
+    </message>
+    <message>
+        <source>生成的不是写命令，未发送</source>
+        <translation>did not make a write command; not sent</translation>
+    </message>
+    <message>
+        <source>执行%1中的%2失败！
+%3</source>
+        <translation>Running %2 of %1 failed!
+%3</translation>
+    </message>
+    <message>
+        <source>运行超过%1毫秒，已中止</source>
+        <translation>ran longer than %1 ms, stopped</translation>
+    </message>
+    <message>
+        <source>没有这个函数</source>
+        <translation>no such function</translation>
+    </message>
+    <message>
+        <source>结果不是数组</source>
+        <translation>the result is not an array</translation>
+    </message>
+    <message>
+        <source>结果超过一帧可携带的%1个字节</source>
+        <translation>the result exceeds the %1 bytes a frame can carry</translation>
+    </message>
+    <message>
+        <source>结果超过%1项</source>
+        <translation>the result exceeds %1 items</translation>
+    </message>
+    <message>
+        <source>结果只有%1个字节，构不成写命令</source>
+        <translation>the result has only %1 bytes, too few for a write command</translation>
+    </message>
+</context><context><name>FrameProtocalParser</name><message>
+        <source>帧头错误</source>
+        <translation>Header error</translation>
+    </message>
+    <message>
+        <source>帧不完整</source>
+        <translation>Incomplete frame</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>Checksum error</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown error</translation>
+    </message>
+</context><context><name>HexLineEdit</name><message>
         <source>无法粘贴：此处不接受%1个字节</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
-</context>
-<context>
-    <name>HexPaste</name>
-    <message>
+</context><context><name>HexPaste</name><message>
         <source>无法粘贴：“%1”不是十六进制字节</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot paste: "%1" is not hex bytes</translation>
     </message>
-</context>
-<context>
-    <name>PortAccess</name>
+</context><context><name>LoginCheck</name><message>
+        <source>请输入密码！</source>
+        <translation>Enter the password!</translation>
+    </message>
     <message>
+        <source>密码错误！</source>
+        <translation>Wrong password!</translation>
+    </message>
+    <message>
+        <source>取消登陆！</source>
+        <translation>Login cancelled!</translation>
+    </message>
+    <message>
+        <source>命令%1的写入数据生成失败，未发送！</source>
+        <translation>Could not make the write data of command %1; not sent!</translation>
+    </message>
+</context><context><name>PlotPicker</name><message>
+        <source>信道:%1</source>
+        <translation>Channel: %1</translation>
+    </message>
+</context><context><name>PortAccess</name><message>
         <source>串口%1正被其他程序使用。关闭那个程序后再连接。</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial port %1 is in use by another program. Close that program, then connect.</translation>
     </message>
     <message>
         <source>进程 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>process %1</translation>
     </message>
     <message>
         <source>%1（进程 %2）</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (process %2)</translation>
     </message>
     <message>
         <source>串口%1正被%2使用。关闭它后再连接。</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial port %1 is in use by %2. Close it, then connect.</translation>
     </message>
     <message>
         <source>没有权限打开串口%1。</source>
-        <translation type="unfinished"></translation>
+        <translation>No permission to open serial port %1.</translation>
     </message>
     <message>
         <source>没有权限打开串口%1：设备文件属于用户组“%2”，当前用户不在该组。</source>
-        <translation type="unfinished"></translation>
+        <translation>No permission to open serial port %1: the device file belongs to group "%2", and the current user is not in it.</translation>
     </message>
     <message>
         <source>没有权限打开串口%1：当前用户已加入用户组“%2”，但本次登录还没有生效。注销并重新登录后再试。</source>
-        <translation type="unfinished"></translation>
+        <translation>No permission to open serial port %1: the current user was added to group "%2", but not in this login session yet. Log out and in again, then retry.</translation>
     </message>
     <message>
         <source>加入该组：sudo usermod -aG %1 $USER，然后注销并重新登录。</source>
-        <translation type="unfinished"></translation>
+        <translation>Join the group: sudo usermod -aG %1 $USER, then log out and in again.</translation>
     </message>
     <message>
         <source>USB 串口适配器：本程序的 udev 规则（%1）已安装，拔下适配器再插上即可。</source>
-        <translation type="unfinished"></translation>
+        <translation>USB serial adapter: this program's udev rule (%1) is installed; unplug the adapter and plug it in again.</translation>
     </message>
     <message>
         <source>USB 串口适配器：也可以安装本程序的软件包（带 udev 规则 %1，让登录的用户直接使用适配器），然后拔下适配器再插上。</source>
-        <translation type="unfinished"></translation>
+        <translation>USB serial adapter: you can also install this program's package (with the udev rule %1, which lets the logged-in user use adapters), then unplug the adapter and plug it in again.</translation>
     </message>
     <message>
         <source>串口%1不存在（%2）。适配器拔下了吗？</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial port %1 does not exist (%2). Was the adapter unplugged?</translation>
     </message>
     <message>
         <source>打开串口%1失败：%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Failed to open serial port %1: %2</translation>
     </message>
-</context>
-<context>
-    <name>PropertySequence</name>
+</context><context><name>PropertyModel</name><message>
+        <source>只读</source>
+        <translation>Read only</translation>
+    </message>
     <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1，%2，…，%3（共%4项）</source>
+        <translation>%1, %2, …, %3 (%4 items)</translation>
+    </message>
+    <message>
+        <source>可选（也可输入）：%1</source>
+        <translation>Choices (or type a value): %1</translation>
+    </message>
+    <message>
+        <source>可选：%1</source>
+        <translation>Choices: %1</translation>
+    </message>
+    <message>
+        <source>%1~%2的整数</source>
+        <translation>An integer from %1 to %2</translation>
+    </message>
+    <message>
+        <source>格式：%1</source>
+        <translation>Format: %1</translation>
+    </message>
+    <message>
+        <source>十六进制字节，两位一组，空格分开</source>
+        <translation>Hex bytes, two digits each, separated by blanks</translation>
+    </message>
+    <message>
+        <source>%1是只读的</source>
+        <translation>%1 is read only</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是可选值（%3）</source>
+        <translation>%1: "%2" is not one of the choices (%3)</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是%3~%4的整数</source>
+        <translation>%1: "%2" is not an integer from %3 to %4</translation>
+    </message>
+    <message>
+        <source>%1：“%2”格式不对（%3）</source>
+        <translation>%1: "%2" has the wrong format (%3)</translation>
+    </message>
+    <message>
+        <source>结果超过%1项</source>
+        <translation>the result exceeds %1 items</translation>
+    </message>
+</context><context><name>PropertySequence</name><message>
         <source>已中断，命令%1未发送</source>
-        <translation type="unfinished"></translation>
+        <translation>Interrupted; command %1 was not sent</translation>
     </message>
-</context>
-<context>
-    <name>SerialLineLoss</name>
     <message>
+        <source>命令%1的应答不能转换：%2/frame.js</source>
+        <translation>The response to command %1 could not be converted: %2/frame.js</translation>
+    </message>
+    <message>
+        <source>命令%1的写入数据生成失败，未发送！%2</source>
+        <translation>Could not make the write data of command %1; not sent! %2</translation>
+    </message>
+</context><context><name>RemoteSearch</name><message>
+        <source>commandData大小错误</source>
+        <translation>Wrong commandData size</translation>
+    </message>
+    <message>
+        <source>commandData数据错误</source>
+        <translation>Wrong commandData content</translation>
+    </message>
+</context><context><name>ScriptWatchdog</name><message>
+        <source>占用内存超过%1 MB，已中止</source>
+        <translation>used more than %1 MB of memory, stopped</translation>
+    </message>
+    <message>
+        <source>运行超过%1毫秒，已中止</source>
+        <translation>ran longer than %1 ms, stopped</translation>
+    </message>
+</context><context><name>SerialLineLoss</name><message>
         <source>串口连接已断开（设备被拔出或线路中断）</source>
-        <translation type="unfinished"></translation>
+        <translation>The serial connection was lost (device unplugged or line broken)</translation>
     </message>
     <message>
         <source>串口</source>
-        <translation type="unfinished"></translation>
+        <translation>The serial port</translation>
     </message>
     <message>
         <source>串口%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial port %1</translation>
     </message>
     <message>
         <source>%1的连接已断开：设备被拔出或线路中断，正在进行的操作已停止。
 请检查设备和连接线并重新插好。端口再次出现时程序会提示重新连接（在串口设置中勾选“端口恢复后自动重连”则自动重连）；设备列表已保留，重连后无需重新搜索。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lost its connection: the device was unplugged or the line broke; the running operation was stopped.
+Check the device and the cable and plug them in again. When the port comes back the program offers to reconnect (or reconnects by itself with "Reconnect when the port comes back" checked in the port settings); the device list is kept, so no new search is needed after reconnecting.</translation>
     </message>
-</context>
-<context>
-    <name>SerialWidget</name>
+</context><context><name>SerialSaveLog</name><message>
+        <source>打开"%1"错误：%2</source>
+        <translation>Error opening "%1": %2</translation>
+    </message>
     <message>
+        <source>写入"%1"错误：%2</source>
+        <translation>Error writing "%1": %2</translation>
+    </message>
+</context><context><name>SerialWidget</name><message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>HEX显示</source>
-        <translation type="unfinished"></translation>
+        <translation>Show hex</translation>
     </message>
     <message>
         <source>HEX发送</source>
-        <translation type="unfinished"></translation>
+        <translation>Send hex</translation>
     </message>
     <message>
         <source>添加校验</source>
-        <translation type="unfinished"></translation>
+        <translation>Add checksum</translation>
     </message>
     <message>
         <source>信息保存到文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Save to file</translation>
     </message>
     <message>
         <source>定时发送</source>
-        <translation type="unfinished"></translation>
+        <translation>Send every</translation>
     </message>
     <message>
         <source>1~999999999</source>
-        <translation type="unfinished"></translation>
+        <translation>1 to 999999999</translation>
     </message>
     <message>
         <source>ms/次</source>
-        <translation type="unfinished"></translation>
+        <translation>ms</translation>
     </message>
     <message>
         <source>清除</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>命令</source>
-        <translation type="unfinished"></translation>
+        <translation>Command</translation>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished"></translation>
+        <translation>Send</translation>
     </message>
-</context>
-<context>
-    <name>StatusBar</name>
     <message>
+        <source>原始数据</source>
+        <translation>Raw data</translation>
+    </message>
+    <message>
+        <source>帧数据</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>发送数据为空！</source>
+        <translation>Nothing to send!</translation>
+    </message>
+    <message>
+        <source>Hex数据无效！</source>
+        <translation>Invalid hex data!</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>文本(*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>打开文件错误：%1</source>
+        <translation>Error opening the file: %1</translation>
+    </message>
+    <message>
+        <source>写入文件错误：%1</source>
+        <translation>Error writing the file: %1</translation>
+    </message>
+</context><context><name>StatusBar</name><message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>R:0</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>S:0</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>R速度:0B/s</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>S速度:0B/s</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
-</context>
-<context>
-    <name>ThreadSerial</name>
+</context><context><name>TestLoadFileModel</name><message>
+        <source>请选择测试发送文件！</source>
+        <translation>Choose the file to send for the test!</translation>
+    </message>
     <message>
+        <source>打开%1失败:%2</source>
+        <translation>Failed to open %1: %2</translation>
+    </message>
+</context><context><name>TestPlot</name><message>
+        <source>Time(时:分:秒)</source>
+        <translation>Time (h:m:s)</translation>
+    </message>
+    <message>
+        <source>本地信号</source>
+        <translation>Local signal</translation>
+    </message>
+    <message>
+        <source>远程信号</source>
+        <translation>Remote signal</translation>
+    </message>
+    <message>
+        <source>成功率</source>
+        <translation>Success rate</translation>
+    </message>
+</context><context><name>ThreadSerial</name><message>
         <source>命令%1无法编码</source>
-        <translation type="unfinished"></translation>
+        <translation>Command %1 cannot be encoded</translation>
     </message>
-</context>
-<context>
-    <name>ToolBar</name>
     <message>
+        <source>串口没打开!</source>
+        <translation>Serial port not open!</translation>
+    </message>
+</context><context><name>ToolBar</name><message>
         <source>Frame</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>测试</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>帧编辑器</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>帧解析器</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>网络分析</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
     <message>
         <source>关于</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished" />
     </message>
-</context>
-<context>
-    <name>Translation</name>
+</context><context><name>TrafficView</name><message>
+        <source>[发送]：</source>
+        <translation>[Sent]: </translation>
+    </message>
     <message>
+        <source>[接收]：</source>
+        <translation>[Received]: </translation>
+    </message>
+</context><context><name>Translation</name><message>
         <source>无法写入设置文件%1</source>
         <translation>Cannot write the settings file %1</translation>
     </message>
-</context>
-</TS>
+</context></TS>

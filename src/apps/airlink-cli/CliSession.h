@@ -82,7 +82,6 @@ private:
     AppCore *core;
     MSerial *port;
     SerialSettings stored;
-    QVariant product;
     const CliOptions &options;
     const CliOutput &output;
     FrameManager *frameManager = nullptr;

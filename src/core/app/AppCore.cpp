@@ -5,6 +5,7 @@
 #include "DeviceTarget.h"
 #include "FrameProtocal.h"
 #include "MSerial.h"
+#include "ModelText.h"
 #include "SerialData.h"
 #include "SerialSettings.h"
 
@@ -23,13 +24,13 @@ int readJsonFile(const QString &path, QJsonDocument &doc, QString &errorText)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        errorText = QStringLiteral("打开%1失败：").arg(path) + file.errorString();
+        errorText = QCoreApplication::translate("AppCore", "打开%1失败：%2").arg(path, file.errorString());
         return -1;
     }
     QJsonParseError parseError;
     doc = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (doc.isNull() || parseError.error != QJsonParseError::NoError) {
-        errorText = QStringLiteral("解析%1失败：\n").arg(path) + parseError.errorString();
+        errorText = QCoreApplication::translate("AppCore", "解析%1失败：\n%2").arg(path, parseError.errorString());
         return -1;
     }
     return 0;
@@ -86,7 +87,7 @@ int AppCore::setValue(int key, const QVariant &value, QString *errorText)
         return 0;
     }
     if (errorText)
-        *errorText = QStringLiteral("保存%1失败。").arg(QDir::toNativeSeparators(writer.fileName()));
+        *errorText = tr("保存%1失败。").arg(QDir::toNativeSeparators(writer.fileName()));
     return -1;
 }
 
@@ -107,7 +108,7 @@ QString AppCore::commandString(const QVariant &product, int cmd)
     QString result = QStringLiteral("0x%1").arg(cmd, 2, 16, QLatin1Char('0'));
     const QString name = commandName(product, cmd);
     if (!name.isEmpty())
-        result += QStringLiteral("（%1）").arg(name);
+        result = tr("%1（%2）").arg(result, name);
     return result;
 }
 
@@ -124,14 +125,11 @@ QString AppCore::commandName(const QVariant &product, int cmd)
         QJsonDocument doc;
         QString errorText;
         if (readJsonFile(path, doc, errorText) == 0) {
-            QMap<QString, QString> table;
-            const QJsonObject root = doc.object();
-            for (auto it = root.begin(); it != root.end(); ++it)
-                table.insert(it.key(), it.value().toString());
-            commandNames.insert(key, table);
+            commandNames.insert(key, doc.object());
         }
     }
-    return commandNames.value(key).value(QStringLiteral("%1").arg(cmd, 2, 16, QLatin1Char('0')));
+    // Both languages are kept: the interface language may change while the table is cached.
+    return ModelText::text(commandNames.value(key), QStringLiteral("%1").arg(cmd, 2, 16, QLatin1Char('0')));
 }
 
 void AppCore::setMessageModel(const QVariant &product)
@@ -182,7 +180,7 @@ QString AppCore::productKey(const QVariant &product)
 
 QString AppCore::legalNotice()
 {
-    return QStringLiteral("Copyright © 2026 AirlinkPanel 开发组，保留所有权利。");
+    return tr("Copyright © 2026 AirlinkPanel 开发组，保留所有权利。");
 }
 
 QString AppCore::buildDate()

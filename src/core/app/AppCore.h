@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -81,10 +82,10 @@ public:
 private:
     void openSettings();
 
-    // Command-name tables per product value, filled on first use. Messages are made on the
-    // serial worker's thread too, hence the lock.
+    // commandString.json per product value, read on first use. Messages are made on the serial
+    // worker's thread too, hence the lock.
     mutable QMutex namesLock;
-    QMap<int, QMap<QString, QString>> commandNames;
+    QMap<int, QJsonObject> commandNames;
     QVariant namingProduct;
     QSettings *settings = nullptr;
     MSerial *serial = nullptr;

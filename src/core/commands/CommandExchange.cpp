@@ -67,7 +67,7 @@ void CommandExchange::abort()
     if (!running)
         return;
     running = false;
-    errorText = QStringLiteral("已取消");
+    errorText = tr("已取消");
     if (pendingRequest)
         pendingRequest->cancel();
     emit finished(-1);

@@ -29,7 +29,7 @@ int FrameManager::load(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        errorText = QStringLiteral("打开%1失败:\n").arg(fileName) + file.errorString();
+        errorText = tr("打开%1失败:\n%2").arg(fileName, file.errorString());
         return -1;
     }
     QByteArray bytes = file.readAll();
@@ -48,12 +48,11 @@ int FrameManager::load(const QString &fileName)
     if (result.isError())
         thrown = result.toString() + QStringLiteral("\nstack:") + result.property(QStringLiteral("stack")).toString();
     if (watchdog->disarm()) {
-        errorText = QStringLiteral("执行") + fileName + QStringLiteral("失败！\n")
-                    + watchdog->reasonText();
+        errorText = tr("执行%1失败！\n%2").arg(fileName, watchdog->reasonText());
         return -1;
     }
     if (result.isError()) {
-        errorText = QStringLiteral("执行") + fileName + QStringLiteral("失败！\n") + thrown;
+        errorText = tr("执行%1失败！\n%2").arg(fileName, thrown);
         return -1;
     }
     return 0;
@@ -79,18 +78,18 @@ void FrameManager::checkFrame(const FrameProtocal &frame, int cmd, bool write)
     const QString name = functionName(write ? "write_" : "read_", cmd);
     if (frame.cmd != quint8(cmd & 0xFF)) {
         fail(name, CallWrongFrame,
-             QStringLiteral("生成的是命令0x%1的帧，不是0x%2，未发送")
+             tr("生成的是命令0x%1的帧，不是0x%2，未发送")
                  .arg(frame.cmd, 2, 16, QLatin1Char('0'))
                  .arg(cmd & 0xFF, 2, 16, QLatin1Char('0')));
     } else if (write && !(frame.frameType & 0x01)) {
-        fail(name, CallWrongFrame, QStringLiteral("生成的不是写命令，未发送"));
+        fail(name, CallWrongFrame, tr("生成的不是写命令，未发送"));
     }
 }
 
 void FrameManager::fail(const QString &name, CallResult result, const QString &reason)
 {
     lastResult = result;
-    callErrorText = QStringLiteral("执行%1中的%2失败！\n%3").arg(scriptFile, name, reason);
+    callErrorText = tr("执行%1中的%2失败！\n%3").arg(scriptFile, name, reason);
 }
 
 bool FrameManager::begin(const QString &name, QJSValue &function)
@@ -98,14 +97,14 @@ bool FrameManager::begin(const QString &name, QJSValue &function)
     lastResult = CallOk;
     callErrorText.clear();
     if (ranOver.contains(name)) {
-        fail(name, CallRanOver, QStringLiteral("运行超过%1毫秒，已中止").arg(deadlineMs()));
+        fail(name, CallRanOver, tr("运行超过%1毫秒，已中止").arg(deadlineMs()));
         return false;
     }
     watchdog->arm();
     function = scriptFunction(name);
     if (!function.isCallable()) {
         if (finish(name))
-            fail(name, CallMissing, QStringLiteral("没有这个函数"));
+            fail(name, CallMissing, tr("没有这个函数"));
         return false;
     }
     return true;
@@ -131,7 +130,7 @@ FrameManager::CallResult FrameManager::readArray(const QJSValue &result, quint32
         return CallThrew;
     }
     if (!result.isArray()) {
-        reason = QStringLiteral("结果不是数组");
+        reason = tr("结果不是数组");
         return CallNotArray;
     }
     // The length is read again on every step: the script owns the array and may be odd.
@@ -170,7 +169,7 @@ QByteArray FrameManager::callForBytes(const QString &name, const QStringList &va
     QString reason;
     const CallResult outcome =
         readArray(function.call({argument}), quint32(MaxPayload),
-                  QStringLiteral("结果超过一帧可携带的%1个字节").arg(MaxPayload),
+                  tr("结果超过一帧可携带的%1个字节").arg(MaxPayload),
                   [&bytes](const QJSValue &value) { bytes.append(char(value.toInt() & 0xFF)); }, reason);
     return complete(name, outcome, reason) ? bytes : QByteArray();
 }
@@ -188,7 +187,7 @@ QStringList FrameManager::callForStrings(const QString &name, const QByteArray &
     QStringList strings;
     QString reason;
     const CallResult outcome =
-        readArray(function.call({argument}), quint32(qMax(0, maxValues)), QStringLiteral("结果超过%1项").arg(maxValues),
+        readArray(function.call({argument}), quint32(qMax(0, maxValues)), tr("结果超过%1项").arg(maxValues),
                   [&strings](const QJSValue &value) { strings.append(value.toString()); }, reason);
     return complete(name, outcome, reason) ? strings : QStringList();
 }
@@ -204,7 +203,7 @@ QByteArray FrameManager::writeData(int cmd, const QStringList &values)
     const QByteArray payload = callForBytes(name, values);
     // Without sequence number, frame type and command code the frame would stay a read request.
     if (lastResult == CallOk && payload.size() < 3)
-        fail(name, CallTooShort, QStringLiteral("结果只有%1个字节，构不成写命令").arg(payload.size()));
+        fail(name, CallTooShort, tr("结果只有%1个字节，构不成写命令").arg(payload.size()));
     return payload;
 }
 

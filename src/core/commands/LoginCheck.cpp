@@ -50,11 +50,11 @@ void LoginCheck::onReply(int, const FrameProtocal &reply)
         if (toWrite || (!reply.data.isEmpty() && quint8(reply.data.at(0)) == AccessGranted))
             finish(true, QString());
         else
-            askPassword(QStringLiteral("请输入密码！"));
+            askPassword(tr("请输入密码！"));
         return;
     }
     if (toWrite && !reply.data.isEmpty() && quint8(reply.data.at(0)) == DeviceError::WrongPassword) {
-        askPassword(QStringLiteral("密码错误！"));
+        askPassword(tr("密码错误！"));
         return;
     }
     finish(false, abnormalResponseText(reply));
@@ -72,14 +72,14 @@ void LoginCheck::askPassword(const QString &prompt)
     QString password;
     if (!passwordSource || !passwordSource(prompt, password)) {
         gaveUp = true;
-        finish(false, QStringLiteral("取消登陆！"));
+        finish(false, tr("取消登陆！"));
         return;
     }
     emit progress(prompt);
     request = buildFrame(true, {QStringLiteral("1"), password});
     if (!(request.frameType & 0x01)) {
         // The model's script could not build the login; a read must not pass for it.
-        finish(false, QStringLiteral("命令%1的写入数据生成失败，未发送！").arg(commandName(Command::Login)));
+        finish(false, tr("命令%1的写入数据生成失败，未发送！").arg(commandName(Command::Login)));
         return;
     }
     // The reply that brought us here ends the current run first; send on the next turn.

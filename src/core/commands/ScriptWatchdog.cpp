@@ -71,8 +71,8 @@ void ScriptWatchdog::run()
 QString ScriptWatchdog::reasonText() const
 {
     if (stoppedForMemory)
-        return QStringLiteral("占用内存超过%1 MB，已中止").arg(memoryBound / (1024 * 1024));
-    return QStringLiteral("运行超过%1毫秒，已中止").arg(deadlineMs);
+        return tr("占用内存超过%1 MB，已中止").arg(memoryBound / (1024 * 1024));
+    return tr("运行超过%1毫秒，已中止").arg(deadlineMs);
 }
 
 qint64 ScriptWatchdog::residentBytes()

@@ -2,13 +2,15 @@
 
 #include "ByteHelpers.h"
 
+#include <QCoreApplication>
+
 namespace DeviceFormat {
 
 QString localRemote(const QByteArray &bytes)
 {
     if (!bytes.isEmpty() && bytes.at(0) == 0)
-        return QStringLiteral("本地");
-    return QStringLiteral("远程");
+        return QCoreApplication::translate("DeviceFormat", "本地");
+    return QCoreApplication::translate("DeviceFormat", "远程");
 }
 
 QString text(const QByteArray &bytes)

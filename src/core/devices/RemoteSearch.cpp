@@ -109,11 +109,11 @@ bool RemoteSearch::takesReports() const
 void RemoteSearch::takeLocalAddress(const FrameProtocal &reply)
 {
     if (reply.data.size() <= 2) {
-        fail(QStringLiteral("commandData大小错误"));
+        fail(tr("commandData大小错误"));
         return;
     }
     if (reply.data.at(0) != 2) {
-        fail(QStringLiteral("commandData数据错误"));
+        fail(tr("commandData数据错误"));
         return;
     }
     localAddress = reply.data.mid(1, 2);

@@ -90,7 +90,7 @@ void AbstractTestModel::sendFrame(const FrameProtocal &frame)
     receiveTimer.start();
     // A closed port refuses the frame at once: it was not sent.
     if (!serial || !serial->isOpen()) {
-        onSerialError(QStringLiteral("串口没打开!"));
+        onSerialError(tr("串口没打开!"));
         return;
     }
     connect(inFlight.send(serial, frame, config.receiveTimeout, this), &CommandRequest::done, this,

@@ -14,13 +14,13 @@ int TestLoadFileModel::configure(const TestSettings &settings)
     offset = 0;
     if (settings.filePath.isEmpty()) {
         stopRun();
-        setError(QStringLiteral("请选择测试发送文件！"));
+        setError(tr("请选择测试发送文件！"));
         return -1;
     }
     QFile file(settings.filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         stopRun();
-        setError(QStringLiteral("打开%1失败:").arg(file.fileName()) + file.errorString());
+        setError(tr("打开%1失败:%2").arg(file.fileName(), file.errorString()));
         return -1;
     }
     contents = file.readAll();

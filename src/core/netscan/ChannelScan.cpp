@@ -57,7 +57,7 @@ int ChannelScan::remainingMs() const
 void ChannelScan::start(int channelMask, int scanTimeMs)
 {
     if (channelMask == 0) {
-        fail(QStringLiteral("请选择通道!"));
+        fail(tr("请选择通道!"));
         return;
     }
     halt();
@@ -109,7 +109,7 @@ void ChannelScan::onStartDone(CommandRequest *request)
     // to stop (a lost line cannot carry that).
     if (request->outcome() == CommandRequest::Abnormal)
         scanning = false;
-    fail(request->outcome() == CommandRequest::TimedOut ? QStringLiteral("命令%1超时").arg(commandName(request->cmd()))
+    fail(request->outcome() == CommandRequest::TimedOut ? tr("命令%1超时").arg(commandName(request->cmd()))
                                                         : request->errorString());
 }
 
@@ -132,7 +132,7 @@ void ChannelScan::onSerialFrame(const FrameProtocal &frame)
     if (!takingReports || frame.cmd == Command::StopScan)
         return;
     if (frame.cmd != Command::ChannelScan) {
-        fail(QStringLiteral("命令错误！"));
+        fail(tr("命令错误！"));
         return;
     }
     // Answers reach the start request; only reports are results.
@@ -140,7 +140,7 @@ void ChannelScan::onSerialFrame(const FrameProtocal &frame)
         return;
     ScanResult result;
     if (ScanResult::decode(frame.data, result) != 0) {
-        fail(QStringLiteral("命令数据错误！"));
+        fail(tr("命令数据错误！"));
         return;
     }
     emit resultReceived(result);

@@ -4,8 +4,10 @@
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
 #include "FrameManager.h"
+#include "ModelText.h"
 #include "ScriptWatchdog.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,14 +99,17 @@ PropertyModel::Field PropertyModel::fieldFrom(const QJsonValue &editValue)
     if (field.combo) {
         field.items = itemsFrom(edit.value(QStringLiteral("items")), &field.itemsError);
         field.editable = edit.value(QStringLiteral("editable")).toBool(false);
+        // An editable combo box exchanges its item text: those items stay as they are.
+        if (!field.editable)
+            field.items = ModelText::items(field.items, edit, QStringLiteral("items"), ModelText::english());
     } else {
         field.readOnly = edit.value(QStringLiteral("readOnly")).toBool(false);
         field.hexInput = edit.value(QStringLiteral("hexInput")).toBool(false);
     }
     // A fixed combo box has no text of its own: its tool tip, placeholder and validator are not read.
     if (!field.byIndex()) {
-        field.toolTip = stringOf(edit, "toolTip");
-        field.placeholder = stringOf(edit, "placeholder");
+        field.toolTip = ModelText::text(edit, QStringLiteral("toolTip"));
+        field.placeholder = ModelText::text(edit, QStringLiteral("placeholder"));
         const QJsonObject validator = edit.value(QStringLiteral("validator")).toObject();
         const QJsonValue type = validator.value(QStringLiteral("type"));
         if (type == QJsonValue(QStringLiteral("int"))) {
@@ -133,8 +138,8 @@ void PropertyModel::addEntries(const QJsonValue &entries, const QString &group, 
             continue;
         }
         Row row;
-        row.name = treeItem.toObject().value(QStringLiteral("name")).toString();
-        row.toolTip = treeItem.toObject().value(QStringLiteral("toolTip")).toString();
+        row.name = ModelText::text(treeItem.toObject(), QStringLiteral("name"));
+        row.toolTip = ModelText::text(treeItem.toObject(), QStringLiteral("toolTip"));
         const QString path = group.isEmpty() ? row.name : group + QLatin1Char('/') + row.name;
         const QJsonValue edit = entry.value(QStringLiteral("edit"));
         const QJsonValue type = edit.toObject().value(QStringLiteral("type"));
@@ -253,23 +258,23 @@ QList<QPair<int, QString>> PropertyModel::itemScriptErrors() const
 QString PropertyModel::rulesText(const Field &field)
 {
     if (field.readOnly)
-        return QStringLiteral("只读");
+        return QCoreApplication::translate("PropertyModel", "只读");
     QStringList rules;
     if (field.combo && !field.items.isEmpty()) {
         // A long list (a channel per item) is named by its ends, not spelled out in full.
-        QString items = field.items.join(QStringLiteral("，"));
+        QString items = field.items.join(QCoreApplication::translate("PropertyModel", "，"));
         if (field.items.size() > MaxListedItems)
-            items = QStringLiteral("%1，%2，…，%3（共%4项）")
+            items = QCoreApplication::translate("PropertyModel", "%1，%2，…，%3（共%4项）")
                         .arg(field.items.at(0), field.items.at(1), field.items.last())
                         .arg(field.items.size());
-        rules << (field.editable ? QStringLiteral("可选（也可输入）：%1") : QStringLiteral("可选：%1")).arg(items);
+        rules << (field.editable ? QCoreApplication::translate("PropertyModel", "可选（也可输入）：%1") : QCoreApplication::translate("PropertyModel", "可选：%1")).arg(items);
     }
     if (field.validatorType == QLatin1String("int"))
-        rules << QStringLiteral("%1~%2的整数").arg(field.min).arg(field.max);
+        rules << QCoreApplication::translate("PropertyModel", "%1~%2的整数").arg(field.min).arg(field.max);
     else if (field.validatorType == QLatin1String("regular"))
-        rules << QStringLiteral("格式：%1").arg(field.pattern);
+        rules << QCoreApplication::translate("PropertyModel", "格式：%1").arg(field.pattern);
     if (field.hexInput)
-        rules << QStringLiteral("十六进制字节，两位一组，空格分开");
+        rules << QCoreApplication::translate("PropertyModel", "十六进制字节，两位一组，空格分开");
     return rules.join(QLatin1Char('\n'));
 }
 
@@ -298,7 +303,7 @@ bool PropertyModel::accepts(const Field &field, const QString &value)
 int PropertyModel::toScriptValue(const Field &field, const QString &typed, QString &value, QString &errorText)
 {
     if (field.readOnly) {
-        errorText = QStringLiteral("%1是只读的").arg(field.path);
+        errorText = QCoreApplication::translate("PropertyModel", "%1是只读的").arg(field.path);
         return -1;
     }
     if (field.byIndex()) {
@@ -306,8 +311,8 @@ int PropertyModel::toScriptValue(const Field &field, const QString &typed, QStri
         bool isNumber = false;
         const int index = byText >= 0 ? byText : typed.toInt(&isNumber);
         if (byText < 0 && (!isNumber || index < 0 || index >= field.items.size())) {
-            errorText = QStringLiteral("%1：“%2”不是可选值（%3）")
-                            .arg(field.path, typed, field.items.join(QStringLiteral("，")));
+            errorText = QCoreApplication::translate("PropertyModel", "%1：“%2”不是可选值（%3）")
+                            .arg(field.path, typed, field.items.join(QCoreApplication::translate("PropertyModel", "，")));
             return -1;
         }
         value = QString::number(index);
@@ -316,9 +321,9 @@ int PropertyModel::toScriptValue(const Field &field, const QString &typed, QStri
     value = field.hexInput ? formatHexText(typed) : typed;
     if (!accepts(field, value)) {
         if (field.validatorType == QLatin1String("int"))
-            errorText = QStringLiteral("%1：“%2”不是%3~%4的整数").arg(field.path, typed).arg(field.min).arg(field.max);
+            errorText = QCoreApplication::translate("PropertyModel", "%1：“%2”不是%3~%4的整数").arg(field.path, typed).arg(field.min).arg(field.max);
         else
-            errorText = QStringLiteral("%1：“%2”格式不对（%3）").arg(field.path, typed, field.pattern);
+            errorText = QCoreApplication::translate("PropertyModel", "%1：“%2”格式不对（%3）").arg(field.path, typed, field.pattern);
         return -1;
     }
     return 0;
@@ -352,7 +357,7 @@ QStringList PropertyModel::itemsFrom(const QJsonValue &items, QString *error)
         if (!value.isError() && value.isArray()) {
             for (quint32 i = 0; i < value.property(QStringLiteral("length")).toUInt(); ++i) {
                 if (i == quint32(FrameManager::MaxValues)) {
-                    reason = QStringLiteral("结果超过%1项").arg(FrameManager::MaxValues);
+                    reason = QCoreApplication::translate("PropertyModel", "结果超过%1项").arg(FrameManager::MaxValues);
                     break;
                 }
                 result << value.property(i).toString();

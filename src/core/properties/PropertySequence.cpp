@@ -149,7 +149,7 @@ int PropertySequence::read(const QList<int> &codes, QMap<int, QStringList> &valu
         QStringList strings;
         QString error;
         if (!valuesOf(reply, strings, error)) {
-            errors.insert(cmd, QStringLiteral("命令%1的应答不能转换：%2/frame.js").arg(commandCodeText(cmd), frames->modelName()));
+            errors.insert(cmd, tr("命令%1的应答不能转换：%2/frame.js").arg(commandCodeText(cmd), frames->modelName()));
             ++failures;
             continue;
         }
@@ -163,7 +163,7 @@ QString PropertySequence::write(int cmd, const QStringList &values)
     FrameProtocal request;
     QString error;
     if (!writeRequest(cmd, values, request, error))
-        return QStringLiteral("命令%1的写入数据生成失败，未发送！%2").arg(commandCodeText(cmd), error.simplified());
+        return tr("命令%1的写入数据生成失败，未发送！%2").arg(commandCodeText(cmd), error.simplified());
     FrameProtocal reply;
     if (exchange(request, reply) != 0)
         return lastError;

@@ -2,6 +2,8 @@
 
 #include "ByteHelpers.h"
 
+#include <QCoreApplication>
+
 FrameProtocalParser::FrameProtocalParser(const QByteArray &bytes)
     : input(bytes)
 {
@@ -19,15 +21,15 @@ QString FrameProtocalParser::errorString(ErrorCode error)
     case NoError:
         return QString();
     case HeadError:
-        return QStringLiteral("帧头错误");
+        return QCoreApplication::translate("FrameProtocalParser", "帧头错误");
     case IncompleteError:
-        return QStringLiteral("帧不完整");
+        return QCoreApplication::translate("FrameProtocalParser", "帧不完整");
     case ChecknumError:
-        return QStringLiteral("校验错误");
+        return QCoreApplication::translate("FrameProtocalParser", "校验错误");
     case UnknownError:
         break;
     }
-    return QStringLiteral("未知错误");
+    return QCoreApplication::translate("FrameProtocalParser", "未知错误");
 }
 
 QByteArray FrameProtocalParser::frameBytes() const

@@ -29,7 +29,7 @@ bool CommandRequest::answers(const FrameProtocal &request, const FrameProtocal &
 
 QString CommandRequest::timeoutText(int cmd)
 {
-    return QStringLiteral("命令%1超时！").arg(commandName(cmd));
+    return tr("命令%1超时！").arg(commandName(cmd));
 }
 
 void CommandRequest::cancel()
@@ -38,7 +38,7 @@ void CommandRequest::cancel()
         return;
     if (serial)
         serial->withdraw(id);
-    finish(Cancelled, FrameProtocal(), QStringLiteral("已取消"));
+    finish(Cancelled, FrameProtocal(), tr("已取消"));
 }
 
 void CommandRequest::finish(Outcome outcome, const FrameProtocal &reply, const QString &text)

@@ -19,7 +19,7 @@
 #endif
 
 namespace {
-const QString NotOpenText = QStringLiteral("串口没打开!");
+const char *const NotOpenText = QT_TRANSLATE_NOOP("ThreadSerial", "串口没打开!");
 
 // A line that has gone is reported with one text; the port's own text would carry whatever
 // system error happened to come last ("Resource temporarily unavailable", ...).
@@ -104,7 +104,7 @@ void ThreadSerial::enqueueRaw(const QByteArray &data)
         }
     }
     if (!taken) {
-        emit serialAsyncError(QSerialPort::NotOpenError, NotOpenText);
+        emit serialAsyncError(QSerialPort::NotOpenError, tr(NotOpenText));
         return;
     }
     wake();
@@ -117,7 +117,7 @@ QString ThreadSerial::enqueueRequest(const FrameProtocal &frame, int timeout, qu
     {
         QMutexLocker locker(&requestMutex);
         if (!accepting)
-            return refusalText.isEmpty() ? NotOpenText : refusalText;
+            return refusalText.isEmpty() ? tr(NotOpenText) : refusalText;
         requestQueue.append(SerialRequest{frame, qMax(0, timeout), id});
     }
     wake();
@@ -256,7 +256,7 @@ bool ThreadSerial::finishing()
     if (!requestQueue.isEmpty())
         return false;
     accepting = false;
-    refusalText = NotOpenText;
+    refusalText = tr(NotOpenText);
     return true;
 }
 

@@ -45,21 +45,21 @@ int FirmwareUpgrade::parseSaveAddress(const QString &text, quint32 *value)
 int FirmwareUpgrade::readFirmware(const QString &path, QByteArray *firmware, QString *error)
 {
     if (!QFileInfo(path).isFile()) {
-        *error = QStringLiteral("\"%1\"不是个文件！选择有效固件。\n").arg(path);
+        *error = tr("\"%1\"不是个文件！选择有效固件。\n").arg(path);
         return -1;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("打开%1失败:\n").arg(file.fileName()) + file.errorString();
+        *error = tr("打开%1失败:\n%2").arg(file.fileName(), file.errorString());
         return -1;
     }
     if (file.size() > MaxFileSize) {
-        *error = QStringLiteral("打开%1失败:\n").arg(file.fileName()) + QStringLiteral("文件过大");
+        *error = tr("打开%1失败:\n%2").arg(file.fileName(), tr("文件过大"));
         return -1;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("打开%1失败:\n").arg(file.fileName()) + file.errorString();
+        *error = tr("打开%1失败:\n%2").arg(file.fileName(), file.errorString());
         return -1;
     }
     *firmware = bytes;
@@ -157,7 +157,7 @@ void FirmwareUpgrade::sendChunk(int chunk)
         return;
     setState(Transferring);
     if (chunk >= count) {
-        emit message(QStringLiteral("索引超过固件大小"));
+        emit message(tr("索引超过固件大小"));
         finish(Failed);
         return;
     }
@@ -227,18 +227,18 @@ void FirmwareUpgrade::onStartReply(const QByteArray &data)
             finish(Unconfirmed);
             return;
         }
-        emit message(QStringLiteral("升级完成"));
+        emit message(tr("升级完成"));
         finish(Completed);
         return;
     }
     if (chunkSize == 0) {
-        emit message(QStringLiteral("启动应答无效：分包大小为0"));
+        emit message(tr("启动应答无效：分包大小为0"));
         finish(Failed);
         return;
     }
     const int chunks = chunkCountOf(image.size(), chunkSize);
     if (chunks > MaxChunkCount) {
-        emit message(QStringLiteral("固件过大：每包%1字节需%2包，最多%3包")
+        emit message(tr("固件过大：每包%1字节需%2包，最多%3包")
                          .arg(chunkSize).arg(chunks).arg(MaxChunkCount));
         finish(Failed);
         return;
@@ -273,7 +273,7 @@ void FirmwareUpgrade::onEndReply()
         return;
     }
     setProgress(progressMaximum);
-    emit message(QStringLiteral("升级完成"));
+    emit message(tr("升级完成"));
     finish(Completed);
 }
 
@@ -286,7 +286,7 @@ void FirmwareUpgrade::onTimeout(int cmd)
             sendChunk(index);
             return;
         }
-        emit message(QStringLiteral("传输固件超时%1次").arg(retryLimit));
+        emit message(tr("传输固件超时%1次").arg(retryLimit));
     } else if (cmd == Command::UpgradeEnd && current == Ending) {
         // The module may have taken the end and lost its reply: ask again with the same end,
         // a new start would only hear "nothing to transfer".
@@ -300,7 +300,7 @@ void FirmwareUpgrade::onTimeout(int cmd)
         finish(Unconfirmed);
         return;
     } else {
-        emit message(QStringLiteral("命令0x%1超时").arg(cmd, 0, 16));
+        emit message(tr("命令0x%1超时").arg(cmd, 0, 16));
     }
     finish(TimedOut);
 }

@@ -39,7 +39,7 @@ void DlgMultiCmds::sendNext()
     });
     // With an abnormal reply among them the messages stay up until the user closes them.
     if (anyAbnormal)
-        finish(QStringLiteral("完成！"));
+        finish(tr("完成！"));
     else
         succeed(SuccessCloseDelay);
 }

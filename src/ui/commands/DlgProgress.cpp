@@ -53,7 +53,7 @@ void DlgProgress::finish(const QString &text)
 
 void DlgProgress::succeed(int delay)
 {
-    finish(QStringLiteral("完成！"));
+    finish(tr("完成！"));
     QTimer::singleShot(delay, this, &QWidget::close);
 }
 

@@ -6,6 +6,7 @@
 #include "ByteHelpers.h"
 #include "CommandCellDelegate.h"
 #include "DlgMessageBox.h"
+#include "ModelText.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -28,7 +29,7 @@ enum Column { NameColumn = 0, DataColumn = 1, SendColumn = 2 };
 
 QString openFailedText(const QString &path, const QString &reason)
 {
-    return QStringLiteral("打开%1失败：\n").arg(path) + reason;
+    return DlgCmdHelp::tr("打开%1失败：\n%2").arg(path, reason);
 }
 }
 
@@ -36,12 +37,12 @@ DlgCmdHelp::DlgCmdHelp(QWidget *parent)
     : DlgFrameless(parent), ui(new Ui::DlgCmdHelp)
 {
     ui->setupUi(centerWidget());
-    setTitle(QStringLiteral("命令"));
+    setTitle(tr("命令"));
     resize(650, 550);
 
     rows = new QStandardItemModel(0, 3, this);
     rows->setHorizontalHeaderLabels(
-        {QStringLiteral("命令"), QStringLiteral("数据"), QStringLiteral("操作")});
+        {tr("命令"), tr("数据"), tr("操作")});
     proxy = new QSortFilterProxyModel(this);
     proxy->setSourceModel(rows);
     proxy->setFilterKeyColumn(-1);
@@ -59,7 +60,7 @@ DlgCmdHelp::DlgCmdHelp(QWidget *parent)
     connect(cells, &CommandCellDelegate::commaRefused, this, [this] {
         // Not from inside the view's commit of the edit.
         QTimer::singleShot(0, this, [this] {
-            DlgMessageBox::error(this, QStringLiteral("命令和数据中不能有逗号！"));
+            DlgMessageBox::error(this, tr("命令和数据中不能有逗号！"));
         });
     });
 
@@ -100,7 +101,12 @@ DlgCmdHelp::~DlgCmdHelp()
 
 QString DlgCmdHelp::defaultFile()
 {
-    return Application::configureDir() + QStringLiteral("/cmdHelp.txt");
+    // The shipped table in the interface's language where there is one, else the Chinese one.
+    const QString folder = Application::configureDir();
+    const QString english = folder + QStringLiteral("/cmdHelp_en.txt");
+    if (ModelText::english() && QFile::exists(english))
+        return english;
+    return folder + QStringLiteral("/cmdHelp.txt");
 }
 
 QString DlgCmdHelp::userFile()
@@ -174,7 +180,7 @@ int DlgCmdHelp::saveUserFile(QString &error)
 void DlgCmdHelp::appendRow(const QString &name, const QString &hexText)
 {
     rows->appendRow({new QStandardItem(name), new QStandardItem(hexText),
-                     new QStandardItem(QStringLiteral("删除"))});
+                     new QStandardItem(tr("删除"))});
 }
 
 void DlgCmdHelp::placeSendButtons()
@@ -198,7 +204,7 @@ void DlgCmdHelp::placeSendButtons()
         auto *holder = new QWidget;
         auto *layout = new QHBoxLayout(holder);
         layout->setContentsMargins(2, 2, 2, 2);
-        auto *button = new QPushButton(QStringLiteral("发送"), holder);
+        auto *button = new QPushButton(tr("发送"), holder);
         // The program's buttons are wider than this column; this one fits its cell.
         button->setStyleSheet(QStringLiteral("QPushButton { min-width: 0px; padding: 0px 4px; }"));
         layout->addWidget(button);
@@ -217,7 +223,7 @@ void DlgCmdHelp::sendRow(const QModelIndex &dataIndex)
     QByteArray bytes = hexTextToBytes(dataIndex.data().toString());
     // A row without data would go out as a lone checksum byte, or as nothing.
     if (bytes.isEmpty()) {
-        DlgMessageBox::error(this, QStringLiteral("发送数据为空！"));
+        DlgMessageBox::error(this, tr("发送数据为空！"));
         return;
     }
     if (ui->checkBox->isChecked())
@@ -252,7 +258,7 @@ void DlgCmdHelp::slotDeleteRowClicked()
 void DlgCmdHelp::slotImportCfgClicked()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("选择文件"), QDir::currentPath(), QStringLiteral("文本(*.txt)"));
+        this, tr("选择文件"), QDir::currentPath(), tr("文本(*.txt)"));
     // Imported rows count as a change, so they are kept like added ones.
     if (loadFile(path) == 0)
         changed = true;

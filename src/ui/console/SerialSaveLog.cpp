@@ -34,7 +34,7 @@ int SerialSaveLog::open()
 {
     // Unbuffered: a write reaches the system at once and fails there, where it can be seen.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        error = QStringLiteral("打开\"%1\"错误：").arg(file.fileName()) + file.errorString();
+        error = tr("打开\"%1\"错误：%2").arg(file.fileName(), file.errorString());
         return -1;
     }
     flushTimer.start();
@@ -86,6 +86,6 @@ void SerialSaveLog::writeOut()
     buffer.clear();
     flushTimer.stop();
     file.close();
-    error = QStringLiteral("写入\"%1\"错误：").arg(file.fileName()) + reason;
+    error = tr("写入\"%1\"错误：%2").arg(file.fileName(), reason);
     emit writeFailed(error);
 }

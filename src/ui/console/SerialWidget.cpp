@@ -49,8 +49,8 @@ SerialWidget::SerialWidget(MSerial *serialPort, QWidget *parent)
     rawView = new TrafficView(tabWidget);
     frameView = new TrafficView(tabWidget);
     frameView->setOpenLinks(false);
-    tabWidget->addTab(rawView, QStringLiteral("原始数据"));
-    tabWidget->addTab(frameView, QStringLiteral("帧数据"));
+    tabWidget->addTab(rawView, tr("原始数据"));
+    tabWidget->addTab(frameView, tr("帧数据"));
     tabWidget->setCurrentIndex(0);
     ui->verticalLayout->addWidget(tabWidget);
     // The main window starts the console at a quarter of its height and two thirds of its
@@ -134,7 +134,7 @@ int SerialWidget::send()
 {
     const QString text = ui->serialComboxEdit->currentText();
     if (text.isEmpty()) {
-        DlgMessageBox::error(this, QStringLiteral("发送数据为空！"));
+        DlgMessageBox::error(this, tr("发送数据为空！"));
         return -1;
     }
 
@@ -142,7 +142,7 @@ int SerialWidget::send()
     if (ui->serialHexSend->isChecked()) {
         bytes = hexTextToBytes(text);
         if (bytes.isEmpty()) {
-            DlgMessageBox::error(this, QStringLiteral("Hex数据无效！"));
+            DlgMessageBox::error(this, tr("Hex数据无效！"));
             return -1;
         }
         if (ui->serialAddChecksum->isChecked())
@@ -151,7 +151,7 @@ int SerialWidget::send()
         bytes = text.toLocal8Bit();
     }
     if (bytes.isEmpty()) {
-        DlgMessageBox::error(this, QStringLiteral("发送数据为空！"));
+        DlgMessageBox::error(this, tr("发送数据为空！"));
         return -1;
     }
 
@@ -253,9 +253,9 @@ void SerialWidget::switchLog(bool on)
         return;
     }
 
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存文件"),
+    const QString path = QFileDialog::getSaveFileName(this, tr("保存文件"),
                                                       AppPaths::logDir(),
-                                                      QStringLiteral("文本(*.txt)"));
+                                                      tr("文本(*.txt)"));
     if (path.isEmpty()) {
         ui->saveLog->setChecked(false);
         return;
@@ -267,7 +267,7 @@ void SerialWidget::switchLog(bool on)
     if (logWriter->open() != 0) {
         const QString reason = logWriter->errorString();
         destroyLogWriter();
-        DlgMessageBox::error(this, QStringLiteral("打开文件错误：") + reason);
+        DlgMessageBox::error(this, tr("打开文件错误：%1").arg(reason));
         ui->saveLog->setChecked(false);
         return;
     }
@@ -282,7 +282,7 @@ void SerialWidget::logWriteFailed(const QString &error)
     // switch. The box is shown from the event loop, not from inside the writer's call.
     ui->saveLog->setChecked(false);
     QTimer::singleShot(0, this, [this, error] {
-        DlgMessageBox::error(this, QStringLiteral("写入文件错误：") + error);
+        DlgMessageBox::error(this, tr("写入文件错误：%1").arg(error));
     });
 }
 

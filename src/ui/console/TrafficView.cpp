@@ -69,9 +69,9 @@ QString TrafficView::linePrefix(const SerialData &record)
         digits(time.msec(), 3);
     }
     if (record.direction == SerialData::Sent)
-        prefix += QStringLiteral("[发送]：");
+        prefix += tr("[发送]：");
     else if (record.direction == SerialData::Received)
-        prefix += QStringLiteral("[接收]：");
+        prefix += tr("[接收]：");
     return prefix;
 }
 

@@ -19,7 +19,7 @@ const int MaxData = 0xFFFF - 3;
 
 QString byteCountText(int count)
 {
-    return QStringLiteral("%1bytes").arg(count);
+    return DlgFrameEdit::tr("%1bytes").arg(count);
 }
 }
 
@@ -29,7 +29,7 @@ DlgFrameEdit::DlgFrameEdit(QWidget *parent)
     , addrValidator(new QRegularExpressionValidator(QRegularExpression(AddressPattern), this))
 {
     ui->setupUi(centerWidget());
-    setTitle(QStringLiteral("帧编辑器"));
+    setTitle(tr("帧编辑器"));
     resize(500, 600);
     ui->addr->setValidator(addrValidator);
 

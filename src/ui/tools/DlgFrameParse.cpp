@@ -39,7 +39,7 @@ DlgFrameParse::DlgFrameParse(QWidget *parent)
     , model(new QStandardItemModel(0, 2, this))
 {
     ui->setupUi(centerWidget());
-    setTitle(QStringLiteral("帧解析器"));
+    setTitle(tr("帧解析器"));
     resize(500, 600);
 
     ui->treeView->setModel(model);
@@ -59,7 +59,7 @@ void DlgFrameParse::setHexText(const QString &text)
 
 void DlgFrameParse::hexTextChanged(const QByteArray &bytes)
 {
-    ui->byteCount->setText(QStringLiteral("%1bytes").arg(bytes.size()));
+    ui->byteCount->setText(tr("%1bytes").arg(bytes.size()));
     if (bytes.isEmpty()) {
         ui->labelErrorcode->clear();
         return;

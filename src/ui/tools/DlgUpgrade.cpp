@@ -7,14 +7,16 @@
 #include "SerialLineLoss.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTime>
 
 namespace {
-const QString StartText = QStringLiteral("升级");
-const QString StopText = QStringLiteral("停止");
-const QString ContinueText = QStringLiteral("继续");
+// The button's texts also tell the state of a run; compared in the interface's language.
+const char *const StartText = QT_TRANSLATE_NOOP("DlgUpgrade", "升级");
+const char *const StopText = QT_TRANSLATE_NOOP("DlgUpgrade", "停止");
+const char *const ContinueText = QT_TRANSLATE_NOOP("DlgUpgrade", "继续");
 // The folder the last firmware was chosen from, offered first the next time.
 QString lastFolder;
 }
@@ -32,15 +34,15 @@ DlgUpgrade::DlgUpgrade(MSerial *serialPort, const QByteArray &address, QWidget *
         : tr("升级 - 远程设备 0x%1").arg(QString::fromLatin1(address.toHex()));
     setWindowTitle(title);
     setTitle(title);
-    ui->endUpgradPayload->addItem(QStringLiteral("立即生效（自动复位）"));
-    ui->endUpgradPayload->addItem(QStringLiteral("延后生效（手动复位）"));
+    ui->endUpgradPayload->addItem(tr("立即生效（自动复位）"));
+    ui->endUpgradPayload->addItem(tr("延后生效（手动复位）"));
     resize(500, 300);
 
     connect(ui->selectFile, &QPushButton::clicked, this, &DlgUpgrade::slotSelectFileClicked);
     connect(ui->upgrade, &QPushButton::clicked, this, &DlgUpgrade::slotUpgradeClicked);
     connect(upgrade, &FirmwareUpgrade::message, this, [this](const QString &text) {
         // A finished run gets one closing line with its figures instead.
-        if (text == QStringLiteral("升级完成"))
+        if (text == QCoreApplication::translate("FirmwareUpgrade", "升级完成"))
             return;
         lastReason = SerialLineLoss::explain(text);
         showMsg(lastReason);
@@ -78,11 +80,11 @@ void DlgUpgrade::slotSelectFileClicked()
 void DlgUpgrade::slotUpgradeClicked()
 {
     const QString text = ui->upgrade->text();
-    if (text == StartText) {
+    if (text == tr(StartText)) {
         startRun();
-    } else if (text == StopText) {
+    } else if (text == tr(StopText)) {
         upgrade->stop();
-    } else if (text == ContinueText) {
+    } else if (text == tr(ContinueText)) {
         ui->upgrade->setEnabled(false);
         upgrade->resume();
     }
@@ -92,12 +94,12 @@ void DlgUpgrade::startRun()
 {
     const QString id = ui->upgradeId->text();
     if (id.isEmpty()) {
-        DlgMessageBox::error(this, QStringLiteral("升级Id不能为空！"));
+        DlgMessageBox::error(this, tr("升级Id不能为空！"));
         return;
     }
     quint32 saveAddress = 0;
     if (FirmwareUpgrade::parseSaveAddress(ui->saveAddr->text(), &saveAddress) != 0) {
-        DlgMessageBox::error(this, QStringLiteral("保存地址无效"));
+        DlgMessageBox::error(this, tr("保存地址无效"));
         return;
     }
     upgrade->setUpgradeId(id);
@@ -121,7 +123,7 @@ void DlgUpgrade::startRun()
     QString error;
     if (FirmwareUpgrade::readFirmware(filePath, &firmware, &error) != 0) {
         DlgMessageBox::error(this, error);
-        ui->upgrade->setText(StartText);
+        ui->upgrade->setText(tr(StartText));
         ui->upgrade->setEnabled(true);
         return;
     }
@@ -137,15 +139,15 @@ void DlgUpgrade::onStateChanged(FirmwareUpgrade::State state)
         lastActive = state;
     switch (state) {
     case FirmwareUpgrade::Idle:
-        ui->upgrade->setText(StartText);
+        ui->upgrade->setText(tr(StartText));
         ui->upgrade->setEnabled(true);
         break;
     case FirmwareUpgrade::Transferring:
-        ui->upgrade->setText(StopText);
+        ui->upgrade->setText(tr(StopText));
         ui->upgrade->setEnabled(true);
         break;
     case FirmwareUpgrade::Paused:
-        ui->upgrade->setText(ContinueText);
+        ui->upgrade->setText(tr(ContinueText));
         ui->upgrade->setEnabled(true);
         break;
     case FirmwareUpgrade::Starting:
@@ -166,7 +168,7 @@ void DlgUpgrade::onProgressChanged(int value, int maximum)
 void DlgUpgrade::onFinished()
 {
     showOutcome();
-    ui->upgrade->setText(StartText);
+    ui->upgrade->setText(tr(StartText));
     ui->upgrade->setEnabled(true);
 }
 

@@ -8,6 +8,7 @@
 #include "ProgressBar.h"
 #include "SerialData.h"
 #include "SerialSettings.h"
+#include "Translation.h"
 #include "Typing.h"
 #include "UpgradePeer.h"
 
@@ -56,6 +57,7 @@ private slots:
     void inputErrors_data();
     void inputErrors();
     void stopAndContinue();
+    void stopAndContinueInEnglish();
     void closeDuringTransfer();
     void escapeDuringTransfer();
 
@@ -98,6 +100,7 @@ void TestDlgUpgrade::cleanup()
 {
     ModalAnswer::cancelPending();
     dialog.reset();
+    Translation::install(qApp, QStringLiteral("zh"));
     serial->close();
     QVERIFY(QTest::qWaitFor([this] { return !serial->isOpen(); }, 5000));
     serial.reset();
@@ -255,6 +258,41 @@ void TestDlgUpgrade::stopAndContinue()
     // "hh:mm:ss.zzz:" in front of the text; the closing line gives the run's figures.
     QVERIFY2(QRegExp(QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d:升级完成：1000字节，4包，用时\\d+\\.\\d秒，重试0次"))
                  .exactMatch(log()), qPrintable(log()));
+}
+
+// The button's text also carries the run's state: the same stop and continue under the
+// English interface.
+void TestDlgUpgrade::stopAndContinueInEnglish()
+{
+    QCOMPARE(Translation::install(qApp, QStringLiteral("en")), QStringLiteral("en"));
+    dialog = std::make_unique<DlgUpgrade>(serial.get(), QByteArray());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCOMPARE(dialog->title(), QStringLiteral("Upgrade - local device"));
+    QCOMPARE(button()->text(), QStringLiteral("Upgrade"));
+    retype(edit("file"), writeImage(pattern(1000)));
+    UpgradePeer *module = peer.get();
+    bool stopped = false;
+    peer->answer = [this, module, &stopped](const FrameProtocal &request) {
+        if (request.cmd == Command::UpgradeChunk && fromBigEndian16(request.data.left(2)) == 1 && !stopped) {
+            stopped = true;
+            if (button()->text() == QStringLiteral("Stop") && button()->isEnabled())
+                click(button());
+        }
+        return module->moduleReply(request);
+    };
+    click(button());
+    QTRY_COMPARE_WITH_TIMEOUT(button()->text(), QStringLiteral("Continue"), RunTimeoutMs);
+    QVERIFY(stopped);
+    QCOMPARE(peer->chunkIndexes(), (QList<int>{0, 1}));
+
+    click(button());
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("Upgrade complete: 1000 bytes, 4 packets")), RunTimeoutMs);
+    QCOMPARE(peer->chunkIndexes(), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(button()->text(), QStringLiteral("Upgrade"));
+    QVERIFY(button()->isEnabled());
+    // One closing line: the core's own "complete" message is not shown besides it.
+    QCOMPARE(log().count(QStringLiteral("Upgrade complete")), 1);
 }
 
 void TestDlgUpgrade::closeDuringTransfer()

@@ -52,7 +52,7 @@ DlgTest::DlgTest(MSerial *serialPort, QWidget *parent)
     ui->groupBoxResult->layout()->addWidget(testPlot);
     ui->sendDataSetting->hide();
     ui->sendFileSetting->hide();
-    setTitle(QStringLiteral("测试"));
+    setTitle(tr("测试"));
     setResizable(true);
     resize(500, 600);
 
@@ -219,10 +219,10 @@ void DlgTest::slotStartClicked()
 
 void DlgTest::showStatistics(int sent, int acknowledged, int received, double successRate)
 {
-    ui->sendPacketCount->setText(QStringLiteral("发送包数:%1").arg(sent));
-    ui->sendSuccessCount->setText(QStringLiteral("发送成功:%1").arg(acknowledged));
-    ui->receviePacketCount->setText(QStringLiteral("接收包数:%1").arg(received));
-    ui->success->setText(QStringLiteral("成功率:%1%").arg(successRate, 0, 'f', 2));
+    ui->sendPacketCount->setText(tr("发送包数:%1").arg(sent));
+    ui->sendSuccessCount->setText(tr("发送成功:%1").arg(acknowledged));
+    ui->receviePacketCount->setText(tr("接收包数:%1").arg(received));
+    ui->success->setText(tr("成功率:%1%").arg(successRate, 0, 'f', 2));
     showSummary();
 }
 
@@ -251,7 +251,7 @@ void DlgTest::slotCheckBoxSuccessClicked(bool checked)
 void DlgTest::slotLoadDataHexTextChanged(const QString &arg1)
 {
     formatHexLineEdit(ui->loadDataHex, arg1);
-    ui->loadDataCount->setText(QStringLiteral("%1bytes").arg(hexTextToBytes(ui->loadDataHex->text()).size()));
+    ui->loadDataCount->setText(tr("%1bytes").arg(hexTextToBytes(ui->loadDataHex->text()).size()));
 }
 
 void DlgTest::slotSelectFileClicked()

@@ -24,7 +24,7 @@ TestPlot::TestPlot(QWidget *parent)
     enableAxis(QwtPlot::yRight);
     setAutoReplot(true);
 
-    setAxisTitle(QwtPlot::xBottom, QStringLiteral("Time(时:分:秒)"));
+    setAxisTitle(QwtPlot::xBottom, tr("Time(时:分:秒)"));
     setAxisTitle(QwtPlot::yLeft, QStringLiteral("RSSI(dBm)"));
     setAxisTitle(QwtPlot::yRight, QStringLiteral("Success(%)"));
 
@@ -45,9 +45,9 @@ TestPlot::TestPlot(QWidget *parent)
 
     insertLegend(new QwtLegend, QwtPlot::BottomLegend);
 
-    curves << new TestCurve(QStringLiteral("本地信号"), QColor(QStringLiteral("#1c92f9")), QwtPlot::xBottom, QwtPlot::yLeft)
-           << new TestCurve(QStringLiteral("远程信号"), QColor(QStringLiteral("#f99314")), QwtPlot::xBottom, QwtPlot::yLeft)
-           << new TestCurve(QStringLiteral("成功率"), QColor(QStringLiteral("#02d64d")), QwtPlot::xBottom, QwtPlot::yRight);
+    curves << new TestCurve(tr("本地信号"), QColor(QStringLiteral("#1c92f9")), QwtPlot::xBottom, QwtPlot::yLeft)
+           << new TestCurve(tr("远程信号"), QColor(QStringLiteral("#f99314")), QwtPlot::xBottom, QwtPlot::yLeft)
+           << new TestCurve(tr("成功率"), QColor(QStringLiteral("#02d64d")), QwtPlot::xBottom, QwtPlot::yRight);
     for (TestCurve *c : qAsConst(curves))
         c->attach(this);
 }

@@ -46,7 +46,7 @@ ChannelPlot::ChannelPlot(QWidget *parent)
     for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
         axisWidget(axis)->setMargin(0);
 
-    setAxisTitle(QwtPlot::xBottom, QStringLiteral("信道"));
+    setAxisTitle(QwtPlot::xBottom, tr("信道"));
     setAxisScale(QwtPlot::xBottom, 10.5, 26.5);
     setAxisMaxMajor(QwtPlot::xBottom, 16);
     setAxisMaxMinor(QwtPlot::xBottom, 0);

@@ -23,12 +23,12 @@ DlgNetworkAnalyzer::DlgNetworkAnalyzer(MSerial *serialPort, QWidget *parent)
     , scan(new ChannelScan(serialPort, this))
 {
     ui->setupUi(centerWidget());
-    setTitle(QStringLiteral("网络分析"));
+    setTitle(tr("网络分析"));
     resizeContent(900, 500);
 
     ui->plotLayout->addWidget(plot);
-    model->setHorizontalHeaderLabels({QStringLiteral("信道"), QStringLiteral("网络号"),
-                                      QStringLiteral("是否允许加入"), QStringLiteral("信号强度(dBm)")});
+    model->setHorizontalHeaderLabels({tr("信道"), tr("网络号"),
+                                      tr("是否允许加入"), tr("信号强度(dBm)")});
     ui->tableView->setModel(model);
     ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // A click on a header sorts by that column, by value rather than by text.
@@ -120,7 +120,7 @@ void DlgNetworkAnalyzer::flushResults()
 
 void DlgNetworkAnalyzer::appendResultRow(const ScanResult &result)
 {
-    const QString join = result.permitJoin ? QStringLiteral("是") : QStringLiteral("否");
+    const QString join = result.permitJoin ? tr("是") : tr("否");
     const QStringList texts = {QString::number(result.channel), result.networkText(), join,
                                QString::number(result.rssi)};
     const QList<int> values = {result.channel, result.networkNumber, result.permitJoin ? 1 : 0, result.rssi};

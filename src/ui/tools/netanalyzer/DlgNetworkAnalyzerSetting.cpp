@@ -17,12 +17,12 @@ DlgNetworkAnalyzerSetting::DlgNetworkAnalyzerSetting(QWidget *parent)
     , ui(new Ui::DlgNetworkAnalyzerSetting)
 {
     ui->setupUi(centerWidget());
-    setTitle(QStringLiteral("扫描设置"));
+    setTitle(tr("扫描设置"));
     resizeContent(400, 280);
 
     for (int channel = ChannelScan::FirstChannel; channel <= ChannelScan::LastChannel; ++channel) {
         const int index = channel - ChannelScan::FirstChannel;
-        auto *box = new QCheckBox(QStringLiteral("信道%1").arg(channel), ui->frame);
+        auto *box = new QCheckBox(tr("信道%1").arg(channel), ui->frame);
         box->setObjectName(QStringLiteral("channel%1").arg(channel));
         ui->channelGrid->addWidget(box, index / GridColumns, index % GridColumns);
         channelBoxes.append(box);

@@ -81,8 +81,8 @@ QwtText PlotPicker::trackerTextF(const QPointF &pos) const
         return text;
 
     QString html = QStringLiteral("<table cellspacing='5' style='margin:20px'>"
-                                  "<tr><td style='color:black;font-weight:bold'>信道:%1</td></tr>")
-                       .arg(channel);
+                                  "<tr><td style='color:black;font-weight:bold'>%1</td></tr>")
+                       .arg(tr("信道:%1").arg(channel).toHtmlEscaped());
     for (auto it = lines.cend(); it != lines.cbegin();) {
         --it;
         html += it.value();
