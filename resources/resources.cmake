@@ -15,19 +15,27 @@ airlink_warnings(airlink-artwork)
 set(airlink_art_outputs "")
 set(airlink_qrc_files "")
 
-# An icon in three states, from FOLDER/NAME.svg: FOLDER/NAME.png, NAME_disabled.png, NAME_pressed.png.
+# An icon in three states, from FOLDER/NAME.svg: FOLDER/NAME.png, NAME_disabled.png,
+# NAME_pressed.png, and each twice as large as NAME@2x.png and so on, which the toolkit picks
+# itself (icons, style sheet images) on high-density screens.
 macro(airlink_icon folder name size)
   set(_src ${AIRLINK_RES_DIR}/${folder}/${name}.svg)
   set(_prefix ${AIRLINK_ART_DIR}/${folder}/${name})
-  add_custom_command(
-    OUTPUT ${_prefix}.png ${_prefix}_disabled.png ${_prefix}_pressed.png
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${AIRLINK_ART_DIR}/${folder}
-    COMMAND airlink-artwork icon ${_src} ${_prefix} ${size}
-    DEPENDS airlink-artwork ${_src}
-    VERBATIM)
-  foreach(_state "" "_disabled" "_pressed")
-    list(APPEND airlink_art_outputs ${_prefix}${_state}.png)
-    string(APPEND airlink_qrc_files "    <file alias=\"${folder}/${name}${_state}.png\">${_prefix}${_state}.png</file>\n")
+  foreach(_scale 1 2)
+    set(_suffix "")
+    if(_scale GREATER 1)
+      set(_suffix "@${_scale}x")
+    endif()
+    add_custom_command(
+      OUTPUT ${_prefix}${_suffix}.png ${_prefix}_disabled${_suffix}.png ${_prefix}_pressed${_suffix}.png
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${AIRLINK_ART_DIR}/${folder}
+      COMMAND airlink-artwork icon ${_src} ${_prefix} ${size} ${_scale}
+      DEPENDS airlink-artwork ${_src}
+      VERBATIM)
+    foreach(_state "" "_disabled" "_pressed")
+      list(APPEND airlink_art_outputs ${_prefix}${_state}${_suffix}.png)
+      string(APPEND airlink_qrc_files "    <file alias=\"${folder}/${name}${_state}${_suffix}.png\">${_prefix}${_state}${_suffix}.png</file>\n")
+    endforeach()
   endforeach()
 endmacro()
 
@@ -47,6 +55,15 @@ macro(airlink_picture alias size)
     VERBATIM)
   list(APPEND airlink_art_outputs ${_out})
   string(APPEND airlink_qrc_files "    <file alias=\"${alias}\">${_out}</file>\n")
+endmacro()
+
+# A picture shown at its own size, also drawn twice as large as ALIAS with @2x before the
+# extension (loaded through QIcon, which picks it on high-density screens).
+macro(airlink_picture_2x alias size)
+  airlink_picture(${alias} ${size} ${ARGN})
+  string(REGEX REPLACE "\\.png$" "@2x.png" _alias2x ${alias})
+  math(EXPR _size2x "${size} * 2")
+  airlink_picture(${_alias2x} ${_size2x} ${ARGN})
 endmacro()
 
 # Tool buttons addressed by object name: main tool bar, device list bar, property window.
@@ -84,7 +101,7 @@ foreach(model HR17 TQV30S TQV700 TQV701)
   math(EXPR _last "${_count} - 1")
   foreach(index RANGE ${_last})
     list(GET _roles ${index} _role)
-    airlink_picture(${model}/${index}.png 80 devices/${model}.svg devices/${_role}.svg)
+    airlink_picture_2x(${model}/${index}.png 80 devices/${model}.svg devices/${_role}.svg)
   endforeach()
 endforeach()
 
