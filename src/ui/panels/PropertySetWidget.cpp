@@ -49,8 +49,8 @@ void PropertySetWidget::showTarget()
 {
     const bool remote = !Application::currentAddress.isEmpty();
     const QByteArray shortAddress = remote ? Application::currentAddress : localShortAddress;
-    target->setText(QStringLiteral("当前设备：%1　产品型号：%2　短地址：%3")
-                        .arg(remote ? QStringLiteral("远程") : QStringLiteral("本地"),
+    target->setText(tr("当前设备：%1　产品型号：%2　短地址：%3")
+                        .arg(remote ? tr("远程") : tr("本地"),
                              Application::productKey(Application::currentProduct),
                              bytesToHexText(shortAddress)));
     target->setEnabled(true);
@@ -77,7 +77,7 @@ int PropertySetWidget::changeDevice(const QVariant &productValue, const FramePro
     if (productValue != product) {
         AbstractPropertyWin *created = createWindow(productValue);
         if (!created) {
-            errorText = QStringLiteral("创建propertyWin失败！");
+            errorText = tr("创建propertyWin失败！");
             return -1;
         }
         if (created->loadProperty(errorText) != 0) {
