@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>%1：</source>
-        <translation>%1:</translation>
+        <translation>%1: </translation>
     </message>
     <message>
         <source>添加远程</source>
@@ -68,7 +68,7 @@
     <name>AbstractDeviceList</name>
     <message>
         <source>%1：</source>
-        <translation>%1:</translation>
+        <translation>%1: </translation>
     </message>
 </context>
 <context>
