@@ -13,10 +13,12 @@
 #include <QListWidgetItem>
 
 namespace {
+// The type names come from the model's data file: escaped, so a name cannot carry markup.
 QString htmlRow(const QString &title, const QString &value)
 {
     return QStringLiteral("<tr><td><b>%1</b>%2</td></tr>")
-        .arg(QCoreApplication::translate("AbstarctAddRemoteDevice", "%1：").arg(title), value);
+        .arg(QCoreApplication::translate("AbstarctAddRemoteDevice", "%1：").arg(title.toHtmlEscaped()),
+             value.toHtmlEscaped());
 }
 }
 
