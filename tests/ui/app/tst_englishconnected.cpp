@@ -62,17 +62,21 @@ void TestEnglishConnected::connectedWindow()
     QVERIFY2(target->text().startsWith(QStringLiteral("Device: Local   Model: HR17   Short address: ")),
              qPrintable(target->text()));
 
-    // The properties, the device type names and the module's values are the model's data, and
-    // the console and the status bar's notice are translated by separate work: left out here.
+    // The properties, the device type names and the values in the list come from the model's
+    // data and the core, the console and the status bar's notice too: their English is put in
+    // by separate work, so they are counted apart from the windows' own texts.
     QStringList found;
+    QStringList elsewhere;
     const QStringList all = ChineseTextFinder::find(&window);
     for (const QString &finding : all) {
-        if (!finding.contains(QLatin1String("/PropertyWidget")) && !finding.contains(QLatin1String("/SerialWidget"))
-            && !finding.contains(QLatin1String("/deviceList")) && !finding.contains(QLatin1String("/fiter"))
-            && !finding.contains(AppCore::legalNotice()))
-            found << finding;
+        const bool theirs = finding.contains(QLatin1String("/PropertyWidget"))
+            || finding.contains(QLatin1String("/SerialWidget")) || finding.contains(QLatin1String("/deviceList"))
+            || finding.contains(QLatin1String("/fiter")) || finding.contains(AppCore::legalNotice());
+        (theirs ? elsewhere : found) << finding;
     }
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    QEXPECT_FAIL("", "the model data's, the core's and the console's texts are translated by separate work; drop this line once it is in", Continue);
+    QVERIFY2(elsewhere.isEmpty(), qPrintable(elsewhere.join(QLatin1Char('\n'))));
 
     // The device list's menu on the local device.
     QString entries;
