@@ -19,19 +19,27 @@ set(airlink_qrc_files "")
 
 # The pictures are stored decoded (.argb, read by the program's built-in format plugin), so
 # showing them loads none of the installed image format plugins.
-# An icon in three states, from FOLDER/NAME.svg: FOLDER/NAME.argb, NAME_disabled.argb, NAME_pressed.argb.
+# An icon in three states, from FOLDER/NAME.svg: FOLDER/NAME.argb, NAME_disabled.argb,
+# NAME_pressed.argb, and each twice as large as NAME@2x.argb and so on, which the toolkit picks
+# itself (icons, style sheet images) on high-density screens.
 macro(airlink_icon folder name size)
   set(_src ${AIRLINK_RES_DIR}/${folder}/${name}.svg)
   set(_prefix ${AIRLINK_ART_DIR}/${folder}/${name})
-  add_custom_command(
-    OUTPUT ${_prefix}.argb ${_prefix}_disabled.argb ${_prefix}_pressed.argb
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${AIRLINK_ART_DIR}/${folder}
-    COMMAND airlink-artwork icon ${_src} ${_prefix} ${size}
-    DEPENDS airlink-artwork ${_src}
-    VERBATIM)
-  foreach(_state "" "_disabled" "_pressed")
-    list(APPEND airlink_art_outputs ${_prefix}${_state}.argb)
-    string(APPEND airlink_qrc_files "    <file alias=\"${folder}/${name}${_state}.argb\">${_prefix}${_state}.argb</file>\n")
+  foreach(_scale 1 2)
+    set(_suffix "")
+    if(_scale GREATER 1)
+      set(_suffix "@${_scale}x")
+    endif()
+    add_custom_command(
+      OUTPUT ${_prefix}${_suffix}.argb ${_prefix}_disabled${_suffix}.argb ${_prefix}_pressed${_suffix}.argb
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${AIRLINK_ART_DIR}/${folder}
+      COMMAND airlink-artwork icon ${_src} ${_prefix} ${size} ${_scale}
+      DEPENDS airlink-artwork ${_src}
+      VERBATIM)
+    foreach(_state "" "_disabled" "_pressed")
+      list(APPEND airlink_art_outputs ${_prefix}${_state}${_suffix}.argb)
+      string(APPEND airlink_qrc_files "    <file alias=\"${folder}/${name}${_state}${_suffix}.argb\">${_prefix}${_state}${_suffix}.argb</file>\n")
+    endforeach()
   endforeach()
 endmacro()
 
@@ -51,6 +59,15 @@ macro(airlink_picture alias size)
     VERBATIM)
   list(APPEND airlink_art_outputs ${_out})
   string(APPEND airlink_qrc_files "    <file alias=\"${alias}\">${_out}</file>\n")
+endmacro()
+
+# A picture shown at its own size, also drawn twice as large as ALIAS with @2x before the
+# extension (loaded through QIcon, which picks it on high-density screens).
+macro(airlink_picture_2x alias size)
+  airlink_picture(${alias} ${size} ${ARGN})
+  string(REGEX REPLACE "\\.argb$" "@2x.argb" _alias2x ${alias})
+  math(EXPR _size2x "${size} * 2")
+  airlink_picture(${_alias2x} ${_size2x} ${ARGN})
 endmacro()
 
 # Tool buttons addressed by object name: main tool bar, device list bar, property window.
@@ -78,7 +95,7 @@ endforeach()
 
 airlink_picture(logo_256.argb 256 logo.svg)
 # The title rows' icon, drawn at its size: scaling the large logo down costs every window.
-airlink_picture(logo_20.argb 20 logo.svg)
+airlink_picture_2x(logo_20.argb 20 logo.svg)
 
 # One picture per device type, in the folder of the model key.
 set(_roles host relay end sleep)
@@ -90,7 +107,7 @@ foreach(model HR17 TQV30S TQV700 TQV701)
   math(EXPR _last "${_count} - 1")
   foreach(index RANGE ${_last})
     list(GET _roles ${index} _role)
-    airlink_picture(${model}/${index}.argb 80 devices/${model}.svg devices/${_role}.svg)
+    airlink_picture_2x(${model}/${index}.argb 80 devices/${model}.svg devices/${_role}.svg)
   endforeach()
 endforeach()
 

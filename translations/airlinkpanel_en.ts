@@ -1,38 +1,165 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="en" sourcelanguage="zh_CN"><context><name>AbstarctAddRemoteDevice</name><message>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>AbstarctAddRemoteDevice</name>
+    <message>
         <source>添加远程设备</source>
-        <translation type="unfinished" />
+        <translation>Add remote devices</translation>
     </message>
     <message>
         <source>超时：</source>
-        <translation type="unfinished" />
+        <translation>Timeout:</translation>
     </message>
     <message>
         <source>ms</source>
-        <translation type="unfinished" />
+        <translation>ms</translation>
     </message>
     <message>
         <source>搜索</source>
-        <translation type="unfinished" />
+        <translation>Search</translation>
     </message>
     <message>
         <source>设备：0</source>
-        <translation type="unfinished" />
+        <translation>Devices: 0</translation>
     </message>
     <message>
         <source>添加全部</source>
-        <translation type="unfinished" />
+        <translation>Add all</translation>
     </message>
-</context><context><name>AbstractPropertyWin</name><message>
+    <message>
+        <source>%1：</source>
+        <translation>%1: </translation>
+    </message>
+    <message>
+        <source>添加远程</source>
+        <translation>Add remote devices</translation>
+    </message>
+    <message>
+        <source>搜索到的设备已达上限%1个，搜索已停止。</source>
+        <translation>The search found the most devices it can list (%1) and stopped.</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>没有搜索到设备！</source>
+        <translation>No devices found.</translation>
+    </message>
+    <message>
+        <source>设备：%1</source>
+        <translation>Devices: %1</translation>
+    </message>
+    <message>
+        <source>增加%1个设备。</source>
+        <translation>Devices added: %1.</translation>
+    </message>
+    <message>
+        <source>设备类型</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractDeviceList</name>
+    <message>
+        <source>%1：</source>
+        <translation>%1: </translation>
+    </message>
+</context>
+<context>
+    <name>AbstractPropertyWin</name>
+    <message>
         <source>设置已保存（%1项）</source>
-        <translation type="unfinished" />
+        <translation>Settings saved (%1 items)</translation>
     </message>
-</context><context><name>AbstractTestModel</name><message>
+    <message>
+        <source>展开</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>收起</source>
+        <translation>Collapse all</translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>Firmware upgrade</translation>
+    </message>
+    <message>
+        <source>保存设置</source>
+        <translation>Save settings</translation>
+    </message>
+    <message>
+        <source>基本属性</source>
+        <translation>Basic properties</translation>
+    </message>
+    <message>
+        <source>其他属性</source>
+        <translation>Other properties</translation>
+    </message>
+    <message>
+        <source>执行%1中命令%2的选项脚本失败！
+%3</source>
+        <translation>The item script of command %2 in %1 failed.
+%3</translation>
+    </message>
+    <message>
+        <source>命令%1：%2</source>
+        <translation>Command %1: %2</translation>
+    </message>
+    <message>
+        <source>命令%1的写入数据生成失败，未发送！
+%2</source>
+        <translation>Could not build the data to write for command %1; nothing was sent.
+%2</translation>
+    </message>
+    <message>
+        <source>获取基本属性</source>
+        <translation>Read basic properties</translation>
+    </message>
+    <message>
+        <source>获取其他属性</source>
+        <translation>Read other properties</translation>
+    </message>
+    <message>
+        <source>确定恢复出厂设置？</source>
+        <translation>Restore the factory settings?</translation>
+    </message>
+    <message>
+        <source>命令%1编辑项有错误！</source>
+        <translation>Invalid values for command %1.</translation>
+    </message>
+    <message>
+        <source>属性没有改变！</source>
+        <translation>Nothing has changed.</translation>
+    </message>
+    <message>
+        <source>保存配置</source>
+        <translation>Save settings</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractTestModel</name>
+    <message>
         <source>串口没打开!</source>
         <translation>Serial port not open!</translation>
     </message>
-</context><context><name>AppCore</name><message>
+</context>
+<context>
+    <name>AppCore</name>
+    <message>
         <source>打开%1失败：%2</source>
         <translation>Failed to open %1: %2</translation>
     </message>
@@ -54,11 +181,17 @@
         <source>Copyright © 2026 AirlinkPanel 开发组，保留所有权利。</source>
         <translation>Copyright © 2026 The AirlinkPanel developers. All rights reserved.</translation>
     </message>
-</context><context><name>ChannelPlot</name><message>
+</context>
+<context>
+    <name>ChannelPlot</name>
+    <message>
         <source>信道</source>
         <translation>Channel</translation>
     </message>
-</context><context><name>ChannelScan</name><message>
+</context>
+<context>
+    <name>ChannelScan</name>
+    <message>
         <source>请选择通道!</source>
         <translation>Select a channel!</translation>
     </message>
@@ -74,7 +207,49 @@
         <source>命令数据错误！</source>
         <translation>Wrong command data!</translation>
     </message>
-</context><context><name>CliOptions</name><message>
+</context>
+<context>
+    <name>CliBench</name>
+    <message>
+        <source>没有端口与 %1 相符</source>
+        <translation>No port matches %1</translation>
+    </message>
+    <message>
+        <source>打开%1失败：%2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>%1：没有端口与 %2 相符</source>
+        <translation>%1: no port matches %2</translation>
+    </message>
+    <message>
+        <source>%1 没有列出端口</source>
+        <translation>%1 lists no port</translation>
+    </message>
+    <message>
+        <source>%1 一次只能在一个端口上运行</source>
+        <translation>%1 runs on one port at a time</translation>
+    </message>
+    <message>
+        <source>多个端口时 export 需要一个文件夹</source>
+        <translation>With several ports, export needs a folder</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹%1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>等待</source>
+        <translation>waiting</translation>
+    </message>
+    <message>
+        <source>已中断</source>
+        <translation>interrupted</translation>
+    </message>
+</context>
+<context>
+    <name>CliOptions</name>
+    <message>
         <source>%1 应为 zh、en 或 auto：%2</source>
         <translation>%1 must be zh, en or auto: %2</translation>
     </message>
@@ -96,11 +271,11 @@
     </message>
     <message>
         <source>导出模块设置为配置文件</source>
-        <translation>export a module's settings as a profile</translation>
+        <translation>export a module&apos;s settings as a profile</translation>
     </message>
     <message>
         <source>从配置文件写入模块设置</source>
-        <translation>write a module's settings from a profile</translation>
+        <translation>write a module&apos;s settings from a profile</translation>
     </message>
     <message>
         <source>固件升级</source>
@@ -172,14 +347,14 @@
 </source>
         <translation>Port: --port PATH, else the environment variable AIRLINK_PORT, else ~/.config/airlinkpanel/settings.ini
 (the port the window program last connected to). With none of them no port is opened; airlink-cli ports
-lists the system's serial ports.
+lists the system&apos;s serial ports.
 </translation>
     </message>
     <message>
         <source>语言：--lang zh|en|auto，否则取环境变量 AIRLINK_LANG，否则取窗口程序的语言设置，否则随系统语言。
 </source>
-        <translation>Language: --lang zh|en|auto, else the environment variable AIRLINK_LANG, else the window program's
-language setting, else the system's language.
+        <translation>Language: --lang zh|en|auto, else the environment variable AIRLINK_LANG, else the window program&apos;s
+language setting, else the system&apos;s language.
 </translation>
     </message>
     <message>
@@ -215,7 +390,7 @@ language setting, else the system's language.
     </message>
     <message>
         <source>读基本属性（0x0f），输出一个 JSON 对象。SHORT 为远程模块短地址（十六进制，如 12 34）。</source>
-        <translation>Reads the basic properties (0x0f) and prints one JSON object. SHORT is a remote module's short address (hex, such as 12 34).</translation>
+        <translation>Reads the basic properties (0x0f) and prints one JSON object. SHORT is a remote module&apos;s short address (hex, such as 12 34).</translation>
     </message>
     <message>
         <source>搜索远程模块 N 秒（默认 5，至少 5），每找到一个输出一个 JSON 对象。</source>
@@ -231,11 +406,11 @@ language setting, else the system's language.
     </message>
     <message>
         <source>把模块设置导出为配置文件（JSON）；不给 FILE 时写到标准输出。</source>
-        <translation>Exports the module's settings as a profile (JSON); without FILE, to standard output.</translation>
+        <translation>Exports the module&apos;s settings as a profile (JSON); without FILE, to standard output.</translation>
     </message>
     <message>
         <source>只写入与模块不同的设置；拒绝其他型号的配置文件。</source>
-        <translation>Writes only the settings that differ from the module's; refuses a profile of another model.</translation>
+        <translation>Writes only the settings that differ from the module&apos;s; refuses a profile of another model.</translation>
     </message>
     <message>
         <source>固件升级，从模块要求的块继续；Ctrl-C 发送结束命令（3）后退出。</source>
@@ -265,7 +440,45 @@ language setting, else the system's language.
         <source>airlink-cli --help 列出命令和选项；airlink-cli help 命令 给出一个命令的用法。</source>
         <translation>airlink-cli --help lists the commands and options; airlink-cli help COMMAND gives the usage of one command.</translation>
     </message>
-</context><context><name>CliProperties</name><message>
+    <message>
+        <source>--jobs 需要正整数：%1</source>
+        <translation>--jobs needs a positive whole number: %1</translation>
+    </message>
+    <message>
+        <source>多个端口：--port 可重复，也可用通配符（--port &apos;/dev/serial/by-id/usb-*&apos;），或 --ports-from FILE（每行一个端口）；
+info、get、set、export DIR、import、upgrade、linktest 在所有端口上同时运行，--jobs N 限制同时运行的端口数。
+每个结果一行 JSON，带 &quot;port&quot;；每个端口结束时一行 {&quot;port&quot;,&quot;done&quot;,&quot;status&quot;}，最后一行汇总。
+全部端口成功时退出码为 0，否则为 1。
+</source>
+        <translation>Several ports: --port may be repeated or hold a wildcard (--port &apos;/dev/serial/by-id/usb-*&apos;), or --ports-from FILE (one port a line);
+info, get, set, export DIR, import, upgrade and linktest then run on all ports at once; --jobs N limits how many run at the same time.
+One JSON line per result, with &quot;port&quot;; one line {&quot;port&quot;,&quot;done&quot;,&quot;status&quot;} as each port ends, and a summary line last.
+The exit status is 0 when every port succeeded, 1 otherwise.
+</translation>
+    </message>
+</context>
+<context>
+    <name>CliPortRun</name>
+    <message>
+        <source>已中断</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>失败：%1</source>
+        <translation>failed: %1</translation>
+    </message>
+    <message>
+        <source>打开端口</source>
+        <translation>opening the port</translation>
+    </message>
+</context>
+<context>
+    <name>CliProperties</name>
+    <message>
         <source>读取</source>
         <translation>Reading</translation>
     </message>
@@ -327,24 +540,27 @@ language setting, else the system's language.
         <translation>%1 is a profile of model %2, the module is %3</translation>
     </message>
     <message>
-        <source>%1："values"应为对象（命令 → 值数组）</source>
-        <translation>%1: "values" must be an object (command → array of values)</translation>
+        <source>%1：&quot;values&quot;应为对象（命令 → 值数组）</source>
+        <translation>%1: &quot;values&quot; must be an object (command → array of values)</translation>
     </message>
     <message>
-        <source>%1：缺少"values"（命令 → 值数组）</source>
-        <translation>%1: "values" is missing (command → array of values)</translation>
+        <source>%1：缺少&quot;values&quot;（命令 → 值数组）</source>
+        <translation>%1: &quot;values&quot; is missing (command → array of values)</translation>
     </message>
     <message>
-        <source>%1："%2"和"%3"是同一个命令，只能给一次</source>
-        <translation>%1: "%2" and "%3" are the same command; give it once</translation>
+        <source>%1：&quot;%2&quot;和&quot;%3&quot;是同一个命令，只能给一次</source>
+        <translation>%1: &quot;%2&quot; and &quot;%3&quot; are the same command; give it once</translation>
     </message>
     <message>
         <source>%1：命令%2的值应为数组</source>
         <translation>%1: the value of command %2 must be an array</translation>
     </message>
-</context><context><name>CliSession</name><message>
+</context>
+<context>
+    <name>CliSession</name>
+    <message>
         <source>没有指定端口：用 --port PATH 或环境变量 AIRLINK_PORT 指定（airlink-cli ports 列出系统的串口），或先在窗口程序里连接一次。</source>
-        <translation>no port named: name one with --port PATH or the environment variable AIRLINK_PORT (airlink-cli ports lists the system's serial ports), or connect once in the window program first.</translation>
+        <translation>no port named: name one with --port PATH or the environment variable AIRLINK_PORT (airlink-cli ports lists the system&apos;s serial ports), or connect once in the window program first.</translation>
     </message>
     <message>
         <source>端口%1没有打开：系统没有回应。</source>
@@ -374,7 +590,10 @@ language setting, else the system's language.
         <source>%1型号没有命令：%2</source>
         <translation>model %1 has no command %2</translation>
     </message>
-</context><context><name>CliTools</name><message>
+</context>
+<context>
+    <name>CliTools</name>
+    <message>
         <source>信道应为 %1~%2：%3</source>
         <translation>a channel is %1 to %2: %3</translation>
     </message>
@@ -426,7 +645,10 @@ language setting, else the system's language.
         <source>扫描已中断</source>
         <translation>scan interrupted</translation>
     </message>
-</context><context><name>CliTraffic</name><message>
+</context>
+<context>
+    <name>CliTraffic</name>
+    <message>
         <source>搜索</source>
         <translation>Searching</translation>
     </message>
@@ -450,11 +672,17 @@ language setting, else the system's language.
         <source>命令0x%1没有应答</source>
         <translation>command 0x%1 was not answered</translation>
     </message>
-</context><context><name>CommandExchange</name><message>
+</context>
+<context>
+    <name>CommandExchange</name>
+    <message>
         <source>已取消</source>
         <translation>Cancelled</translation>
     </message>
-</context><context><name>CommandRequest</name><message>
+</context>
+<context>
+    <name>CommandRequest</name>
+    <message>
         <source>命令%1超时！</source>
         <translation>Command %1 timed out!</translation>
     </message>
@@ -462,7 +690,10 @@ language setting, else the system's language.
         <source>已取消</source>
         <translation>Cancelled</translation>
     </message>
-</context><context><name>DeviceErrors</name><message>
+</context>
+<context>
+    <name>DeviceErrors</name>
+    <message>
         <source>帧类型错误</source>
         <translation>Wrong frame type</translation>
     </message>
@@ -570,7 +801,10 @@ language setting, else the system's language.
         <source>命令%1异常应答：0x%2（%3）。</source>
         <translation>Command %1 abnormal response: 0x%2 (%3).</translation>
     </message>
-</context><context><name>DeviceFormat</name><message>
+</context>
+<context>
+    <name>DeviceFormat</name>
+    <message>
         <source>本地</source>
         <translation>Local</translation>
     </message>
@@ -578,87 +812,191 @@ language setting, else the system's language.
         <source>远程</source>
         <translation>Remote</translation>
     </message>
-</context><context><name>DeviceListWidget</name><message>
+</context>
+<context>
+    <name>DeviceListWidget</name>
+    <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>Form</translation>
     </message>
     <message>
         <source>设备个数</source>
-        <translation type="unfinished" />
+        <translation>Devices</translation>
     </message>
     <message>
         <source>设备列表</source>
-        <translation type="unfinished" />
+        <translation>Device list</translation>
     </message>
     <message>
         <source>添加设备</source>
-        <translation type="unfinished" />
+        <translation>Add device</translation>
     </message>
     <message>
         <source>删除设备</source>
-        <translation type="unfinished" />
+        <translation>Delete device</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished" />
+        <translation>Columns</translation>
     </message>
     <message>
         <source>设备列表（%1，串口已断开）</source>
-        <translation type="unfinished" />
+        <translation>Device list (%1, port disconnected)</translation>
     </message>
     <message>
         <source>串口已断开，设备暂时无法访问；重新连接后列表继续可用</source>
-        <translation type="unfinished" />
+        <translation>The serial port is disconnected and the devices cannot be reached; the list is usable again after reconnecting</translation>
     </message>
     <message>
         <source>串口%1已重新出现，是否重新连接？</source>
-        <translation type="unfinished" />
+        <translation>Serial port %1 is back. Reconnect?</translation>
     </message>
-</context><context><name>DialogSetting</name><message>
+    <message>
+        <source>search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>设备列表（%1）</source>
+        <translation>Device list (%1)</translation>
+    </message>
+    <message>
+        <source>断开串口</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>连接串口</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>添加本地设备</source>
+        <translation>Add local device</translation>
+    </message>
+    <message>
+        <source>添加远程设备</source>
+        <translation>Add remote devices</translation>
+    </message>
+    <message>
+        <source>确定断开串口？</source>
+        <translation>Disconnect the serial port?</translation>
+    </message>
+    <message>
+        <source>%1端口设置只用于本次运行。</source>
+        <translation>%1 The port settings apply to this run only.</translation>
+    </message>
+    <message>
+        <source>串口错误:%1</source>
+        <translation>Serial port error: %1</translation>
+    </message>
+    <message>
+        <source>没有&quot;%1&quot;配置！</source>
+        <translation>No configuration for &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>创建deviceList失败！</source>
+        <translation>Could not create the device list.</translation>
+    </message>
+    <message>
+        <source>创建addRemoteDevice失败！</source>
+        <translation>Could not create the remote device search.</translation>
+    </message>
+    <message>
+        <source>删除本地会清掉所有设备！</source>
+        <translation>Deleting the local device removes all devices.</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>获取基本属性</source>
+        <translation>Read basic properties</translation>
+    </message>
+    <message>
+        <source>获取其他属性</source>
+        <translation>Read other properties</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSetting</name>
+    <message>
         <source>串口号：</source>
-        <translation type="unfinished" />
+        <translation>Serial port:</translation>
     </message>
     <message>
         <source>刷新</source>
-        <translation type="unfinished" />
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>波特率：</source>
-        <translation type="unfinished" />
+        <translation>Baud rate:</translation>
     </message>
     <message>
         <source>数据位：</source>
-        <translation type="unfinished" />
+        <translation>Data bits:</translation>
     </message>
     <message>
         <source>校验位：</source>
-        <translation type="unfinished" />
+        <translation>Parity:</translation>
     </message>
     <message>
         <source>停止位：</source>
-        <translation type="unfinished" />
+        <translation>Stop bits:</translation>
     </message>
     <message>
         <source>超时：</source>
-        <translation type="unfinished" />
+        <translation>Timeout:</translation>
     </message>
     <message>
         <source>ms</source>
-        <translation type="unfinished" />
+        <translation>ms</translation>
     </message>
     <message>
         <source>连接</source>
-        <translation type="unfinished" />
+        <translation>Connect</translation>
     </message>
     <message>
         <source>端口恢复后自动重连</source>
-        <translation type="unfinished" />
+        <translation>Reconnect when the port comes back</translation>
     </message>
     <message>
         <source>设备被拔出后再插回（同一端口再次出现）时自动重新连接，不再询问</source>
-        <translation type="unfinished" />
+        <translation>When the device is unplugged and plugged in again (the same port comes back), connect again without asking</translation>
     </message>
-</context><context><name>DlgCmdHelp</name><message>
+    <message>
+        <source>(已使用)</source>
+        <translation>(in use)</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Serial port settings</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>偶校验</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>奇校验</source>
+        <translation>Odd</translation>
+    </message>
+</context>
+<context>
+    <name>DlgCheckPassword</name>
+    <message>
+        <source>检查登陆密码</source>
+        <translation>Check login password</translation>
+    </message>
+    <message>
+        <source>取消登陆！</source>
+        <translation>Login cancelled.</translation>
+    </message>
+</context>
+<context>
+    <name>DlgCmdHelp</name>
+    <message>
         <source>过滤:</source>
         <translation>Filter:</translation>
     </message>
@@ -720,7 +1058,10 @@ language setting, else the system's language.
         <source>文本(*.txt)</source>
         <translation>Text (*.txt)</translation>
     </message>
-</context><context><name>DlgFrameEdit</name><message>
+</context>
+<context>
+    <name>DlgFrameEdit</name>
+    <message>
         <source>通信类型：</source>
         <translation>Communication type:</translation>
     </message>
@@ -828,7 +1169,10 @@ language setting, else the system's language.
         <source>%1bytes</source>
         <translation>%1 bytes</translation>
     </message>
-</context><context><name>DlgFrameParse</name><message>
+</context>
+<context>
+    <name>DlgFrameParse</name>
+    <message>
         <source>0bytes</source>
         <translation>0 bytes</translation>
     </message>
@@ -844,115 +1188,190 @@ language setting, else the system's language.
         <source>%1bytes</source>
         <translation>%1 bytes</translation>
     </message>
-</context><context><name>DlgFrameless</name><message>
+</context>
+<context>
+    <name>DlgFrameless</name>
+    <message>
         <source>最大化</source>
-        <translation type="unfinished" />
+        <translation>Maximize</translation>
     </message>
     <message>
         <source>还原</source>
-        <translation type="unfinished" />
+        <translation>Restore</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished" />
+        <translation>Close</translation>
     </message>
-</context><context><name>DlgInfo</name><message>
+</context>
+<context>
+    <name>DlgInfo</name>
+    <message>
         <source>Dialog</source>
-        <translation type="unfinished" />
+        <translation>Dialog</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished" />
+        <translation>TextLabel</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished" />
+        <translation>OK</translation>
     </message>
-</context><context><name>DlgLoginPassword</name><message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>%1 %2
+Build on %3</source>
+        <translation>%1 %2
+Built on %3</translation>
+    </message>
+    <message>
+        <source>电话：%1</source>
+        <translation>Telephone: %1</translation>
+    </message>
+    <message>
+        <source>主页：%1</source>
+        <translation>Home page: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DlgLoginPassword</name>
+    <message>
         <source>label</source>
-        <translation type="unfinished" />
+        <translation>label</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished" />
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished" />
+        <translation>OK</translation>
     </message>
-</context><context><name>DlgMessageBox</name><message>
+    <message>
+        <source>登陆密码</source>
+        <translation>Login password</translation>
+    </message>
+</context>
+<context>
+    <name>DlgMessageBox</name>
+    <message>
         <source>label</source>
-        <translation type="unfinished" />
+        <translation>label</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished" />
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished" />
+        <translation>OK</translation>
     </message>
-</context><context><name>DlgMultiCmds</name><message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>DlgMultiCmds</name>
+    <message>
         <source>完成！</source>
         <translation>Done!</translation>
     </message>
-</context><context><name>DlgNetwork</name><message>
+</context>
+<context>
+    <name>DlgNetwork</name>
+    <message>
         <source>设备类型0xb：</source>
-        <translation type="unfinished" />
+        <translation>Device type 0xb:</translation>
     </message>
     <message>
         <source>获取</source>
-        <translation type="unfinished" />
+        <translation>Read</translation>
     </message>
     <message>
         <source>设备类型：</source>
-        <translation type="unfinished" />
+        <translation>Device type:</translation>
     </message>
     <message>
         <source>协调器</source>
-        <translation type="unfinished" />
+        <translation>Coordinator</translation>
     </message>
     <message>
         <source>路由</source>
-        <translation type="unfinished" />
+        <translation>Router</translation>
     </message>
     <message>
         <source>终端</source>
-        <translation type="unfinished" />
+        <translation>End device</translation>
     </message>
     <message>
         <source>睡眠终端</source>
-        <translation type="unfinished" />
+        <translation>Sleepy end device</translation>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished" />
+        <translation>Write</translation>
     </message>
     <message>
         <source>自组网0x26：</source>
-        <translation type="unfinished" />
+        <translation>Self-organizing network 0x26:</translation>
     </message>
     <message>
         <source>使能：</source>
-        <translation type="unfinished" />
+        <translation>Enabled:</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished" />
+        <translation>Off</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation type="unfinished" />
+        <translation>On</translation>
     </message>
     <message>
         <source>允许加入网络0x29(ms)：</source>
-        <translation type="unfinished" />
+        <translation>Join permit time 0x29 (ms):</translation>
     </message>
     <message>
         <source>设备类型为不是协调器时有效！</source>
-        <translation type="unfinished" />
+        <translation>Applies only when the device type is not coordinator.</translation>
     </message>
-</context><context><name>DlgNetworkAnalyzer</name><message>
+    <message>
+        <source>自组网</source>
+        <translation>Self-organizing network</translation>
+    </message>
+    <message>
+        <source>读取属性</source>
+        <translation>Read properties</translation>
+    </message>
+    <message>
+        <source>写入属性</source>
+        <translation>Write properties</translation>
+    </message>
+    <message>
+        <source>请先选择要设置的值！</source>
+        <translation>Choose the value to write first.</translation>
+    </message>
+    <message>
+        <source>请输入正确值!0~0xffffffff,可以10、16进制。</source>
+        <translation>Enter a valid value: 0 to 0xffffffff, decimal or hexadecimal.</translation>
+    </message>
+</context>
+<context>
+    <name>DlgNetworkAnalyzer</name>
+    <message>
         <source>信道图</source>
         <translation>Channel plot</translation>
     </message>
@@ -996,7 +1415,10 @@ language setting, else the system's language.
         <source>否</source>
         <translation>No</translation>
     </message>
-</context><context><name>DlgNetworkAnalyzerSetting</name><message>
+</context>
+<context>
+    <name>DlgNetworkAnalyzerSetting</name>
+    <message>
         <source>通道选择：</source>
         <translation>Channels:</translation>
     </message>
@@ -1024,7 +1446,10 @@ language setting, else the system's language.
         <source>信道%1</source>
         <translation>Channel %1</translation>
     </message>
-</context><context><name>DlgProgress</name><message>
+</context>
+<context>
+    <name>DlgProgress</name>
+    <message>
         <source>确定</source>
         <translation>OK</translation>
     </message>
@@ -1032,7 +1457,10 @@ language setting, else the system's language.
         <source>完成！</source>
         <translation>Done!</translation>
     </message>
-</context><context><name>DlgTest</name><message>
+</context>
+<context>
+    <name>DlgTest</name>
+    <message>
         <source>远程设备：</source>
         <translation>Remote device:</translation>
     </message>
@@ -1176,7 +1604,10 @@ min %3 max %4</translation>
         <source>%1bytes</source>
         <translation>%1 bytes</translation>
     </message>
-</context><context><name>DlgUpgrade</name><message>
+</context>
+<context>
+    <name>DlgUpgrade</name>
+    <message>
         <source>升级</source>
         <translation>Upgrade</translation>
     </message>
@@ -1234,7 +1665,7 @@ min %3 max %4</translation>
     </message>
     <message>
         <source>升级失败：串口没打开。请先在设备列表中连接串口，再按“升级”，模块会从它停下的位置继续。</source>
-        <translation>Upgrade failed: the serial port is not open. Connect the serial port in the device list, then press "Upgrade"; the module goes on from where it stopped.</translation>
+        <translation>Upgrade failed: the serial port is not open. Connect the serial port in the device list, then press &quot;Upgrade&quot;; the module goes on from where it stopped.</translation>
     </message>
     <message>
         <source>升级完成：%1字节，%2包，用时%3秒，重试%4次</source>
@@ -1284,7 +1715,10 @@ min %3 max %4</translation>
         <source>保存地址无效</source>
         <translation>Invalid storage address</translation>
     </message>
-</context><context><name>FirmwareUpgrade</name><message>
+</context>
+<context>
+    <name>FirmwareUpgrade</name>
+    <message>
         <source>固件已发送，但模块未确认升级结束：%1</source>
         <translation>Firmware sent, but the module did not confirm the end of the upgrade: %1</translation>
     </message>
@@ -1297,9 +1731,9 @@ min %3 max %4</translation>
         <translation>Firmware sent, but the module did not confirm the end of the upgrade (command 0x%1 timed out)</translation>
     </message>
     <message>
-        <source>"%1"不是个文件！选择有效固件。
+        <source>&quot;%1&quot;不是个文件！选择有效固件。
 </source>
-        <translation>"%1" is not a file! Choose a valid firmware file.
+        <translation>&quot;%1&quot; is not a file! Choose a valid firmware file.
 </translation>
     </message>
     <message>
@@ -1336,7 +1770,10 @@ min %3 max %4</translation>
         <source>命令0x%1超时</source>
         <translation>Command 0x%1 timed out</translation>
     </message>
-</context><context><name>FrameDescription</name><message>
+</context>
+<context>
+    <name>FrameDescription</name>
+    <message>
         <source>%1（%2）</source>
         <translation>%1 (%2)</translation>
     </message>
@@ -1452,7 +1889,10 @@ min %3 max %4</translation>
         <source>校验</source>
         <translation>Checksum</translation>
     </message>
-</context><context><name>FrameManager</name><message>
+</context>
+<context>
+    <name>FrameManager</name>
+    <message>
         <source>打开%1失败:
 %2</source>
         <translation>Failed to open %1:
@@ -1502,7 +1942,10 @@ min %3 max %4</translation>
         <source>结果只有%1个字节，构不成写命令</source>
         <translation>the result has only %1 bytes, too few for a write command</translation>
     </message>
-</context><context><name>FrameProtocalParser</name><message>
+</context>
+<context>
+    <name>FrameProtocalParser</name>
+    <message>
         <source>帧头错误</source>
         <translation>Header error</translation>
     </message>
@@ -1518,15 +1961,89 @@ min %3 max %4</translation>
         <source>未知错误</source>
         <translation>Unknown error</translation>
     </message>
-</context><context><name>HexLineEdit</name><message>
+</context>
+<context>
+    <name>HexLineEdit</name>
+    <message>
         <source>无法粘贴：此处不接受%1个字节</source>
-        <translation type="unfinished" />
+        <translation>Cannot paste: %1 bytes do not fit here</translation>
     </message>
-</context><context><name>HexPaste</name><message>
+</context>
+<context>
+    <name>HexPaste</name>
+    <message>
         <source>无法粘贴：“%1”不是十六进制字节</source>
-        <translation>Cannot paste: "%1" is not hex bytes</translation>
+        <translation>Cannot paste: &quot;%1&quot; is not hex bytes</translation>
     </message>
-</context><context><name>LoginCheck</name><message>
+</context>
+<context>
+    <name>Hr17AddRemoteDevice</name>
+    <message>
+        <source>短地址</source>
+        <translation>Short address</translation>
+    </message>
+    <message>
+        <source>长地址</source>
+        <translation>Long address</translation>
+    </message>
+</context>
+<context>
+    <name>Hr17DeviceList</name>
+    <message>
+        <source>本地/远程</source>
+        <translation>Local/remote</translation>
+    </message>
+    <message>
+        <source>产品型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>短地址</source>
+        <translation>Short address</translation>
+    </message>
+    <message>
+        <source>长地址</source>
+        <translation>Long address</translation>
+    </message>
+    <message>
+        <source>设备类型</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>设备名字</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>网络号</source>
+        <translation>Network number</translation>
+    </message>
+</context>
+<context>
+    <name>Hr17PropertyWin</name>
+    <message>
+        <source>自组网</source>
+        <translation>Self-organizing network</translation>
+    </message>
+    <message>
+        <source>配置密钥</source>
+        <translation>Security key</translation>
+    </message>
+    <message>
+        <source>白名单</source>
+        <translation>Whitelist</translation>
+    </message>
+    <message>
+        <source>黑名单</source>
+        <translation>Blacklist</translation>
+    </message>
+    <message>
+        <source>暂时不支持！</source>
+        <translation>Not supported yet.</translation>
+    </message>
+</context>
+<context>
+    <name>LoginCheck</name>
+    <message>
         <source>请输入密码！</source>
         <translation>Enter the password!</translation>
     </message>
@@ -1542,11 +2059,88 @@ min %3 max %4</translation>
         <source>命令%1的写入数据生成失败，未发送！</source>
         <translation>Could not make the write data of command %1; not sent!</translation>
     </message>
-</context><context><name>PlotPicker</name><message>
+</context>
+<context>
+    <name>MainWidget</name>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>工具</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Link test</translation>
+    </message>
+    <message>
+        <source>帧编辑器</source>
+        <translation>Frame editor</translation>
+    </message>
+    <message>
+        <source>帧解析器</source>
+        <translation>Frame parser</translation>
+    </message>
+    <message>
+        <source>网络分析</source>
+        <translation>Network analysis</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>System default</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>语言设置将在下次启动程序时生效。</source>
+        <translation>The language setting takes effect the next time the program starts.</translation>
+    </message>
+    <message>
+        <source>还没有远程设备,先去添加远程设备！</source>
+        <translation>There are no remote devices yet: add remote devices first.</translation>
+    </message>
+    <message>
+        <source>先获取本地设备！</source>
+        <translation>Read the local device first.</translation>
+    </message>
+    <message>
+        <source>确定关闭?</source>
+        <translation>Close the program?</translation>
+    </message>
+</context>
+<context>
+    <name>PlotPicker</name>
+    <message>
         <source>信道:%1</source>
         <translation>Channel: %1</translation>
     </message>
-</context><context><name>PortAccess</name><message>
+</context>
+<context>
+    <name>PortAccess</name>
+    <message>
         <source>串口%1正被其他程序使用。关闭那个程序后再连接。</source>
         <translation>Serial port %1 is in use by another program. Close that program, then connect.</translation>
     </message>
@@ -1568,11 +2162,11 @@ min %3 max %4</translation>
     </message>
     <message>
         <source>没有权限打开串口%1：设备文件属于用户组“%2”，当前用户不在该组。</source>
-        <translation>No permission to open serial port %1: the device file belongs to group "%2", and the current user is not in it.</translation>
+        <translation>No permission to open serial port %1: the device file belongs to group &quot;%2&quot;, and the current user is not in it.</translation>
     </message>
     <message>
         <source>没有权限打开串口%1：当前用户已加入用户组“%2”，但本次登录还没有生效。注销并重新登录后再试。</source>
-        <translation>No permission to open serial port %1: the current user was added to group "%2", but not in this login session yet. Log out and in again, then retry.</translation>
+        <translation>No permission to open serial port %1: the current user was added to group &quot;%2&quot;, but not in this login session yet. Log out and in again, then retry.</translation>
     </message>
     <message>
         <source>加入该组：sudo usermod -aG %1 $USER，然后注销并重新登录。</source>
@@ -1580,11 +2174,11 @@ min %3 max %4</translation>
     </message>
     <message>
         <source>USB 串口适配器：本程序的 udev 规则（%1）已安装，拔下适配器再插上即可。</source>
-        <translation>USB serial adapter: this program's udev rule (%1) is installed; unplug the adapter and plug it in again.</translation>
+        <translation>USB serial adapter: this program&apos;s udev rule (%1) is installed; unplug the adapter and plug it in again.</translation>
     </message>
     <message>
         <source>USB 串口适配器：也可以安装本程序的软件包（带 udev 规则 %1，让登录的用户直接使用适配器），然后拔下适配器再插上。</source>
-        <translation>USB serial adapter: you can also install this program's package (with the udev rule %1, which lets the logged-in user use adapters), then unplug the adapter and plug it in again.</translation>
+        <translation>USB serial adapter: you can also install this program&apos;s package (with the udev rule %1, which lets the logged-in user use adapters), then unplug the adapter and plug it in again.</translation>
     </message>
     <message>
         <source>串口%1不存在（%2）。适配器拔下了吗？</source>
@@ -1594,7 +2188,10 @@ min %3 max %4</translation>
         <source>打开串口%1失败：%2</source>
         <translation>Failed to open serial port %1: %2</translation>
     </message>
-</context><context><name>PropertyModel</name><message>
+</context>
+<context>
+    <name>PropertyModel</name>
+    <message>
         <source>只读</source>
         <translation>Read only</translation>
     </message>
@@ -1632,21 +2229,24 @@ min %3 max %4</translation>
     </message>
     <message>
         <source>%1：“%2”不是可选值（%3）</source>
-        <translation>%1: "%2" is not one of the choices (%3)</translation>
+        <translation>%1: &quot;%2&quot; is not one of the choices (%3)</translation>
     </message>
     <message>
         <source>%1：“%2”不是%3~%4的整数</source>
-        <translation>%1: "%2" is not an integer from %3 to %4</translation>
+        <translation>%1: &quot;%2&quot; is not an integer from %3 to %4</translation>
     </message>
     <message>
         <source>%1：“%2”格式不对（%3）</source>
-        <translation>%1: "%2" has the wrong format (%3)</translation>
+        <translation>%1: &quot;%2&quot; has the wrong format (%3)</translation>
     </message>
     <message>
         <source>结果超过%1项</source>
         <translation>the result exceeds %1 items</translation>
     </message>
-</context><context><name>PropertySequence</name><message>
+</context>
+<context>
+    <name>PropertySequence</name>
+    <message>
         <source>已中断，命令%1未发送</source>
         <translation>Interrupted; command %1 was not sent</translation>
     </message>
@@ -1658,7 +2258,29 @@ min %3 max %4</translation>
         <source>命令%1的写入数据生成失败，未发送！%2</source>
         <translation>Could not make the write data of command %1; not sent! %2</translation>
     </message>
-</context><context><name>RemoteSearch</name><message>
+</context>
+<context>
+    <name>PropertySetWidget</name>
+    <message>
+        <source>当前设备：%1&#x3000;产品型号：%2&#x3000;短地址：%3</source>
+        <translation>Device: %1   Model: %2   Short address: %3</translation>
+    </message>
+    <message>
+        <source>远程</source>
+        <translation>Remote</translation>
+    </message>
+    <message>
+        <source>本地</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>创建propertyWin失败！</source>
+        <translation>Could not create the property window.</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteSearch</name>
+    <message>
         <source>commandData大小错误</source>
         <translation>Wrong commandData size</translation>
     </message>
@@ -1666,7 +2288,10 @@ min %3 max %4</translation>
         <source>commandData数据错误</source>
         <translation>Wrong commandData content</translation>
     </message>
-</context><context><name>ScriptWatchdog</name><message>
+</context>
+<context>
+    <name>ScriptWatchdog</name>
+    <message>
         <source>占用内存超过%1 MB，已中止</source>
         <translation>used more than %1 MB of memory, stopped</translation>
     </message>
@@ -1674,7 +2299,10 @@ min %3 max %4</translation>
         <source>运行超过%1毫秒，已中止</source>
         <translation>ran longer than %1 ms, stopped</translation>
     </message>
-</context><context><name>SerialLineLoss</name><message>
+</context>
+<context>
+    <name>SerialLineLoss</name>
+    <message>
         <source>串口连接已断开（设备被拔出或线路中断）</source>
         <translation>The serial connection was lost (device unplugged or line broken)</translation>
     </message>
@@ -1690,17 +2318,23 @@ min %3 max %4</translation>
         <source>%1的连接已断开：设备被拔出或线路中断，正在进行的操作已停止。
 请检查设备和连接线并重新插好。端口再次出现时程序会提示重新连接（在串口设置中勾选“端口恢复后自动重连”则自动重连）；设备列表已保留，重连后无需重新搜索。</source>
         <translation>%1 lost its connection: the device was unplugged or the line broke; the running operation was stopped.
-Check the device and the cable and plug them in again. When the port comes back the program offers to reconnect (or reconnects by itself with "Reconnect when the port comes back" checked in the port settings); the device list is kept, so no new search is needed after reconnecting.</translation>
+Check the device and the cable and plug them in again. When the port comes back the program offers to reconnect (or reconnects by itself with &quot;Reconnect when the port comes back&quot; checked in the port settings); the device list is kept, so no new search is needed after reconnecting.</translation>
     </message>
-</context><context><name>SerialSaveLog</name><message>
-        <source>打开"%1"错误：%2</source>
-        <translation>Error opening "%1": %2</translation>
+</context>
+<context>
+    <name>SerialSaveLog</name>
+    <message>
+        <source>打开&quot;%1&quot;错误：%2</source>
+        <translation>Error opening &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <source>写入"%1"错误：%2</source>
-        <translation>Error writing "%1": %2</translation>
+        <source>写入&quot;%1&quot;错误：%2</source>
+        <translation>Error writing &quot;%1&quot;: %2</translation>
     </message>
-</context><context><name>SerialWidget</name><message>
+</context>
+<context>
+    <name>SerialWidget</name>
+    <message>
         <source>Form</source>
         <translation>Form</translation>
     </message>
@@ -1776,27 +2410,41 @@ Check the device and the cable and plug them in again. When the port comes back 
         <source>写入文件错误：%1</source>
         <translation>Error writing the file: %1</translation>
     </message>
-</context><context><name>StatusBar</name><message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>Form</translation>
     </message>
     <message>
         <source>R:0</source>
-        <translation type="unfinished" />
+        <translation>R:0</translation>
     </message>
     <message>
         <source>S:0</source>
-        <translation type="unfinished" />
+        <translation>S:0</translation>
     </message>
     <message>
         <source>R速度:0B/s</source>
-        <translation type="unfinished" />
+        <translation>R rate:0B/s</translation>
     </message>
     <message>
         <source>S速度:0B/s</source>
-        <translation type="unfinished" />
+        <translation>S rate:0B/s</translation>
     </message>
-</context><context><name>TestLoadFileModel</name><message>
+    <message>
+        <source>R速度:%1B/s</source>
+        <translation>R rate:%1B/s</translation>
+    </message>
+    <message>
+        <source>S速度:%1B/s</source>
+        <translation>S rate:%1B/s</translation>
+    </message>
+</context>
+<context>
+    <name>TestLoadFileModel</name>
+    <message>
         <source>请选择测试发送文件！</source>
         <translation>Choose the file to send for the test!</translation>
     </message>
@@ -1804,7 +2452,10 @@ Check the device and the cable and plug them in again. When the port comes back 
         <source>打开%1失败:%2</source>
         <translation>Failed to open %1: %2</translation>
     </message>
-</context><context><name>TestPlot</name><message>
+</context>
+<context>
+    <name>TestPlot</name>
+    <message>
         <source>Time(时:分:秒)</source>
         <translation>Time (h:m:s)</translation>
     </message>
@@ -1820,7 +2471,10 @@ Check the device and the cable and plug them in again. When the port comes back 
         <source>成功率</source>
         <translation>Success rate</translation>
     </message>
-</context><context><name>ThreadSerial</name><message>
+</context>
+<context>
+    <name>ThreadSerial</name>
+    <message>
         <source>命令%1无法编码</source>
         <translation>Command %1 cannot be encoded</translation>
     </message>
@@ -1828,31 +2482,109 @@ Check the device and the cable and plug them in again. When the port comes back 
         <source>串口没打开!</source>
         <translation>Serial port not open!</translation>
     </message>
-</context><context><name>ToolBar</name><message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>ToolBar</name>
+    <message>
         <source>Frame</source>
-        <translation type="unfinished" />
+        <translation>Frame</translation>
     </message>
     <message>
         <source>测试</source>
-        <translation type="unfinished" />
+        <translation>Link test</translation>
     </message>
     <message>
         <source>帧编辑器</source>
-        <translation type="unfinished" />
+        <translation>Frame editor</translation>
     </message>
     <message>
         <source>帧解析器</source>
-        <translation type="unfinished" />
+        <translation>Frame parser</translation>
     </message>
     <message>
         <source>网络分析</source>
-        <translation type="unfinished" />
+        <translation>Network analysis</translation>
     </message>
     <message>
         <source>关于</source>
-        <translation type="unfinished" />
+        <translation>About</translation>
     </message>
-</context><context><name>TrafficView</name><message>
+</context>
+<context>
+    <name>Tqv30sAddRemoteDevice</name>
+    <message>
+        <source>短地址</source>
+        <translation>Short address</translation>
+    </message>
+</context>
+<context>
+    <name>Tqv30sDeviceList</name>
+    <message>
+        <source>本地/远程</source>
+        <translation>Local/remote</translation>
+    </message>
+    <message>
+        <source>产品型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>短地址</source>
+        <translation>Short address</translation>
+    </message>
+    <message>
+        <source>设备类型</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>设备唯一码</source>
+        <translation>Unique code</translation>
+    </message>
+    <message>
+        <source>设备名字</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>网络号</source>
+        <translation>Network number</translation>
+    </message>
+</context>
+<context>
+    <name>Tqv30sPropertyWin</name>
+    <message>
+        <source>登陆密码</source>
+        <translation>Login password</translation>
+    </message>
+    <message>
+        <source>配置密码0x5:密码为空即是清掉密码！</source>
+        <translation>Set password 0x5: an empty password clears the password.</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>Set password</translation>
+    </message>
+</context>
+<context>
+    <name>TrafficView</name>
+    <message>
         <source>[发送]：</source>
         <translation>[Sent]: </translation>
     </message>
@@ -1860,8 +2592,12 @@ Check the device and the cable and plug them in again. When the port comes back 
         <source>[接收]：</source>
         <translation>[Received]: </translation>
     </message>
-</context><context><name>Translation</name><message>
+</context>
+<context>
+    <name>Translation</name>
+    <message>
         <source>无法写入设置文件%1</source>
         <translation>Cannot write the settings file %1</translation>
     </message>
-</context></TS>
+</context>
+</TS>

@@ -1,8 +1,10 @@
 // Renders the program's pictures from the SVG sources in resources/ at build time.
 //
-//   airlink-artwork icon SOURCE.svg OUTPUT_PREFIX SIZE
+//   airlink-artwork icon SOURCE.svg OUTPUT_PREFIX SIZE [SCALE]
 //       writes PREFIX.argb, PREFIX_disabled.argb and PREFIX_pressed.argb (decoded pixels, see
-//       ArgbImageHandler). The sources draw with
+//       ArgbImageHandler). With a SCALE of 2 or more the pictures are SCALE times larger and
+//       named PREFIX@2x.argb and so on, the names the toolkit looks for on high-density
+//       screens. The sources draw with
 //       two inks, #4a4a4a and #709918; the disabled image greys both, the pressed image is
 //       white (the style sheet puts pressed tool buttons on the accent colour, so white parts
 //       of the source, which act as cut-outs, take that colour).
@@ -73,8 +75,10 @@ QImage blankImage(int size)
     return image;
 }
 
-bool renderIcon(const QString &source, const QString &prefix, int size)
+bool renderIcon(const QString &source, const QString &prefix, int size, int scale)
 {
+    const QString scaleSuffix = scale > 1 ? QStringLiteral("@%1x").arg(scale) : QString();
+    size *= scale;
     QByteArray svg;
     if (!readFile(source, svg))
         return false;
@@ -99,7 +103,7 @@ bool renderIcon(const QString &source, const QString &prefix, int size)
         painter.setRenderHint(QPainter::Antialiasing);
         const bool drawn = draw(painter, variant, size, source);
         painter.end();
-        if (!drawn || !save(image, prefix + QLatin1String(state.suffix) + QStringLiteral(".argb")))
+        if (!drawn || !save(image, prefix + QLatin1String(state.suffix) + scaleSuffix + QStringLiteral(".argb")))
             return false;
     }
     return true;
@@ -121,7 +125,7 @@ bool renderPicture(const QString &output, int size, const QStringList &sources)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: airlink-artwork icon SOURCE.svg OUTPUT_PREFIX SIZE\n"
+    std::fprintf(stderr, "usage: airlink-artwork icon SOURCE.svg OUTPUT_PREFIX SIZE [SCALE]\n"
                          "       airlink-artwork picture OUTPUT.argb|OUTPUT.png SIZE SOURCE.svg...\n");
     return 2;
 }
@@ -133,12 +137,14 @@ int main(int argc, char *argv[])
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (args.size() == 4 && args[0] == QLatin1String("icon")) {
+    if ((args.size() == 4 || args.size() == 5) && args[0] == QLatin1String("icon")) {
         bool ok = false;
         const int size = args[3].toInt(&ok);
-        if (!ok || size <= 0)
+        bool scaleOk = true;
+        const int scale = args.size() == 5 ? args[4].toInt(&scaleOk) : 1;
+        if (!ok || size <= 0 || !scaleOk || scale <= 0)
             return usage();
-        return renderIcon(args[1], args[2], size) ? 0 : 1;
+        return renderIcon(args[1], args[2], size, scale) ? 0 : 1;
     }
     if (args.size() >= 4 && args[0] == QLatin1String("picture")) {
         bool ok = false;

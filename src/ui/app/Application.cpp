@@ -7,8 +7,17 @@
 #include <QFont>
 #include <QFontDatabase>
 
+// Scaling has to be asked for before the toolkit's application object exists: on a 2x screen
+// the windows keep their layout and sharp pictures instead of a quarter of the size.
+static int &beforeApplication(int &argc)
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    return argc;
+}
+
 Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication(beforeApplication(argc), argv)
 {
     setApplicationName(QStringLiteral("AirlinkPanel"));
     setApplicationVersion(AppPaths::version());
@@ -22,20 +31,32 @@ Application::Application(int &argc, char **argv)
     appCore = new AppCore(this);
 }
 
-// The program's font family, or the first installed one that shows the same Chinese texts:
-// asking for a family that is not installed sends every text through the system's slow
-// search for a substitute, on every start.
+// The program's font family where it is installed; otherwise the system's own interface font
+// when it has Chinese letters, else an installed family that shows Chinese and Latin alike.
+// Asking for a family that is not installed sends every text through the system's slow search
+// for a substitute, on every start.
 QString Application::uiFontFamily()
 {
-    static const char *const families[] = {"微软雅黑", "Microsoft YaHei", "WenQuanYi Micro Hei",
-                                          "Noto Sans CJK SC", "Source Han Sans SC"};
     const QFontDatabase installed;
-    for (const char *family : families) {
+    for (const char *family : {"微软雅黑", "Microsoft YaHei"}) {
         const QString name = QString::fromUtf8(family);
         if (installed.hasFamily(name))
             return name;
     }
-    return QString::fromUtf8(families[0]);
+    const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const auto showsChinese = [&installed](const QString &family) {
+        return installed.hasFamily(family)
+            && installed.writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
+    };
+    if (showsChinese(system))
+        return system;
+    for (const char *family : {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei"}) {
+        const QString name = QString::fromUtf8(family);
+        if (showsChinese(name))
+            return name;
+    }
+    // Chinese letters then come from the system's fallback fonts.
+    return system;
 }
 
 Application::~Application()

@@ -9,12 +9,16 @@
 #include "PropertyModel.h"
 #include "SerialLineLoss.h"
 
+#include <QCoreApplication>
 #include <QListWidgetItem>
 
 namespace {
+// The type names come from the model's data file: escaped, so a name cannot carry markup.
 QString htmlRow(const QString &title, const QString &value)
 {
-    return QStringLiteral("<tr><td><b>%1：</b>%2</td></tr>").arg(title, value);
+    return QStringLiteral("<tr><td><b>%1</b>%2</td></tr>")
+        .arg(QCoreApplication::translate("AbstarctAddRemoteDevice", "%1：").arg(title.toHtmlEscaped()),
+             value.toHtmlEscaped());
 }
 }
 
@@ -26,8 +30,8 @@ AbstarctAddRemoteDevice::AbstarctAddRemoteDevice(MSerial *port, const QVariant &
       search(new RemoteSearch(port, this))
 {
     ui->setupUi(centerWidget());
-    setTitle(QStringLiteral("添加远程"));
-    setWindowTitle(QStringLiteral("添加远程设备"));
+    setTitle(tr("添加远程"));
+    setWindowTitle(tr("添加远程设备"));
     resize(500, 600);
 
     connect(ui->search, &QPushButton::clicked, this, &AbstarctAddRemoteDevice::slotSearchClicked);
@@ -43,7 +47,7 @@ AbstarctAddRemoteDevice::AbstarctAddRemoteDevice(MSerial *port, const QVariant &
     connect(search, &RemoteSearch::failed, this,
             [this](const QString &text) { DlgMessageBox::error(this, SerialLineLoss::explain(text)); });
     connect(search, &RemoteSearch::boundReached, this, [this] {
-        DlgMessageBox::information(this, QStringLiteral("搜索到的设备已达上限%1个，搜索已停止。").arg(MaxFound));
+        DlgMessageBox::information(this, tr("搜索到的设备已达上限%1个，搜索已停止。").arg(MaxFound));
     });
 }
 
@@ -67,9 +71,9 @@ bool AbstarctAddRemoteDevice::isSearching() const
 
 void AbstarctAddRemoteDevice::slotSearchClicked()
 {
-    if (ui->search->text() == QStringLiteral("搜索"))
+    if (ui->search->text() == tr("搜索"))
         startSearch();
-    else if (ui->search->text() == QStringLiteral("停止"))
+    else if (ui->search->text() == tr("停止"))
         search->stop();
 }
 
@@ -78,7 +82,7 @@ void AbstarctAddRemoteDevice::startSearch()
     const int duration = ui->timeout->value();
     foundDevices.clear();
     showCount();
-    ui->search->setText(QStringLiteral("停止"));
+    ui->search->setText(tr("停止"));
     ui->progressBar->reset();
     ui->progressBar->setMaximum(duration / RemoteSearch::TickMs);
     ui->listWidget->clear();
@@ -89,7 +93,7 @@ void AbstarctAddRemoteDevice::startSearch()
 void AbstarctAddRemoteDevice::showStopped()
 {
     ui->progressBar->setValue(ui->progressBar->maximum());
-    ui->search->setText(QStringLiteral("搜索"));
+    ui->search->setText(tr("搜索"));
     ui->addAll->setEnabled(true);
 }
 
@@ -97,7 +101,7 @@ void AbstarctAddRemoteDevice::onFinished(bool ranOut)
 {
     showStopped();
     if (ranOut && ui->listWidget->count() == 0)
-        DlgMessageBox::information(this, QStringLiteral("没有搜索到设备！"));
+        DlgMessageBox::information(this, tr("没有搜索到设备！"));
 }
 
 // The search sends its own requests; outcomes handed to the dialog go to it as well.
@@ -129,7 +133,7 @@ void AbstarctAddRemoteDevice::addFound(const FrameProtocal &report)
 
 void AbstarctAddRemoteDevice::showCount()
 {
-    ui->deviceCount->setText(QStringLiteral("设备：%1").arg(foundDevices.size()));
+    ui->deviceCount->setText(tr("设备：%1").arg(foundDevices.size()));
 }
 
 void AbstarctAddRemoteDevice::slotAddAllClicked()
@@ -153,7 +157,7 @@ void AbstarctAddRemoteDevice::addReports(const QList<FrameProtocal> &reports)
             && accepted)
             ++added;
     }
-    DlgMessageBox::information(this, QStringLiteral("增加%1个设备。").arg(added));
+    DlgMessageBox::information(this, tr("增加%1个设备。").arg(added));
 }
 
 FrameProtocal AbstarctAddRemoteDevice::toBaseReply(const FrameProtocal &report) const
@@ -167,7 +171,7 @@ QString AbstarctAddRemoteDevice::reportHtml(const FrameProtocal &report,
     QString html = QStringLiteral("<table cellspacing='5' style='margin:7px'>");
     if (report.data.isEmpty())
         return html;
-    html += htmlRow(QStringLiteral("设备类型"), deviceTypeName(qint8(report.data.at(0))));
+    html += htmlRow(tr("设备类型"), deviceTypeName(qint8(report.data.at(0))));
     if (report.addresses.isEmpty())
         return html;
     for (int i = 0; i < addressTitles.size(); ++i)
@@ -178,6 +182,6 @@ QString AbstarctAddRemoteDevice::reportHtml(const FrameProtocal &report,
 QString AbstarctAddRemoteDevice::typeName(const QStringList &names, int index)
 {
     if (index < 0 || index >= names.size())
-        return QStringLiteral("未知");
+        return tr("未知");
     return names.at(index);
 }

@@ -103,8 +103,8 @@ void AbstractDeviceList::updateItem(QStandardItem *item)
             continue;
         filter += text;
         // Texts come from the module: escape them so a name cannot carry markup.
-        html += QStringLiteral("<tr><td><b>%1：</b>%2</td></tr>")
-                    .arg(column.action->text().toHtmlEscaped(), text.toHtmlEscaped());
+        html += QStringLiteral("<tr><td><b>%1</b>%2</td></tr>")
+                    .arg(tr("%1：").arg(column.action->text().toHtmlEscaped()), text.toHtmlEscaped());
     }
 
     QTextDocument document;

@@ -7,5 +7,5 @@ Hr17AddRemoteDevice::Hr17AddRemoteDevice(MSerial *port, const QVariant &model, Q
 
 QString Hr17AddRemoteDevice::deviceHtml(const FrameProtocal &report) const
 {
-    return reportHtml(report, {QStringLiteral("短地址"), QStringLiteral("长地址")});
+    return reportHtml(report, {tr("短地址"), tr("长地址")});
 }

@@ -3,8 +3,14 @@
 #include "MStyle.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+
+namespace {
+// The device pictures are drawn at 80 x 80 (and 160 x 160 for 2x screens).
+constexpr int PictureSize = 80;
+}
 
 ListItemWidget::ListItemWidget(const QVariant &product, const QByteArray &deviceType,
                                const QString &text, QWidget *parent)
@@ -35,7 +41,9 @@ void ListItemWidget::setImage(const QVariant &product, int number)
 {
     shownProduct = product;
     shownNumber = number;
-    const QPixmap picture(QStringLiteral(":%1/%2.argb").arg(product.toString()).arg(number));
+    // QIcon takes the @2x picture on a high-density screen.
+    const QPixmap picture = QIcon(QStringLiteral(":%1/%2.argb").arg(product.toString()).arg(number))
+                                .pixmap(PictureSize, PictureSize);
     if (picture.isNull())
         m_image->clear();
     else

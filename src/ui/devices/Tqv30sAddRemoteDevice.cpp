@@ -7,5 +7,5 @@ Tqv30sAddRemoteDevice::Tqv30sAddRemoteDevice(MSerial *port, const QVariant &mode
 
 QString Tqv30sAddRemoteDevice::deviceHtml(const FrameProtocal &report) const
 {
-    return reportHtml(report, {QStringLiteral("短地址")});
+    return reportHtml(report, {tr("短地址")});
 }

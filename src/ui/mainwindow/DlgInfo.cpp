@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ui_DlgInfo.h"
 
+#include <QIcon>
 #include <QLayout>
 #include <QPixmap>
 
@@ -11,15 +12,16 @@ DlgInfo::DlgInfo(QWidget *parent)
     , ui(new Ui::DlgInfo)
 {
     ui->setupUi(centerWidget());
-    setTitle(QStringLiteral("关于"));
+    setTitle(tr("关于"));
 
-    const QPixmap logo(QStringLiteral(":/logo_256.argb"));
+    // Through QIcon the picture is scaled for the screen's density, sharp on a 2x screen.
+    const QPixmap logo = QIcon(QStringLiteral(":/logo_256.argb")).pixmap(32, 32);
     if (!logo.isNull())
-        ui->icon->setPixmap(logo.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        ui->icon->setPixmap(logo);
     else
         ui->icon->clear();
 
-    ui->labelVersion->setText(QStringLiteral("%1 %2\nBuild on %3")
+    ui->labelVersion->setText(tr("%1 %2\nBuild on %3")
                                   .arg(QCoreApplication::applicationName(),
                                        QCoreApplication::applicationVersion(),
                                        Application::buildDate()));
@@ -30,11 +32,13 @@ DlgInfo::DlgInfo(QWidget *parent)
     const QString home = core ? core->value(AppCore::HomePageKey).toString().trimmed() : QString();
     QString html;
     if (!telephone.isEmpty())
-        html += QStringLiteral("<p>电话：%1</p>").arg(telephone.toHtmlEscaped());
-    if (!home.isEmpty())
-        html += QStringLiteral("<p>主页：<a href=\"%1\" style=\"color:#709918; text-decoration:none; "
-                               "font-weight:600;\">%1</a></p>")
-                    .arg(home.toHtmlEscaped());
+        html += QStringLiteral("<p>%1</p>").arg(tr("电话：%1").arg(telephone.toHtmlEscaped()));
+    if (!home.isEmpty()) {
+        const QString link = QStringLiteral("<a href=\"%1\" style=\"color:#709918; text-decoration:none; "
+                                            "font-weight:600;\">%1</a>")
+                                 .arg(home.toHtmlEscaped());
+        html += QStringLiteral("<p>%1</p>").arg(tr("主页：%1").arg(link));
+    }
     html += QStringLiteral("<p>%1</p>").arg(Application::legalNotice().toHtmlEscaped());
     ui->text->setText(html);
 

@@ -14,8 +14,10 @@
 #include "StatusBar.h"
 #include "TitleBar.h"
 #include "ToolBar.h"
+#include "Translation.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -119,27 +121,67 @@ void MainWidget::showDeferredPanels()
 
 void MainWidget::buildMenus()
 {
-    fileMenu = new QMenu(QStringLiteral("文件"), this);
-    exitAction = fileMenu->addAction(QStringLiteral("退出"));
+    fileMenu = new QMenu(tr("文件"), this);
+    buildLanguageMenu();
+    exitAction = fileMenu->addAction(tr("退出"));
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
 
-    toolsMenu = new QMenu(QStringLiteral("工具"), this);
-    testAction = toolsMenu->addAction(QStringLiteral("测试"));
-    frameEditorAction = toolsMenu->addAction(QStringLiteral("帧编辑器"));
-    frameAnalyzerAction = toolsMenu->addAction(QStringLiteral("帧解析器"));
-    networkAnalysisAction = toolsMenu->addAction(QStringLiteral("网络分析"));
+    toolsMenu = new QMenu(tr("工具"), this);
+    testAction = toolsMenu->addAction(tr("测试"));
+    frameEditorAction = toolsMenu->addAction(tr("帧编辑器"));
+    frameAnalyzerAction = toolsMenu->addAction(tr("帧解析器"));
+    networkAnalysisAction = toolsMenu->addAction(tr("网络分析"));
     connect(testAction, &QAction::triggered, this, &MainWidget::slotTestClicked);
     connect(frameEditorAction, &QAction::triggered, this, &MainWidget::slotFrameEditorClicked);
     connect(frameAnalyzerAction, &QAction::triggered, this, &MainWidget::slotFrameAnalyzerClicked);
     connect(networkAnalysisAction, &QAction::triggered, this, &MainWidget::slotNetworkAnalysisClicked);
 
-    helpMenu = new QMenu(QStringLiteral("帮助"), this);
-    aboutAction = helpMenu->addAction(QStringLiteral("关于"));
+    helpMenu = new QMenu(tr("帮助"), this);
+    aboutAction = helpMenu->addAction(tr("关于"));
     connect(aboutAction, &QAction::triggered, this, &MainWidget::slotInfoClicked);
 
     titleBar->addMenu(fileMenu);
     titleBar->addMenu(toolsMenu);
     titleBar->addMenu(helpMenu);
+}
+
+// The interface language is put in place at start-up, before any window exists: a new choice
+// is stored and takes effect at the next start.
+void MainWidget::buildLanguageMenu()
+{
+    languageMenu = fileMenu->addMenu(tr("语言"));
+    languageMenu->setObjectName(QStringLiteral("languageMenu"));
+    auto *choices = new QActionGroup(languageMenu);
+    languageChoice = Translation::storedChoice();
+    const QList<QPair<QString, QString>> entries{{QStringLiteral("auto"), tr("跟随系统")},
+                                                 {QStringLiteral("zh"), tr("中文")},
+                                                 {QStringLiteral("en"), tr("English")}};
+    for (const auto &entry : entries) {
+        QAction *action = languageMenu->addAction(entry.second);
+        action->setCheckable(true);
+        action->setData(entry.first);
+        action->setChecked(entry.first == languageChoice);
+        choices->addAction(action);
+        const QString choice = entry.first;
+        connect(action, &QAction::triggered, this, [this, choice] { slotLanguageChosen(choice); });
+    }
+}
+
+void MainWidget::slotLanguageChosen(const QString &choice)
+{
+    QString errorText;
+    if (Translation::store(choice, &errorText) != 0) {
+        // The settings keep a refused value in memory and would write it with the next setting
+        // that does get stored: the choice before goes back in its place.
+        Translation::store(languageChoice);
+        DlgMessageBox::error(this, errorText);
+        // The menu goes back to the choice stored before, not the one refused.
+        for (QAction *action : languageMenu->actions())
+            action->setChecked(action->data().toString() == languageChoice);
+        return;
+    }
+    languageChoice = choice;
+    DlgMessageBox::information(this, tr("语言设置将在下次启动程序时生效。"));
 }
 
 void MainWidget::connectPanels()
@@ -200,7 +242,7 @@ void MainWidget::slotTestClicked()
 {
     const QList<QByteArray> remotes = remoteShortAddresses();
     if (remotes.isEmpty()) {
-        DlgMessageBox::error(this, QStringLiteral("还没有远程设备,先去添加远程设备！"));
+        DlgMessageBox::error(this, tr("还没有远程设备,先去添加远程设备！"));
         return;
     }
     DlgTest dialog(serial, this);
@@ -250,7 +292,7 @@ void MainWidget::showTool(QWidget *tool)
 void MainWidget::slotNetworkAnalysisClicked()
 {
     if (!hasLocalDevice()) {
-        DlgMessageBox::error(this, QStringLiteral("先获取本地设备！"));
+        DlgMessageBox::error(this, tr("先获取本地设备！"));
         return;
     }
     DlgNetworkAnalyzer analyzer(serial, this);
@@ -281,7 +323,7 @@ bool MainWidget::eventFilter(QObject *watched, QEvent *event)
 
 void MainWidget::closeEvent(QCloseEvent *event)
 {
-    if (DlgMessageBox::question(this, QStringLiteral("确定关闭?")) == 1) {
+    if (DlgMessageBox::question(this, tr("确定关闭?")) == 1) {
         shutDown();
         event->accept();
     } else {

@@ -41,6 +41,8 @@ public slots:
     void slotQuitRequested();
     // A frame clicked in the console: the frame parser shows it decoded.
     void slotFrameParse(const QString &text);
+    // A language chosen in the menu: stored for the next start ("auto", "zh" or "en").
+    void slotLanguageChosen(const QString &choice);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,6 +61,7 @@ private:
     // wait until the window has been painted once: the window appears sooner.
     void showDeferredPanels();
     void buildMenus();
+    void buildLanguageMenu();
     void connectPanels();
     void connectDeviceListToProperties();
     DlgFrameParse *createFrameParser();
@@ -78,6 +81,9 @@ private:
     QMenu *fileMenu = nullptr;
     QMenu *toolsMenu = nullptr;
     QMenu *helpMenu = nullptr;
+    QMenu *languageMenu = nullptr;
+    // The language choice stored in the settings, as the menu shows it.
+    QString languageChoice;
     QAction *exitAction = nullptr;
     QAction *testAction = nullptr;
     QAction *frameEditorAction = nullptr;

@@ -63,8 +63,8 @@ void StatusBar::slotSerialRawData(const SerialData &sd)
 
 void StatusBar::slotUpdateSpeed()
 {
-    ui->receiveSpeed->setText(QStringLiteral("R速度:%1B/s").arg(difference(receivedTotal, receivedAtUpdate)));
-    ui->sendSpeed->setText(QStringLiteral("S速度:%1B/s").arg(difference(sentTotal, sentAtUpdate)));
+    ui->receiveSpeed->setText(tr("R速度:%1B/s").arg(difference(receivedTotal, receivedAtUpdate)));
+    ui->sendSpeed->setText(tr("S速度:%1B/s").arg(difference(sentTotal, sentAtUpdate)));
     receivedAtUpdate = receivedTotal;
     sentAtUpdate = sentTotal;
 }
@@ -73,8 +73,8 @@ void StatusBar::slotClear()
 {
     receivedTotal = receivedAtUpdate = sentTotal = sentAtUpdate = 0;
     showTotals();
-    ui->receiveSpeed->setText(QStringLiteral("R速度:0B/s"));
-    ui->sendSpeed->setText(QStringLiteral("S速度:0B/s"));
+    ui->receiveSpeed->setText(tr("R速度:0B/s"));
+    ui->sendSpeed->setText(tr("S速度:0B/s"));
 }
 
 void StatusBar::showTotals()

@@ -49,7 +49,7 @@ DeviceListWidget::DeviceListWidget(MSerial *port, QWidget *parent)
     returnWatch->setInterval(ReturnWatchMs);
     connect(returnWatch, &QTimer::timeout, this, &DeviceListWidget::checkPortBack);
     ui->setupUi(this);
-    ui->fiter->lineEdit()->setPlaceholderText(QStringLiteral("search"));
+    ui->fiter->lineEdit()->setPlaceholderText(tr("search"));
     proxy->setFilterRole(AbstractDeviceList::FilterRole);
     ui->deviceList->setModel(proxy);
     ui->deviceList->setItemDelegate(delegate);
@@ -76,19 +76,19 @@ DeviceListWidget::~DeviceListWidget()
 void DeviceListWidget::updateCount()
 {
     ui->label->setText(lineDown ? tr("设备列表（%1，串口已断开）").arg(proxy->rowCount())
-                                : QStringLiteral("设备列表（%1）").arg(proxy->rowCount()));
+                                : tr("设备列表（%1）").arg(proxy->rowCount()));
 }
 
 void DeviceListWidget::setPortLook(bool open)
 {
     ui->connectSerial->setStyleSheet(open ? QString::fromLatin1(DisconnectLook) : QString());
-    ui->connectSerial->setToolTip(open ? QStringLiteral("断开串口") : QStringLiteral("连接串口"));
+    ui->connectSerial->setToolTip(open ? tr("断开串口") : tr("连接串口"));
 }
 
 void DeviceListWidget::setAddMode(bool local)
 {
     addMode = local;
-    ui->deviceListAdd->setToolTip(local ? QStringLiteral("添加本地设备") : QStringLiteral("添加远程设备"));
+    ui->deviceListAdd->setToolTip(local ? tr("添加本地设备") : tr("添加远程设备"));
 }
 
 void DeviceListWidget::clearDevices()
@@ -107,7 +107,7 @@ void DeviceListWidget::clearDevices()
 void DeviceListWidget::on_connectSerial_clicked()
 {
     if (serial->isOpen()) {
-        if (DlgMessageBox::question(this, QStringLiteral("确定断开串口？")) == 1)
+        if (DlgMessageBox::question(this, tr("确定断开串口？")) == 1)
             closePort();
         return;
     }
@@ -127,7 +127,7 @@ void DeviceListWidget::openPort()
     QString errorText;
     if (Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(settings),
                                           &errorText) != 0)
-        DlgMessageBox::error(this, errorText + QStringLiteral("端口设置只用于本次运行。"));
+        DlgMessageBox::error(this, tr("%1端口设置只用于本次运行。").arg(errorText));
     // A failed write was reported with the port settings just above.
     Application::instance()->setValue(Application::AutoReconnectKey, dialog.autoReconnect());
     requestedPort = SerialPortList::resolve(settings.portName);
@@ -179,7 +179,7 @@ void DeviceListWidget::slotSerialAsyncError(int code, QString error)
     }
     // A port the user may not open, or one another program holds: say what to do.
     const bool access = code == QSerialPort::PermissionError || code == QSerialPort::DeviceNotFoundError;
-    DlgMessageBox::error(this, QStringLiteral("串口错误:") + error
+    DlgMessageBox::error(this, tr("串口错误:%1").arg(error)
                              + (access ? QStringLiteral("\n") + PortAccess::openFailure(requestedPort,
                                                                  QSerialPort::SerialPortError(code), error)
                                        : QString()));
@@ -289,7 +289,7 @@ void DeviceListWidget::on_deviceListAdd_clicked()
 void DeviceListWidget::readLocalDevice()
 {
     DlgSingleCmd dialog(serial, this);
-    dialog.setTitle(QStringLiteral("添加本地设备"));
+    dialog.setTitle(tr("添加本地设备"));
     dialog.setFrame(FrameProtocal(Command::BasicProperties, false, QByteArray()));
     dialog.exec();
     const FrameProtocal reply = dialog.reply();
@@ -311,14 +311,14 @@ bool DeviceListWidget::addLocal(const FrameProtocal &reply)
     product = readProduct;
     if (!product.isValid()) {
         setTarget(DeviceTarget());
-        DlgMessageBox::error(this, QStringLiteral("没有\"%1\"配置！").arg(DeviceFormat::text(name)));
+        DlgMessageBox::error(this, tr("没有\"%1\"配置！").arg(DeviceFormat::text(name)));
         return false;
     }
     setLineDown(false);
 
     AbstractDeviceList *list = ModelRegistry::createDeviceList(product, this);
     if (!list) {
-        DlgMessageBox::error(this, QStringLiteral("创建deviceList失败！"));
+        DlgMessageBox::error(this, tr("创建deviceList失败！"));
         QCoreApplication::exit(-1);
         return false;
     }
@@ -363,7 +363,7 @@ void DeviceListWidget::openRemoteSearch()
 {
     AbstarctAddRemoteDevice *dialog = ModelRegistry::createAddRemoteDevice(serial, product, this);
     if (!dialog) {
-        DlgMessageBox::error(this, QStringLiteral("创建addRemoteDevice失败！"));
+        DlgMessageBox::error(this, tr("创建addRemoteDevice失败！"));
         QCoreApplication::exit(-1);
         return;
     }
@@ -477,7 +477,7 @@ void DeviceListWidget::on_deviceListDelete_clicked()
     }
 
     if (includesLocal) {
-        if (DlgMessageBox::warning(this, QStringLiteral("删除本地会清掉所有设备！")) == 1)
+        if (DlgMessageBox::warning(this, tr("删除本地会清掉所有设备！")) == 1)
             clearDevices();
     } else {
         bool selectedDeviceDeleted = false;
@@ -505,13 +505,13 @@ void DeviceListWidget::slotCustomContextMenuRequested(QPoint pos)
     if (!index.isValid())
         return;
     QMenu menu(this);
-    connect(menu.addAction(QStringLiteral("删除")), &QAction::triggered, this,
+    connect(menu.addAction(tr("删除")), &QAction::triggered, this,
             &DeviceListWidget::on_deviceListDelete_clicked);
-    connect(menu.addAction(QStringLiteral("获取基本属性")), &QAction::triggered, this, [this, index] {
+    connect(menu.addAction(tr("获取基本属性")), &QAction::triggered, this, [this, index] {
         selectDevice(index);
         emit getBaseProperty();
     });
-    connect(menu.addAction(QStringLiteral("获取其他属性")), &QAction::triggered, this, [this, index] {
+    connect(menu.addAction(tr("获取其他属性")), &QAction::triggered, this, [this, index] {
         selectDevice(index);
         emit getOtherProperty();
     });

@@ -48,8 +48,8 @@ void PropertySetWidget::showTarget()
 {
     const bool remote = currentTarget.isRemote();
     const QByteArray shortAddress = remote ? currentTarget.address() : localShortAddress;
-    target->setText(QStringLiteral("当前设备：%1　产品型号：%2　短地址：%3")
-                        .arg(remote ? QStringLiteral("远程") : QStringLiteral("本地"),
+    target->setText(tr("当前设备：%1　产品型号：%2　短地址：%3")
+                        .arg(remote ? tr("远程") : tr("本地"),
                              currentTarget.modelKey(), bytesToHexText(shortAddress)));
     target->setEnabled(true);
     target->show();
@@ -81,7 +81,7 @@ int PropertySetWidget::changeDevice(const QVariant &productValue, const FramePro
     if (productValue != product) {
         AbstractPropertyWin *created = createWindow(productValue);
         if (!created) {
-            errorText = QStringLiteral("创建propertyWin失败！");
+            errorText = tr("创建propertyWin失败！");
             return -1;
         }
         if (created->loadProperty(errorText) != 0) {

@@ -31,12 +31,12 @@ AbstractPropertyWin::AbstractPropertyWin(MSerial *serialPort, const QVariant &pr
     cornerLayout->setContentsMargins(0, 0, 5, 1);
     setCornerWidget(corner, Qt::TopRightCorner);
 
-    expandButton = addCornerButton(QStringLiteral("expand"), QStringLiteral("展开"));
-    collapseButton = addCornerButton(QStringLiteral("collapse"), QStringLiteral("收起"));
-    resetButton = addCornerButton(QStringLiteral("reset"), QStringLiteral("复位"));
-    restoreFactoryButton = addCornerButton(QStringLiteral("restoreFactory"), QStringLiteral("恢复出厂设置"));
-    upgradeButton = addCornerButton(QStringLiteral("upgrade"), QStringLiteral("升级"));
-    saveSettingsButton = addCornerButton(QStringLiteral("saveSettings"), QStringLiteral("保存设置"));
+    expandButton = addCornerButton(QStringLiteral("expand"), tr("展开"));
+    collapseButton = addCornerButton(QStringLiteral("collapse"), tr("收起"));
+    resetButton = addCornerButton(QStringLiteral("reset"), tr("复位"));
+    restoreFactoryButton = addCornerButton(QStringLiteral("restoreFactory"), tr("恢复出厂设置"));
+    upgradeButton = addCornerButton(QStringLiteral("upgrade"), tr("升级"));
+    saveSettingsButton = addCornerButton(QStringLiteral("saveSettings"), tr("保存设置"));
     // Pointers to the virtual slots, so that product windows' overrides are the ones called.
     connect(expandButton, &QToolButton::clicked, this, &AbstractPropertyWin::expand);
     connect(collapseButton, &QToolButton::clicked, this, &AbstractPropertyWin::collapse);
@@ -48,8 +48,8 @@ AbstractPropertyWin::AbstractPropertyWin(MSerial *serialPort, const QVariant &pr
     setContentsMargins(9, 0, 9, 0);
     baseProperty = new PropertyWidget(this);
     otherProperty = new PropertyWidget(this);
-    addTab(baseProperty, QStringLiteral("基本属性"));
-    addTab(otherProperty, QStringLiteral("其他属性"));
+    addTab(baseProperty, tr("基本属性"));
+    addTab(otherProperty, tr("其他属性"));
 
     connect(this, &QTabWidget::currentChanged, this, &AbstractPropertyWin::onCurrentChanged);
 }
@@ -96,7 +96,7 @@ int AbstractPropertyWin::loadProperty(QString &errorText)
     // A runaway items script cost its combo box the items, not the window: say so and go on.
     const QList<QPair<int, QString>> failures = model.itemScriptErrors();
     for (const auto &failure : failures) {
-        scriptErrors << QStringLiteral("执行%1中命令%2的选项脚本失败！\n%3")
+        scriptErrors << tr("执行%1中命令%2的选项脚本失败！\n%3")
                             .arg(path, commandText(failure.first), failure.second);
     }
     showScriptErrors();
@@ -170,8 +170,7 @@ void AbstractPropertyWin::noteScriptError(int cmd)
     if (result != FrameManager::CallRanOver && result != FrameManager::CallTooLong
         && result != FrameManager::CallWrongFrame)
         return;
-    const QString text = QStringLiteral("命令%1：").arg(commandText(cmd))
-                         + frames()->callError();
+    const QString text = tr("命令%1：%2").arg(commandText(cmd), frames()->callError());
     if (!scriptErrors.contains(text))
         scriptErrors << text;
 }
@@ -215,8 +214,7 @@ QString AbstractPropertyWin::writeFrameError(int cmd) const
 {
     if (frames()->lastCall() == FrameManager::CallOk && lastWriteError.isEmpty())
         return QString();
-    return QStringLiteral("命令%1的写入数据生成失败，未发送！\n").arg(commandText(cmd))
-           + lastWriteError;
+    return tr("命令%1的写入数据生成失败，未发送！\n%2").arg(commandText(cmd), lastWriteError);
 }
 
 int AbstractPropertyWin::getBaseProperty()
@@ -229,7 +227,7 @@ int AbstractPropertyWin::getBaseProperty()
     }
     DlgSingleCmd dialog(serial, parentWidget());
     dialog.setSequence(propertySequence());
-    dialog.setTitle(QStringLiteral("获取基本属性"));
+    dialog.setTitle(tr("获取基本属性"));
     dialog.setFrame(request);
     dialog.exec();
     const FrameProtocal reply = dialog.reply();
@@ -257,7 +255,7 @@ int AbstractPropertyWin::getOtherProperty()
     }
     DlgMultiCmds dialog(serial, parentWidget());
     dialog.setSequence(propertySequence());
-    dialog.setTitle(QStringLiteral("获取其他属性"));
+    dialog.setTitle(tr("获取其他属性"));
     dialog.setFrames(requests);
     dialog.exec();
     applyReadReplies(dialog.replies());
@@ -309,7 +307,7 @@ void AbstractPropertyWin::reset()
 {
     DlgSingleCmd dialog(serial, parentWidget());
     dialog.setSequence(propertySequence());
-    dialog.setTitle(QStringLiteral("复位"));
+    dialog.setTitle(tr("复位"));
     const FrameProtocal frame = makeWriteFrame(Command::Reset, {});
     const QString error = writeFrameError(Command::Reset);
     if (!error.isEmpty()) {
@@ -322,13 +320,13 @@ void AbstractPropertyWin::reset()
 
 void AbstractPropertyWin::restoreFactory()
 {
-    if (DlgMessageBox::warning(parentWidget(), QStringLiteral("确定恢复出厂设置？")) != 1)
+    if (DlgMessageBox::warning(parentWidget(), tr("确定恢复出厂设置？")) != 1)
         return;
     if (!authorize())
         return;
     DlgSingleCmd dialog(serial, parentWidget());
     dialog.setSequence(propertySequence());
-    dialog.setTitle(QStringLiteral("恢复出厂设置"));
+    dialog.setTitle(tr("恢复出厂设置"));
     const FrameProtocal frame = makeWriteFrame(Command::FactoryRestore, {});
     const QString error = writeFrameError(Command::FactoryRestore);
     if (!error.isEmpty()) {
@@ -361,13 +359,13 @@ void AbstractPropertyWin::saveSettings()
         QStringList names;
         for (int code : codes)
             names << commandText(code);
-        DlgMessageBox::error(parentWidget(), QStringLiteral("命令%1编辑项有错误！").arg(names.join(QLatin1Char(','))));
+        DlgMessageBox::error(parentWidget(), tr("命令%1编辑项有错误！").arg(names.join(QLatin1Char(','))));
         return;
     }
 
     const QList<int> changed = tree->changedCommands();
     if (changed.isEmpty()) {
-        DlgMessageBox::information(parentWidget(), QStringLiteral("属性没有改变！"));
+        DlgMessageBox::information(parentWidget(), tr("属性没有改变！"));
         return;
     }
     if (!authorize())
@@ -389,7 +387,7 @@ void AbstractPropertyWin::saveSettings()
     }
     DlgMultiCmds dialog(serial, parentWidget());
     dialog.setSequence(propertySequence());
-    dialog.setTitle(QStringLiteral("保存配置"));
+    dialog.setTitle(tr("保存配置"));
     dialog.setFrames(frames);
     dialog.exec();
 

@@ -9,7 +9,7 @@ DlgCheckPassword::DlgCheckPassword(MSerial *serialPort, AbstractPropertyWin *pro
     : DlgProgress(serialPort, parent)
     , window(propertyWin)
 {
-    setTitle(QStringLiteral("检查登陆密码"));
+    setTitle(tr("检查登陆密码"));
     // The window's frames: its script, addressed to the selected device.
     check = new LoginCheck(
         serialPort,
@@ -45,7 +45,7 @@ void DlgCheckPassword::onFinished(bool ok)
     if (check->cancelled()) {
         setMaximum(100);
         setValue(100);
-        appendText(QStringLiteral("取消登陆！"));
+        appendText(tr("取消登陆！"));
         return;
     }
     DlgProgress::serialError(check->errorString());

@@ -10,7 +10,7 @@ DlgLoginPassword::DlgLoginPassword(QWidget *parent)
 {
     ui->setupUi(centerWidget());
     setWindowTitle(QString());
-    setTitle(QStringLiteral("登陆密码"));
+    setTitle(tr("登陆密码"));
     resize(270, 130);
 
     connect(ui->cancel, &QPushButton::clicked, this, &QDialog::reject);

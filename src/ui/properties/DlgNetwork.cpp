@@ -28,7 +28,7 @@ DlgNetwork::DlgNetwork(AbstractPropertyWin *propertyWin, QWidget *parent)
     ui->setupUi(centerWidget());
     ui->allowJoinNetwork->addItem(QStringLiteral("0"));
     ui->allowJoinNetwork->addItem(QStringLiteral("4294967295"));
-    setTitle(QStringLiteral("自组网"));
+    setTitle(tr("自组网"));
     resizeContent(300, 280);
 
     connect(ui->deviceTypeGet, &QPushButton::clicked, this, &DlgNetwork::slotDeviceTypeGetClicked);
@@ -64,7 +64,7 @@ void DlgNetwork::readAll()
 {
     DlgMultiCmds dialog(window->serialPort(), this);
     dialog.setSequence(window->propertySequence());
-    dialog.setTitle(QStringLiteral("读取属性"));
+    dialog.setTitle(tr("读取属性"));
     dialog.setFrames({window->makeReadFrame(Command::DeviceType, {}),
                       window->makeReadFrame(Command::SelfOrganizing, {}),
                       window->makeReadFrame(Command::JoinPermitTime, {})});
@@ -100,7 +100,7 @@ void DlgNetwork::readOne(int cmd)
 {
     DlgSingleCmd dialog(window->serialPort(), this);
     dialog.setSequence(window->propertySequence());
-    dialog.setTitle(QStringLiteral("读取属性"));
+    dialog.setTitle(tr("读取属性"));
     dialog.setFrame(window->makeReadFrame(cmd, {}));
     dialog.exec();
     applyReplies({dialog.reply()});
@@ -110,7 +110,7 @@ void DlgNetwork::writeOne(int cmd, const QStringList &values)
 {
     DlgSingleCmd dialog(window->serialPort(), this);
     dialog.setSequence(window->propertySequence());
-    dialog.setTitle(QStringLiteral("写入属性"));
+    dialog.setTitle(tr("写入属性"));
     const FrameProtocal frame = window->makeWriteFrame(cmd, values);
     const QString error = window->writeFrameError(cmd);
     if (!error.isEmpty()) {
@@ -126,7 +126,7 @@ void DlgNetwork::writeOne(int cmd, const QStringList &values)
 void DlgNetwork::writeIndex(int cmd, QComboBox *box)
 {
     if (box->currentIndex() < 0) {
-        DlgMessageBox::error(this, QStringLiteral("请先选择要设置的值！"));
+        DlgMessageBox::error(this, tr("请先选择要设置的值！"));
         return;
     }
     writeOne(cmd, {QString::number(box->currentIndex())});
@@ -161,7 +161,7 @@ void DlgNetwork::slotAllowJoinNetworkSetClicked()
 {
     quint32 ms = 0;
     if (parseJoinTime(ui->allowJoinNetwork->currentText(), ms) != 0) {
-        DlgMessageBox::error(this, QStringLiteral("请输入正确值!0~0xffffffff,可以10、16进制。"));
+        DlgMessageBox::error(this, tr("请输入正确值!0~0xffffffff,可以10、16进制。"));
         return;
     }
     writeOne(Command::JoinPermitTime, {QString::number(ms)});

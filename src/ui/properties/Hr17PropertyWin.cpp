@@ -8,13 +8,13 @@
 Hr17PropertyWin::Hr17PropertyWin(MSerial *serialPort, const QVariant &productValue, QWidget *parent)
     : AbstractPropertyWin(serialPort, productValue, parent)
 {
-    connect(addCornerButton(QStringLiteral("network"), QStringLiteral("自组网")),
+    connect(addCornerButton(QStringLiteral("network"), tr("自组网")),
             &QToolButton::clicked, this, &Hr17PropertyWin::network);
-    connect(addCornerButton(QStringLiteral("secretKeySetting"), QStringLiteral("配置密钥")),
+    connect(addCornerButton(QStringLiteral("secretKeySetting"), tr("配置密钥")),
             &QToolButton::clicked, this, &Hr17PropertyWin::secretKeySetting);
-    connect(addCornerButton(QStringLiteral("whiteList"), QStringLiteral("白名单")),
+    connect(addCornerButton(QStringLiteral("whiteList"), tr("白名单")),
             &QToolButton::clicked, this, &Hr17PropertyWin::whiteList);
-    connect(addCornerButton(QStringLiteral("blackList"), QStringLiteral("黑名单")),
+    connect(addCornerButton(QStringLiteral("blackList"), tr("黑名单")),
             &QToolButton::clicked, this, &Hr17PropertyWin::blackList);
 }
 
@@ -31,7 +31,7 @@ void Hr17PropertyWin::secretKeySetting()
 
 void Hr17PropertyWin::whiteList()
 {
-    DlgMessageBox::error(parentWidget(), QStringLiteral("暂时不支持！"));
+    DlgMessageBox::error(parentWidget(), tr("暂时不支持！"));
 }
 
 void Hr17PropertyWin::blackList()

@@ -11,7 +11,7 @@
 Tqv30sPropertyWin::Tqv30sPropertyWin(MSerial *serialPort, const QVariant &productValue, QWidget *parent)
     : AbstractPropertyWin(serialPort, productValue, parent)
 {
-    connect(addCornerButton(QStringLiteral("password"), QStringLiteral("登陆密码")),
+    connect(addCornerButton(QStringLiteral("password"), tr("登陆密码")),
             &QToolButton::clicked, this, &Tqv30sPropertyWin::setPassword);
 }
 
@@ -25,14 +25,14 @@ bool Tqv30sPropertyWin::authorize()
 void Tqv30sPropertyWin::setPassword()
 {
     DlgLoginPassword entry(parentWidget());
-    entry.setPrompt(QStringLiteral("配置密码0x5:密码为空即是清掉密码！"));
+    entry.setPrompt(tr("配置密码0x5:密码为空即是清掉密码！"));
     if (entry.exec() != QDialog::Accepted)
         return;
     if (!authorize())
         return;
     DlgSingleCmd dialog(serialPort(), parentWidget());
     dialog.setSequence(propertySequence());
-    dialog.setTitle(QStringLiteral("设置密码"));
+    dialog.setTitle(tr("设置密码"));
     const FrameProtocal frame = makeWriteFrame(Command::Password, {entry.password()});
     const QString error = writeFrameError(Command::Password);
     if (!error.isEmpty()) {

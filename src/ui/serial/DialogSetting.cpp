@@ -5,6 +5,7 @@
 #include "SerialPortList.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
 #include <QSerialPortInfo>
@@ -46,7 +47,7 @@ QString itemText(const PortEntry &port, bool markBusy)
 {
     QString text = port.name;
     if (markBusy && port.busy)
-        text += QStringLiteral("(已使用)");
+        text += QCoreApplication::translate("DialogSetting", "(已使用)");
     if (!port.description.isEmpty())
         text += QStringLiteral("-") + port.description;
     const QString identity = port.usbIdentity();
@@ -78,16 +79,16 @@ DialogSetting::DialogSetting(QWidget *parent)
     autoReconnectBox->setObjectName(QStringLiteral("autoReconnect"));
     autoReconnectBox->setToolTip(tr("设备被拔出后再插回（同一端口再次出现）时自动重新连接，不再询问"));
     ui->verticalLayout->insertWidget(1, autoReconnectBox);
-    setTitle(QStringLiteral("设置"));
+    setTitle(tr("设置"));
     resize(405, 236);
 
     for (const char *rate : {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"})
         ui->baudRateBox->addItem(QString::fromLatin1(rate));
     for (int bits = 5; bits <= 8; ++bits)
         ui->dataBitsBox->addItem(QString::number(bits), bits);
-    ui->parityBox->addItem(QStringLiteral("无"), int(QSerialPort::NoParity));
-    ui->parityBox->addItem(QStringLiteral("偶校验"), int(QSerialPort::EvenParity));
-    ui->parityBox->addItem(QStringLiteral("奇校验"), int(QSerialPort::OddParity));
+    ui->parityBox->addItem(tr("无"), int(QSerialPort::NoParity));
+    ui->parityBox->addItem(tr("偶校验"), int(QSerialPort::EvenParity));
+    ui->parityBox->addItem(tr("奇校验"), int(QSerialPort::OddParity));
     ui->stopBitsBox->addItem(QStringLiteral("1"), int(QSerialPort::OneStop));
     ui->stopBitsBox->addItem(QStringLiteral("1.5"), int(QSerialPort::OneAndHalfStop));
     ui->stopBitsBox->addItem(QStringLiteral("2"), int(QSerialPort::TwoStop));

@@ -33,17 +33,17 @@ int DlgMessageBox::run(const QString &title, QWidget *parent, const QString &tex
 
 int DlgMessageBox::error(QWidget *parent, const QString &text)
 {
-    return run(QStringLiteral("错误"), parent, text);
+    return run(tr("错误"), parent, text);
 }
 
 int DlgMessageBox::information(QWidget *parent, const QString &text)
 {
-    return run(QStringLiteral("提示"), parent, text);
+    return run(tr("提示"), parent, text);
 }
 
 int DlgMessageBox::warning(QWidget *parent, const QString &text)
 {
-    return run(QStringLiteral("警告"), parent, text);
+    return run(tr("警告"), parent, text);
 }
 
 void DlgMessageBox::warningLater(QWidget *parent, const QString &text)
@@ -57,5 +57,5 @@ void DlgMessageBox::warningLater(QWidget *parent, const QString &text)
 
 int DlgMessageBox::question(QWidget *parent, const QString &text)
 {
-    return run(QStringLiteral("警告"), parent, text, true);
+    return run(tr("警告"), parent, text, true);
 }

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QIcon>
 #include <QPixmap>
 
 TitleBar::TitleBar(QWidget *parent)
@@ -31,10 +32,10 @@ TitleBar::TitleBar(QWidget *parent)
     layout->addWidget(title, 1);
     layout->addSpacing(55);
 
-    minButton = addButton("min", QStringLiteral("最小化"));
-    restoreButton = addButton("restore", QStringLiteral("还原"));
-    maxButton = addButton("max", QStringLiteral("最大化"));
-    closeButton = addButton("close", QStringLiteral("关闭"));
+    minButton = addButton("min", tr("最小化"));
+    restoreButton = addButton("restore", tr("还原"));
+    maxButton = addButton("max", tr("最大化"));
+    closeButton = addButton("close", tr("关闭"));
     restoreButton->hide();
 
     connect(minButton, &QToolButton::clicked, this, &TitleBar::minClicked);
@@ -73,10 +74,8 @@ void TitleBar::addMenu(QMenu *menu)
 
 void TitleBar::setIcon(const QString &path)
 {
-    const QPixmap picture(path);
-    icon->setPixmap(picture.isNull() || picture.size() == QSize(20, 20)
-                        ? picture
-                        : picture.scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Through QIcon the picture is scaled for the screen's density, sharp on a 2x screen.
+    icon->setPixmap(QIcon(path).pixmap(20, 20));
 }
 
 void TitleBar::slotWindowStateChanged(Qt::WindowStates state)

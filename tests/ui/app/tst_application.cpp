@@ -120,6 +120,9 @@ void TestApplication::identity()
     if (QFontDatabase().hasFamily(QStringLiteral("微软雅黑")))
         QCOMPARE(QApplication::font().family(), QStringLiteral("微软雅黑"));
     QVERIFY(QFontMetrics(QApplication::font()).inFont(QChar(0x8bbe))); // 设
+    // The same family shows the English interface: Latin letters and digits of its own.
+    for (QChar letter : QStringLiteral("Aa0:"))
+        QVERIFY2(QFontMetrics(QApplication::font()).inFont(letter), qPrintable(QString(letter)));
 }
 
 void TestApplication::firstStartWritesDefaults()

@@ -7,7 +7,9 @@
 #include "Hr17DeviceList.h"
 #include "TestEnv.h"
 #include "Tqv301AddRemoteDevice.h"
+#include "Tqv700AddRemoteDevice.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +53,7 @@ private slots:
     void baseReplyIsReadByTheDeviceList_data();
     void baseReplyIsReadByTheDeviceList();
     void initialState();
+    void typeNameFromDataIsEscaped();
 };
 
 void TestAddRemoteDevice::deviceHtml_data()
@@ -134,6 +137,29 @@ void TestAddRemoteDevice::initialState()
     // A report before any search has no local address to compare with: not listed.
     dialog->serialFrame(report(QByteArray(1, 1), {QByteArray::fromHex("1a2b")}));
     QVERIFY(dialog->foundReports().isEmpty());
+}
+
+// The type names are the model's data: shown as text even when one looks like markup.
+void TestAddRemoteDevice::typeNameFromDataIsEscaped()
+{
+    QFile file(Application::configureDir() + QStringLiteral("/TQV700/property.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+    QByteArray tampered = original;
+    tampered.replace("\"中继设备\"", "\"<i>中继</i>&amp;\"");
+    QVERIFY(tampered != original);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(tampered);
+    file.close();
+
+    const Tqv700AddRemoteDevice dialog(Application::instance()->serialPort(), QVariant::fromValue(Application::TQV700));
+    const QString html = dialog.deviceHtml(report(QByteArray(1, 1), {QByteArray::fromHex("1a2b")}));
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(original);
+    file.close();
+    QCOMPARE(html, Table + row("设备类型", "&lt;i&gt;中继&lt;/i&gt;&amp;amp;") + row("短地址", "1a 2b"));
 }
 
 int main(int argc, char **argv)

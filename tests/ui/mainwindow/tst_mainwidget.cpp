@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 class TestMainWidget : public QObject
 {
     Q_OBJECT
@@ -104,7 +106,7 @@ private slots:
         const QList<QMenu *> menus = w.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(menus.size(), 3);
         QCOMPARE(menus[0]->title(), QStringLiteral("文件"));
-        QCOMPARE(visibleEntries(menus[0]), QStringList{QStringLiteral("退出")});
+        QCOMPARE(visibleEntries(menus[0]), (QStringList{QStringLiteral("语言"), QStringLiteral("退出")}));
         QCOMPARE(menus[1]->title(), QStringLiteral("工具"));
         QStringList tools;
         for (QAction *action : menus[1]->actions())
@@ -158,7 +160,12 @@ private slots:
             auto *close = w.findChild<QWidget *>(QStringLiteral("titleBar"))->findChild<QToolButton *>(QStringLiteral("close"));
             QTest::mouseClick(close, Qt::LeftButton);
         } else {
-            w.findChild<QMenu *>()->actions().first()->trigger();
+            // "退出" follows the language submenu in the file menu.
+            const QList<QAction *> entries = w.findChild<QMenu *>()->actions();
+            const auto exit = std::find_if(entries.begin(), entries.end(),
+                                           [](QAction *a) { return a->text() == QStringLiteral("退出"); });
+            QVERIFY(exit != entries.end());
+            (*exit)->trigger();
         }
         QCOMPARE(shown.title, QStringLiteral("警告"));
         QCOMPARE(shown.text, QStringLiteral("确定关闭?"));
