@@ -171,9 +171,6 @@ void MainWidget::slotLanguageChosen(const QString &choice)
 {
     QString errorText;
     if (Translation::store(choice, &errorText) != 0) {
-        // The settings keep a refused value in memory and would write it with the next setting
-        // that does get stored: the choice before goes back in its place.
-        Translation::store(languageChoice);
         DlgMessageBox::error(this, errorText);
         // The menu goes back to the choice stored before, not the one refused.
         for (QAction *action : languageMenu->actions())

@@ -2,6 +2,7 @@
 #include "Translation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +18,7 @@ private slots:
     void resolve_data();
     void resolve();
     void choiceIsStoredBesideThePortSettings();
+    void refusedChoiceIsNotKept();
     void englishComesFromTheBuiltInTranslation();
 
 private:
@@ -75,6 +77,27 @@ void TestTranslation::choiceIsStoredBesideThePortSettings()
     QVERIFY(core.value(AppCore::SerialSettingsKey).isValid()); // the port settings are kept
     QCOMPARE(Translation::store(QStringLiteral("nonsense")), 0);
     QCOMPARE(Translation::storedChoice(), QStringLiteral("auto"));
+}
+
+void TestTranslation::refusedChoiceIsNotKept()
+{
+    QCOMPARE(Translation::store(QStringLiteral("zh")), 0);
+    // A folder in the file's place cannot be written, even by root.
+    const QString path = dir->filePath(QStringLiteral("config/airlinkpanel/settings.ini"));
+    QVERIFY(QFile::rename(path, path + QStringLiteral(".kept")));
+    QVERIFY(QDir().mkdir(path));
+    QString errorText;
+    QCOMPARE(Translation::store(QStringLiteral("en"), &errorText), -1);
+    QVERIFY2(errorText.contains(QStringLiteral("settings.ini")), qPrintable(errorText));
+    QVERIFY(QDir().rmdir(path));
+    QVERIFY(QFile::rename(path + QStringLiteral(".kept"), path));
+    QCOMPARE(Translation::storedChoice(), QStringLiteral("zh"));
+    // The next setting that saves does not carry the refused choice along.
+    {
+        AppCore core;
+        QCOMPARE(core.setValue(AppCore::AutoReconnectKey, true), 0);
+    }
+    QCOMPARE(Translation::storedChoice(), QStringLiteral("zh"));
 }
 
 void TestTranslation::englishComesFromTheBuiltInTranslation()
