@@ -35,11 +35,11 @@ public:
     void setEnvironment(const QProcessEnvironment &environment);
     // Starts airlink-cli through another program, such as one that drops privileges: its path
     // and arguments, before airlink-cli's own path.
-    void setLauncher(const QStringList &launcher);
+    void setLauncher(const QStringList &command);
     void start(const QStringList &arguments);
     // Sends a signal to the running program, as a shell's Ctrl-C or kill does.
     void sendSignal(int number);
-    // Lets the event loop run until the program ends or boundMs pass, then kills it.
+    // Lets the event loop run until the program ends; kills it if boundMs pass first.
     Result finish(int boundMs = BoundMs);
 
     // start() and finish() in one.
