@@ -3,8 +3,13 @@
 #include "MSerial.h"
 #include "SerialSettings.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace Bench {
 
@@ -21,6 +26,35 @@ bool openPort(MSerial &serial, const SerialSettings &settings, int ms)
     serial.open(settings);
     loop.exec();
     return opened;
+}
+
+static bool copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+bool useConfigureCopy(const QString &folder)
+{
+    const QString configure = folder + QStringLiteral("/configure");
+    if (!copyTree(QStringLiteral(AIRLINK_BENCH_SOURCE_DIR "/configure"), configure))
+        return false;
+    qputenv("AIRLINKPANEL_CONFIGURE", QFile::encodeName(configure));
+    return true;
+}
+
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QVector>
+
 class MSerial;
+class QString;
 struct SerialSettings;
 
 namespace Bench {
@@ -8,5 +11,13 @@ namespace Bench {
 // Opens the facade's port and runs the event loop until the worker reports it open (true), or
 // reports an error, or ms pass.
 bool openPort(MSerial &serial, const SerialSettings &settings, int ms = 5000);
+
+// Copies the project's configure/ folder into folder/configure and points the programs the
+// benchmark starts at the copy (AIRLINKPANEL_CONFIGURE), so no run touches the build's data.
+// False when the copy failed.
+bool useConfigureCopy(const QString &folder);
+
+// The median of values, 0 for none.
+double median(QVector<double> values);
 
 }

@@ -3,8 +3,9 @@
 // run in turn on the same simulator; a warm-up run of each is dropped; prints medians and
 // their ratio. The system's own python3 is used, never a version manager's wrapper.
 // Usage: bench_cli [runs, default 20 [airlink-cli, default the one beside this program]]
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,7 +13,6 @@
 #include <QThread>
 #include <QVector>
 
-#include <algorithm>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,24 +52,6 @@ double timed(const QByteArrayList &arguments)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? (end - start) / 1000.0 : -1;
 }
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const int n = values.size();
-    return n == 0 ? 0 : n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
 }
 
 int main(int argc, char **argv)
@@ -81,12 +63,10 @@ int main(int argc, char **argv)
                                  : QCoreApplication::applicationDirPath() + QStringLiteral("/airlink-cli");
 
     QTemporaryDir dir;
-    const QString configure = dir.filePath(QStringLiteral("configure"));
-    if (!copyTree(QStringLiteral(AIRLINK_BENCH_SOURCE_DIR "/configure"), configure)) {
+    if (!Bench::useConfigureCopy(dir.path())) {
         out << "cannot copy configure/\n";
         return 1;
     }
-    qputenv("AIRLINKPANEL_CONFIGURE", QFile::encodeName(configure));
     const QString link = dir.filePath(QStringLiteral("port"));
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -117,8 +97,8 @@ int main(int argc, char **argv)
                 times[which].append(ms);
         }
     }
-    const double reference = median(times[0]);
-    const double program = median(times[1]);
+    const double reference = Bench::median(times[0]);
+    const double program = Bench::median(times[1]);
     out << QStringLiteral("reference (python3, termios/os): %1 ms (median)\n").arg(reference, 0, 'f', 1);
     out << QStringLiteral("airlink-cli get 0x20:            %1 ms (median)\n").arg(program, 0, 'f', 1);
     out << QStringLiteral("ratio %1x (goal <= 1.1)\n").arg(program / reference, 0, 'f', 2);

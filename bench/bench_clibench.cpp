@@ -3,6 +3,8 @@
 // machine in the same run. Prints both wall times, their ratio (goal <= 1.2), the CPU time of
 // the program per port, and whether every module received the image byte for byte.
 // Usage: bench_clibench [modules, default 16 [image KiB, default 128]]
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -73,17 +75,6 @@ Run timed(const QStringList &arguments, const QString &outFile)
     return run;
 }
 
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
 bool sameFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -101,12 +92,10 @@ int main(int argc, char **argv)
     const QString bin = QCoreApplication::applicationDirPath();
 
     QTemporaryDir dir;
-    const QString configure = dir.filePath(QStringLiteral("configure"));
-    if (!copyTree(QStringLiteral(AIRLINK_BENCH_SOURCE_DIR "/configure"), configure)) {
+    if (!Bench::useConfigureCopy(dir.path())) {
         out << "cannot copy configure/\n";
         return 1;
     }
-    qputenv("AIRLINKPANEL_CONFIGURE", QFile::encodeName(configure));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("user"))));
 
     QByteArray image(kib * 1024, Qt::Uninitialized);

@@ -3,8 +3,9 @@
 // of its window, and to the first paint into it (the first damage the window reports). Runs
 // both programs in turn, drops a warm-up run of each, and prints medians and their ratios.
 // Usage: bench_startup [runs, default 15 [program, default AirlinkPanel beside this one]]
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -166,27 +167,6 @@ private:
     int damageEvent = -1;
 };
 
-double median(QVector<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const int n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
 }
 
 int main(int argc, char **argv)
@@ -201,12 +181,10 @@ int main(int argc, char **argv)
     // The program reads and writes its settings in a copy of the shipped configure folder,
     // made before the first run so every measured run finds the file it writes on first start.
     QTemporaryDir dir;
-    const QString configure = dir.filePath(QStringLiteral("configure"));
-    if (!copyTree(QStringLiteral(AIRLINK_BENCH_SOURCE_DIR "/configure"), configure)) {
+    if (!Bench::useConfigureCopy(dir.path())) {
         out << "cannot copy configure/\n";
         return 1;
     }
-    qputenv("AIRLINKPANEL_CONFIGURE", QFile::encodeName(configure));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
 
     Watcher watcher;
@@ -231,8 +209,8 @@ int main(int argc, char **argv)
             painted[which].append(times.paintedMs);
         }
     }
-    const double refMapped = median(mapped[0]), refPainted = median(painted[0]);
-    const double appMapped = median(mapped[1]), appPainted = median(painted[1]);
+    const double refMapped = Bench::median(mapped[0]), refPainted = Bench::median(painted[0]);
+    const double appMapped = Bench::median(mapped[1]), appPainted = Bench::median(painted[1]);
     out << QStringLiteral("bare Qt window: mapped %1 ms, first paint %2 ms (medians)\n")
                .arg(refMapped, 0, 'f', 1).arg(refPainted, 0, 'f', 1);
     out << QStringLiteral("program:        mapped %1 ms, first paint %2 ms (medians)\n")

@@ -1,8 +1,8 @@
+#include "CliProcess.h"
 #include "SimProcess.h"
 #include "UpgradePeer.h"
 #include "TestEnv.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,15 +56,9 @@ private slots:
     void toolsFailWhenUnansweredOrLineLost();
 
 private:
-    struct Result {
-        int status = -1;
-        QList<QJsonObject> objects;
-        QByteArray out;
-        QString err;
-    };
-    static Result run(const QString &port, const QStringList &arguments, int timeoutMs = 60000);
-    // The same against a module played in this process: the event loop runs meanwhile.
-    static Result runAgainst(const QString &port, const QStringList &arguments);
+    using Result = CliProcess::Result;
+    // Runs airlink-cli on port (none when empty) with arguments.
+    static Result run(const QString &port, const QStringList &arguments, int timeoutMs = CliProcess::BoundMs);
     // The answer of an HR17 to the program's 0x0F read, or nothing for other requests.
     static QList<FrameProtocal> hr17Basics(const FrameProtocal &request);
     static QByteArray randomImage(int size);
@@ -80,34 +74,10 @@ void TestCli::initTestCase()
 
 TestCli::Result TestCli::run(const QString &port, const QStringList &arguments, int timeoutMs)
 {
-    QProcess process;
-    process.setProgram(TestEnv::binDir() + QStringLiteral("/airlink-cli"));
     QStringList all;
     if (!port.isEmpty())
         all << QStringLiteral("--port") << port;
-    process.setArguments(all + arguments);
-    process.start();
-    Result result;
-    // The event loop keeps running, so a module played by the test answers while the tool waits.
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs)
-        QTest::qWait(20);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("airlink-cli did not end");
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    for (const QByteArray &line : result.out.split('\n')) {
-        const QJsonDocument doc = QJsonDocument::fromJson(line);
-        if (doc.isObject())
-            result.objects << doc.object();
-    }
-    return result;
+    return CliProcess::run(all + arguments, timeoutMs);
 }
 
 void TestCli::infoOnFaultyLine_data()
@@ -578,21 +548,18 @@ void TestCli::interruptedUpgradeEndsWithTheModule()
     file.write(randomImage(4000));
     file.close();
 
-    QProcess process;
-    process.setProgram(TestEnv::binDir() + QStringLiteral("/airlink-cli"));
-    process.setArguments({QStringLiteral("--port"), module.programSide(), QStringLiteral("--timeout"), QStringLiteral("3000"),
-                          QStringLiteral("upgrade"), path});
-    process.start();
+    CliProcess cli;
+    cli.start({QStringLiteral("--port"), module.programSide(), QStringLiteral("--timeout"), QStringLiteral("3000"),
+               QStringLiteral("upgrade"), path});
     QTRY_VERIFY_WITH_TIMEOUT(module.commands().count(0x1D) >= 3, 20000);
-    ::kill(pid_t(process.processId()), SIGINT);
-    // The chunk in flight is given up and the end command goes out. The event loop keeps
-    // running meanwhile: the module that answers lives in this process.
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 30000);
-    QCOMPARE(process.exitCode(), 128 + SIGINT);
+    cli.sendSignal(SIGINT);
+    // The chunk in flight is given up and the end command goes out.
+    const CliProcess::Result result = cli.finish();
+    QCOMPARE(result.status, 128 + SIGINT);
     QCOMPARE(module.commands().last(), 0x1E);
     QCOMPARE(module.requests.last().data, QByteArray(1, 3));
     QCOMPARE(module.commands().count(0x1E), 1);
-    const QJsonObject summary = QJsonDocument::fromJson(process.readAllStandardOutput().trimmed()).object();
+    const QJsonObject summary = QJsonDocument::fromJson(result.out.trimmed()).object();
     QCOMPARE(summary.value(QStringLiteral("result")).toString(), QStringLiteral("interrupted"));
 }
 
@@ -610,15 +577,12 @@ void TestCli::interruptedScanSendsItsStop()
         }
         return peer->moduleReply(request);
     };
-    QProcess process;
-    process.setProgram(TestEnv::binDir() + QStringLiteral("/airlink-cli"));
-    process.setArguments({QStringLiteral("--port"), module.programSide(), QStringLiteral("scan"), QStringLiteral("--time"),
-                          QStringLiteral("60000")});
-    process.start();
+    CliProcess cli;
+    cli.start({QStringLiteral("--port"), module.programSide(), QStringLiteral("scan"), QStringLiteral("--time"),
+               QStringLiteral("60000")});
     QTRY_VERIFY_WITH_TIMEOUT(module.commands().contains(0x83), 20000);
-    ::kill(pid_t(process.processId()), SIGINT);
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 20000);
-    QCOMPARE(process.exitCode(), 128 + SIGINT);
+    cli.sendSignal(SIGINT);
+    QCOMPARE(cli.finish().status, 128 + SIGINT);
     QCOMPARE(module.commands().last(), 0x84);
 }
 
@@ -668,21 +632,17 @@ void TestCli::commandsEndUnderFaults()
             QTimer::singleShot(0, peer, [peer] { peer->stop(); });
         return QList<FrameProtocal>{};
     };
-    QProcess process;
-    process.setProgram(TestEnv::binDir() + QStringLiteral("/airlink-cli"));
-    process.setArguments(QStringList{QStringLiteral("--port"), module.programSide(), QStringLiteral("--timeout"),
-                                     QStringLiteral("1000")}
-                         + arguments);
-    process.start();
+    CliProcess cli;
+    cli.start(QStringList{QStringLiteral("--port"), module.programSide(), QStringLiteral("--timeout"), QStringLiteral("1000")}
+              + arguments);
     if (fault == QLatin1String("silent")) {
         QTRY_VERIFY_WITH_TIMEOUT(module.commands().count(0x0F) < module.commands().size(), TestEnv::WaitMs);
-        ::kill(pid_t(process.processId()), status - 128);
+        cli.sendSignal(status - 128);
     }
-    // The module lives in this process: the event loop runs while the program works.
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, TestEnv::WaitMs);
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), status);
-    QVERIFY(!process.readAllStandardOutput().contains("written"));
+    // A crash or a run that does not end reads as -1.
+    const CliProcess::Result result = cli.finish();
+    QCOMPARE(result.status, status);
+    QVERIFY(!result.out.contains("written"));
     if (fault == QLatin1String("silent")) {
         // Nothing was sent after the signal but what was already out.
         QCOMPARE(module.commands().size() - module.commands().count(0x0F), 1);
@@ -796,11 +756,6 @@ void TestCli::importRefusesBadProfiles()
     QCOMPARE(after.objects, before.objects);
 }
 
-TestCli::Result TestCli::runAgainst(const QString &port, const QStringList &arguments)
-{
-    return run(port, arguments, 3 * TestEnv::WaitMs);
-}
-
 QList<FrameProtocal> TestCli::hr17Basics(const FrameProtocal &request)
 {
     if (request.cmd != 0x0F)
@@ -853,9 +808,9 @@ void TestCli::upgradeWithLostEndReply()
     file.write(randomImage(1000));
     file.close();
 
-    const Result result = runAgainst(module.programSide(), {QStringLiteral("--timeout"), QStringLiteral("500"),
-                                                            QStringLiteral("upgrade"), path, QStringLiteral("--retries"),
-                                                            QStringLiteral("2")});
+    const Result result = run(module.programSide(), {QStringLiteral("--timeout"), QStringLiteral("500"),
+                                                     QStringLiteral("upgrade"), path, QStringLiteral("--retries"),
+                                                     QStringLiteral("2")});
     QVERIFY2(result.status == status, qPrintable(result.err));
     QCOMPARE(module.commands().count(0x1C), 1);
     QCOMPARE(module.commands().count(0x1E), endCommands);
@@ -913,8 +868,8 @@ void TestCli::toolsFailWhenUnansweredOrLineLost()
             return request.cmd == 0x0F ? hr17Basics(request) : QList<FrameProtocal>();
         };
     }
-    const Result result = runAgainst(module.programSide(), QStringList{QStringLiteral("--timeout"), QStringLiteral("500")}
-                                                               + arguments);
+    const Result result = run(module.programSide(), QStringList{QStringLiteral("--timeout"), QStringLiteral("500")}
+                                                        + arguments);
     QVERIFY2(result.status == 1, qPrintable(result.err));
     QVERIFY2(result.err.contains(reason), qPrintable(result.err));
     QVERIFY(module.commands().contains(command));

@@ -1,14 +1,13 @@
+#include "CliProcess.h"
 #include "SimProcess.h"
 #include "TestEnv.h"
 #include "UpgradePeer.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,10 +31,7 @@ private slots:
     void badUsage();
 
 private:
-    struct Result {
-        int status = -1;
-        QList<QJsonObject> objects;
-        QString err;
+    struct Result : CliProcess::Result {
         // The lines of one port, the closing line of each port, the summary.
         QList<QJsonObject> of(const QString &port) const;
         QJsonObject end(const QString &port) const;
@@ -76,29 +72,7 @@ QJsonObject TestCliBench::Result::end(const QString &port) const
 
 TestCliBench::Result TestCliBench::run(const QStringList &arguments)
 {
-    QProcess process;
-    process.setProgram(TestEnv::binDir() + QStringLiteral("/airlink-cli"));
-    process.setArguments(arguments);
-    process.start();
-    Result result;
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < 3 * TestEnv::WaitMs)
-        QTest::qWait(20);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("airlink-cli did not end");
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        const QJsonDocument doc = QJsonDocument::fromJson(line);
-        if (doc.isObject())
-            result.objects << doc.object();
-    }
-    return result;
+    return Result{CliProcess::run(arguments)};
 }
 
 QByteArray TestCliBench::image(int size, quint32 seed)
@@ -366,15 +340,13 @@ void TestCliBench::interruptEndsEveryPort()
     const QString path = dir.filePath(QStringLiteral("firmware.bin"));
     QVERIFY(writeFile(path, image(4000, 3)));
 
-    QProcess process;
-    process.setProgram(TestEnv::binDir() + QStringLiteral("/airlink-cli"));
-    process.setArguments(args + QStringList{QStringLiteral("upgrade"), path});
-    process.start();
+    CliProcess cli;
+    cli.start(args + QStringList{QStringLiteral("upgrade"), path});
     for (const auto &module : modules)
         QTRY_VERIFY_WITH_TIMEOUT(module->commands().count(0x1D) >= 3, TestEnv::WaitMs);
-    ::kill(pid_t(process.processId()), SIGINT);
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 2 * TestEnv::WaitMs);
-    QCOMPARE(process.exitCode(), 128 + SIGINT);
+    cli.sendSignal(SIGINT);
+    const CliProcess::Result result = cli.finish();
+    QCOMPARE(result.status, 128 + SIGINT);
     // Each module was told to end the transfer, once.
     for (const auto &module : modules) {
         QCOMPARE(module->commands().last(), 0x1E);
@@ -382,7 +354,7 @@ void TestCliBench::interruptEndsEveryPort()
         QCOMPARE(module->commands().count(0x1E), 1);
     }
     QList<QJsonObject> objects;
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+    for (const QByteArray &line : result.out.split('\n')) {
         if (!line.isEmpty())
             objects << QJsonDocument::fromJson(line).object();
     }

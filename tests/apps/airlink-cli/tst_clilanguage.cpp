@@ -1,8 +1,8 @@
+#include "CliProcess.h"
 #include "SimProcess.h"
 #include "TestEnv.h"
 #include "Translation.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,20 +61,8 @@ TestCliLanguage::Result TestCliLanguage::run(const QStringList &arguments, const
     env.insert(QStringLiteral("LANGUAGE"), system);
     if (!choice.isEmpty())
         env.insert(QStringLiteral("AIRLINK_LANG"), choice);
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(TestEnv::binDir() + QStringLiteral("/airlink-cli"), arguments);
-    Result result;
-    if (!process.waitForFinished(TestEnv::WaitMs * 3)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("airlink-cli did not end");
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    const CliProcess::Result result = CliProcess::run(arguments, env);
+    return Result{result.status, QString::fromUtf8(result.out), result.err};
 }
 
 QString TestCliLanguage::chineseIn(const QString &text)

@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "PtyPort.h"
 #include "SimProcess.h"
 #include "TestEnv.h"
@@ -5,7 +6,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSerialPort>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -34,11 +34,7 @@ private slots:
     void permissionDeniedNamesTheGroup();
 
 private:
-    struct Result {
-        int status = -1;
-        QByteArray out;
-        QString err;
-    };
+    using Result = CliProcess::Result;
     Result run(const QStringList &arguments, const QProcessEnvironment &extra = QProcessEnvironment(),
                const QStringList &wrapper = QStringList());
     QScopedPointer<QTemporaryDir> dir;
@@ -53,29 +49,15 @@ void TestCliPorts::init()
 TestCliPorts::Result TestCliPorts::run(const QStringList &arguments, const QProcessEnvironment &extra,
                                        const QStringList &wrapper)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("AIRLINK_PORT"));
     for (const QString &key : extra.keys())
         env.insert(key, extra.value(key));
-    process.setProcessEnvironment(env);
-    const QString cli = TestEnv::binDir() + QStringLiteral("/airlink-cli");
-    if (wrapper.isEmpty()) {
-        process.start(cli, arguments);
-    } else {
-        process.start(wrapper.first(), wrapper.mid(1) + QStringList{cli} + arguments);
-    }
-    Result result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("airlink-cli did not end");
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    CliProcess cli;
+    cli.setEnvironment(env);
+    cli.setLauncher(wrapper);
+    cli.start(arguments);
+    return cli.finish();
 }
 
 void TestCliPorts::versionAndHelp_data()
