@@ -32,8 +32,6 @@ MainWidget::MainWidget(MSerial *serialPort, QWidget *parent)
     , titleBar(new TitleBar(this))
     , toolBar(new ToolBar(this))
     , deviceList(createDeviceList())
-    , propertyPanel(createPropertyPanel())
-    , serialPanel(createSerialPanel())
     , statusBar(new StatusBar(this))
 {
     titleWidget = titleBar->titleLabel();
@@ -44,10 +42,18 @@ MainWidget::MainWidget(MSerial *serialPort, QWidget *parent)
     buildMenus();
 
     installEventFilter(this);
+    // A port already open sends traffic the console must not miss.
+    if (serial && serial->isOpen())
+        completePanels();
 }
 
 DeviceListWidget *MainWidget::createDeviceList()
 {
+    // The console listens from the moment the port opens, not from the first paint. Wired
+    // before the device list, whose own answer to the opening waits in a dialog for the
+    // module's first reply, which the console must show.
+    if (serial)
+        connect(serial, &MSerial::serialOpen, this, &MainWidget::completePanels);
     return new DeviceListWidget(serial, this);
 }
 
@@ -66,19 +72,8 @@ void MainWidget::buildLayout()
 {
     rightSplitter = new QSplitter(Qt::Vertical, this);
     rightSplitter->setObjectName(QStringLiteral("splitterTB"));
-    rightSplitter->addWidget(propertyPanel);
-    rightSplitter->addWidget(serialPanel);
     rightSplitter->setChildrenCollapsible(false);
     rightSplitter->setHandleWidth(6);
-    // The traffic log itself gets a quarter of the window; the console's send rows come on top.
-    // Measured with the style applied, as the window will be shown.
-    ensurePolished();
-    const int windowHeight = 720;
-    const int splitHeight = windowHeight - titleBar->sizeHint().height() - toolBar->sizeHint().height()
-        - statusBar->sizeHint().height();
-    const int consoleHeight = windowHeight / 4 + serialPanel->minimumSizeHint().height();
-    rightSizes = {splitHeight - consoleHeight, consoleHeight};
-    rightSplitter->setSizes(rightSizes);
 
     splitterLR = new QSplitter(Qt::Horizontal, this);
     splitterLR->setObjectName(QStringLiteral("splitterLR"));
@@ -103,20 +98,25 @@ void MainWidget::buildLayout()
     windowLayout->addWidget(mainBg);
 
     resize(1280, windowHeight);
-
-    propertyPanel->hide();
-    serialPanel->hide();
 }
 
-void MainWidget::showDeferredPanels()
+void MainWidget::completePanels()
 {
-    if (!panelsDeferred)
+    if (propertyPanel)
         return;
-    panelsDeferred = false;
-    propertyPanel->show();
-    serialPanel->show();
-    rightSplitter->setSizes(rightSizes);
+    propertyPanel = createPropertyPanel();
+    serialPanel = createSerialPanel();
+    rightSplitter->addWidget(propertyPanel);
+    rightSplitter->addWidget(serialPanel);
+    // The traffic log itself gets a quarter of the window; the console's send rows come on top.
+    // Measured with the style applied, as the window is shown.
+    ensurePolished();
+    const int splitHeight = windowHeight - titleBar->sizeHint().height() - toolBar->sizeHint().height()
+        - statusBar->sizeHint().height();
+    const int consoleHeight = windowHeight / 4 + serialPanel->minimumSizeHint().height();
+    rightSplitter->setSizes({splitHeight - consoleHeight, consoleHeight});
     splitterLR->setSizes({400, 800});
+    connectDeferredPanels();
 }
 
 void MainWidget::buildMenus()
@@ -197,32 +197,43 @@ void MainWidget::connectPanels()
 
     if (serial)
         connect(serial, &MSerial::serialRawData, statusBar, &StatusBar::slotSerialRawData);
-    connect(serialPanel, &SerialWidget::clearButtonClicked, statusBar, &StatusBar::slotClear);
-    connect(propertyPanel, &PropertySetWidget::statusMessage, statusBar, &StatusBar::showMessage);
-    connect(serialPanel, &SerialWidget::frameParse, this, &MainWidget::slotFrameParse);
     connectDeviceListToProperties();
     connect(deviceList, &DeviceListWidget::portNameChanged, this, &MainWidget::slotPortNameChanged);
     connect(deviceList, &DeviceListWidget::portNameChanged, statusBar, &StatusBar::slotPortNameChanged);
 }
 
-// The selected device drives the property panel; what it writes goes back into the list.
+void MainWidget::connectDeferredPanels()
+{
+    connect(serialPanel, &SerialWidget::clearButtonClicked, statusBar, &StatusBar::slotClear);
+    connect(propertyPanel, &PropertySetWidget::statusMessage, statusBar, &StatusBar::showMessage);
+    connect(serialPanel, &SerialWidget::frameParse, this, &MainWidget::slotFrameParse);
+    connect(propertyPanel, &PropertySetWidget::propertyChanged, deviceList, &DeviceListWidget::slotPropertyChanged);
+}
+
+PropertySetWidget *MainWidget::properties()
+{
+    completePanels();
+    return propertyPanel;
+}
+
+// The selected device drives the property panel; what it writes goes back into the list. The
+// panel may not be built yet when the list first speaks: it is built then, so nothing is lost.
 void MainWidget::connectDeviceListToProperties()
 {
-    auto *devices = qobject_cast<DeviceListWidget *>(deviceList);
-    if (!devices)
-        return;
-    connect(devices, &DeviceListWidget::targetChanged, propertyPanel, &PropertySetWidget::setTarget);
+    auto *devices = deviceList;
+    connect(devices, &DeviceListWidget::targetChanged, this,
+            [this](const DeviceTarget &target) { properties()->setTarget(target); });
     // Time-outs and refusals name commands as the selected device's model calls them.
     connect(devices, &DeviceListWidget::targetChanged, this, [](const DeviceTarget &target) {
         Application::instance()->core()->setMessageModel(target.product());
     });
-    connect(devices, &DeviceListWidget::deviceChanged, propertyPanel, &PropertySetWidget::slotDeviceChanged);
-    connect(devices, &DeviceListWidget::doubleClicked, propertyPanel, &PropertySetWidget::doubleClicked);
-    connect(devices, &DeviceListWidget::getBaseProperty, propertyPanel, &PropertySetWidget::getBaseProperty);
-    connect(devices, &DeviceListWidget::getOtherProperty, propertyPanel, &PropertySetWidget::getOtherProperty);
-    connect(devices, &DeviceListWidget::deviceClear, propertyPanel, [this] { propertyPanel->setWindowDisabled(true); });
-    connect(devices, &DeviceListWidget::openDeviceDelete, propertyPanel, [this] { propertyPanel->setWindowDisabled(true); });
-    connect(propertyPanel, &PropertySetWidget::propertyChanged, devices, &DeviceListWidget::slotPropertyChanged);
+    connect(devices, &DeviceListWidget::deviceChanged, this,
+            [this](const QVariant &product, const FrameProtocal &fp) { properties()->slotDeviceChanged(product, fp); });
+    connect(devices, &DeviceListWidget::doubleClicked, this, [this] { properties()->doubleClicked(); });
+    connect(devices, &DeviceListWidget::getBaseProperty, this, [this] { properties()->getBaseProperty(); });
+    connect(devices, &DeviceListWidget::getOtherProperty, this, [this] { properties()->getOtherProperty(); });
+    connect(devices, &DeviceListWidget::deviceClear, this, [this] { properties()->setWindowDisabled(true); });
+    connect(devices, &DeviceListWidget::openDeviceDelete, this, [this] { properties()->setWindowDisabled(true); });
 }
 
 QList<QByteArray> MainWidget::remoteShortAddresses() const
@@ -311,8 +322,10 @@ void MainWidget::slotPortNameChanged(const QString &name)
 bool MainWidget::eventFilter(QObject *watched, QEvent *event)
 {
     // Queued behind the first paint, so the panels follow it at once.
-    if (watched == this && panelsDeferred && event->type() == QEvent::Paint)
-        QTimer::singleShot(0, this, &MainWidget::showDeferredPanels);
+    if (watched == this && !propertyPanel && !completionQueued && event->type() == QEvent::Paint) {
+        completionQueued = true;
+        QTimer::singleShot(0, this, &MainWidget::completePanels);
+    }
     if (watched == this && event->type() == QEvent::WindowStateChange)
         titleBar->slotWindowStateChanged(windowState());
     return Frameless<QFrame>::eventFilter(watched, event);
@@ -336,6 +349,8 @@ void MainWidget::slotQuitRequested()
 
 void MainWidget::shutDown()
 {
-    serialPanel->shutDown();
+    // Without a console nothing was sent on a timer or logged.
+    if (serialPanel)
+        serialPanel->shutDown();
     serial->close();
 }

@@ -57,9 +57,13 @@ private:
     // log is written out and the port closes.
     void shutDown();
     void buildLayout();
-    // The right-hand panels (the property window before any device, the console's views)
-    // wait until the window has been painted once: the window appears sooner.
-    void showDeferredPanels();
+    // The right-hand panels (the property window with its script engine, the console's views)
+    // are built just after the window's first paint, or earlier when the port opens or the
+    // device list needs them: the window appears sooner.
+    void completePanels();
+    void connectDeferredPanels();
+    // The property panel, built first where it is not yet.
+    PropertySetWidget *properties();
     void buildMenus();
     void buildLanguageMenu();
     void connectPanels();
@@ -73,8 +77,8 @@ private:
     TitleBar *titleBar;
     ToolBar *toolBar;
     DeviceListWidget *deviceList;
-    PropertySetWidget *propertyPanel;
-    SerialWidget *serialPanel;
+    PropertySetWidget *propertyPanel = nullptr;
+    SerialWidget *serialPanel = nullptr;
     StatusBar *statusBar;
     DlgFrameEdit *frameEditor = nullptr;
     DlgFrameParse *frameParser = nullptr;
@@ -92,7 +96,6 @@ private:
     QAction *aboutAction = nullptr;
     QSplitter *rightSplitter = nullptr;
     QSplitter *splitterLR = nullptr;
-    // The property panel over the console, with the traffic log a quarter of the window.
-    QList<int> rightSizes;
-    bool panelsDeferred = true;
+    static constexpr int windowHeight = 720;
+    bool completionQueued = false;
 };

@@ -139,7 +139,8 @@ void TestEnglishWindows::mainWindow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The right-hand panels come just after the first paint.
-    QTRY_VERIFY_WITH_TIMEOUT(window.findChild<QWidget *>(QStringLiteral("SerialWidget"))->isVisible(),
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChild<QWidget *>(QStringLiteral("SerialWidget"))
+                                 && window.findChild<QWidget *>(QStringLiteral("SerialWidget"))->isVisible(),
                              TestEnv::WaitMs);
 
     const QList<QMenu *> menus = window.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);

@@ -80,8 +80,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.size(), QSize(1280, 720));
         QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
-        // The right-hand panels are shown, and laid out, just after the window's first paint.
-        QTRY_VERIFY(w.findChild<QWidget *>(QStringLiteral("SerialWidget"))->isVisible());
+        // The right-hand panels are built, shown and laid out just after the window's first paint.
+        QTRY_VERIFY(w.findChild<QWidget *>(QStringLiteral("SerialWidget"))
+                    && w.findChild<QWidget *>(QStringLiteral("SerialWidget"))->isVisible());
         QVERIFY(w.findChild<QWidget *>(QStringLiteral("PropertySetWidget"))->isVisible());
         QTRY_VERIFY(w.findChild<QWidget *>(QStringLiteral("SerialWidget"))->height() > 0);
 

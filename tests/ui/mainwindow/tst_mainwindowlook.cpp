@@ -37,6 +37,8 @@ void TestMainWindowLook::init()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
+    // The console is built just after the window's first paint.
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChild<SerialWidget *>(), TestEnv::WaitMs);
 }
 
 void TestMainWindowLook::cleanup()

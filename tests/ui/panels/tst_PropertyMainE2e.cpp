@@ -60,8 +60,8 @@ void TestPropertyMainE2e::init()
     mainWidget = new MainWidget(serial());
     mainWidget->show();
     devices = mainWidget->findChild<DeviceListWidget *>();
-    panel = mainWidget->findChild<PropertySetWidget *>();
-    QVERIFY(panel);
+    // The property panel is built just after the window's first paint.
+    QTRY_VERIFY_WITH_TIMEOUT((panel = mainWidget->findChild<PropertySetWidget *>()), TestEnv::WaitMs);
     if (!devices)
         QSKIP("the main window hosts no device list yet");
 

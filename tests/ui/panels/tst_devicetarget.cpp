@@ -56,7 +56,8 @@ void TestDeviceTarget::init()
     mainWidget->resize(1200, 800);
     mainWidget->show();
     devices = mainWidget->findChild<DeviceListWidget *>();
-    properties = mainWidget->findChild<PropertySetWidget *>();
+    // The property panel is built just after the window's first paint.
+    QTRY_VERIFY_WITH_TIMEOUT((properties = mainWidget->findChild<PropertySetWidget *>()), WaitMs);
     QVERIFY(devices && properties);
     QVERIFY2(sim.start({"--model", "HR17", "--remotes", "2"}), qPrintable(sim.errorText()));
     SerialSettings settings;
