@@ -2,6 +2,7 @@
 
 #include "MStyle.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -41,9 +42,10 @@ void ListItemWidget::setImage(const QVariant &product, int number)
 {
     shownProduct = product;
     shownNumber = number;
-    // QIcon takes the @2x picture on a high-density screen.
-    const QPixmap picture = QIcon(QStringLiteral(":%1/%2.argb").arg(product.toString()).arg(number))
-                                .pixmap(PictureSize, PictureSize);
+    // QIcon takes the @2x picture on a high-density screen. A picture that is not there is not
+    // asked for: to say so the toolkit would load every image format plugin it has.
+    const QString path = QStringLiteral(":%1/%2.argb").arg(product.toString()).arg(number);
+    const QPixmap picture = QFile::exists(path) ? QIcon(path).pixmap(PictureSize, PictureSize) : QPixmap();
     if (picture.isNull())
         m_image->clear();
     else
