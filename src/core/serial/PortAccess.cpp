@@ -17,11 +17,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PortAccess", text);
-}
-
 // The serial port library names its lock after the device: the path without "/dev/", with
 // '/' replaced by '_'. Several folders are in use across systems.
 QStringList lockFiles(const QString &path)

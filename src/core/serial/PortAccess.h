@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QSerialPort>
 #include <QString>
 
@@ -8,6 +9,8 @@
 // another program holds (name the process from its lock file), a device that is gone.
 class PortAccess
 {
+    Q_DECLARE_TR_FUNCTIONS(PortAccess)
+
 public:
     // The process that holds the port's lock file (LCK..<name>), 0 when none does. A lock left
     // by a process that has ended does not count.
