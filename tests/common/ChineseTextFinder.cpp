@@ -30,14 +30,31 @@ bool isChinese(uint code)
         || (code >= 0xff00 && code <= 0xffef);     // full-width forms: ，：（）！？
 }
 
-// Adds "where: text" when text holds Chinese.
-void check(QStringList &found, const QString &where, const QString &text)
+// Every text shown, with where it is; the finders keep those that hold Chinese.
+using Texts = QList<QPair<QString, QString>>;
+
+void check(Texts &found, const QString &where, const QString &text)
 {
-    if (hasChinese(text))
-        found << QStringLiteral("%1: %2").arg(where, text);
+    if (!text.isEmpty())
+        found << qMakePair(where, text);
 }
 
-void checkValue(QStringList &found, const QString &where, const QVariant &value)
+QStringList lines(const Texts &texts, bool chineseOnly)
+{
+    QStringList result;
+    for (const auto &text : texts) {
+        if (!chineseOnly || hasChinese(text.second))
+            result << QStringLiteral("%1: %2").arg(text.first, text.second);
+    }
+    result.removeDuplicates();
+    return result;
+}
+
+Texts modelTexts(const QAbstractItemModel *model, const QString &where);
+Texts actionTexts(const QAction *action, const QString &where);
+Texts menuTexts(const QMenu *menu, const QString &where);
+
+void checkValue(Texts &found, const QString &where, const QVariant &value)
 {
     if (value.type() == QVariant::String)
         check(found, where, value.toString());
@@ -45,7 +62,7 @@ void checkValue(QStringList &found, const QString &where, const QVariant &value)
         check(found, where, value.toStringList().join(QLatin1Char('|')));
 }
 
-void walkModel(QStringList &found, const QAbstractItemModel *model, const QModelIndex &parent, const QString &where)
+void walkModel(Texts &found, const QAbstractItemModel *model, const QModelIndex &parent, const QString &where)
 {
     for (int row = 0; row < model->rowCount(parent); ++row) {
         for (int column = 0; column < model->columnCount(parent); ++column) {
@@ -65,9 +82,9 @@ void walkModel(QStringList &found, const QAbstractItemModel *model, const QModel
     }
 }
 
-QStringList widgetTexts(const QWidget *widget, const QString &where, QSet<const QAbstractItemModel *> &models)
+Texts widgetTexts(const QWidget *widget, const QString &where, QSet<const QAbstractItemModel *> &models)
 {
-    QStringList found;
+    Texts found;
     check(found, where + QStringLiteral(" windowTitle"), widget->windowTitle());
     check(found, where + QStringLiteral(" toolTip"), widget->toolTip());
     check(found, where + QStringLiteral(" statusTip"), widget->statusTip());
@@ -114,7 +131,7 @@ QStringList widgetTexts(const QWidget *widget, const QString &where, QSet<const 
         model = view->model();
     if (model && !models.contains(model)) {
         models.insert(model);
-        found << findInModel(model, where);
+        found << modelTexts(model, where);
     }
     if (const auto *menu = qobject_cast<const QMenu *>(widget))
         check(found, where + QStringLiteral(" title"), menu->title());
@@ -122,7 +139,69 @@ QStringList widgetTexts(const QWidget *widget, const QString &where, QSet<const 
     // the children they are, or through the action when owned elsewhere.
     const QList<QAction *> actions = widget->actions();
     for (const QAction *action : actions)
-        found << findInAction(action, where + QStringLiteral(" action"));
+        found << actionTexts(action, where + QStringLiteral(" action"));
+    return found;
+}
+
+Texts modelTexts(const QAbstractItemModel *model, const QString &where)
+{
+    Texts found;
+    if (!model)
+        return found;
+    for (int section = 0; section < model->columnCount(); ++section) {
+        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+            checkValue(found, QStringLiteral("%1 header %2").arg(where).arg(section),
+                       model->headerData(section, Qt::Horizontal, role));
+    }
+    for (int section = 0; section < model->rowCount(); ++section) {
+        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+            checkValue(found, QStringLiteral("%1 row header %2").arg(where).arg(section),
+                       model->headerData(section, Qt::Vertical, role));
+    }
+    walkModel(found, model, QModelIndex(), where);
+    return found;
+}
+
+Texts actionTexts(const QAction *action, const QString &where)
+{
+    Texts found;
+    const QString at = QStringLiteral("%1 \"%2\"").arg(where, action->text());
+    check(found, at, action->text());
+    check(found, at + QStringLiteral(" iconText"), action->iconText());
+    check(found, at + QStringLiteral(" toolTip"), action->toolTip());
+    check(found, at + QStringLiteral(" statusTip"), action->statusTip());
+    check(found, at + QStringLiteral(" whatsThis"), action->whatsThis());
+    if (action->menu())
+        found << menuTexts(action->menu(), at);
+    return found;
+}
+
+Texts menuTexts(const QMenu *menu, const QString &where)
+{
+    Texts found;
+    check(found, where + QStringLiteral(" title"), menu->title());
+    const QList<QAction *> actions = menu->actions();
+    for (const QAction *action : actions)
+        found << actionTexts(action, where);
+    return found;
+}
+
+Texts windowTexts(const QWidget *root)
+{
+    Texts found;
+    if (!root)
+        return found;
+    QSet<const QAbstractItemModel *> models;
+    QList<const QWidget *> widgets{root};
+    const QList<QWidget *> children = root->findChildren<QWidget *>();
+    for (const QWidget *child : children)
+        widgets << child;
+    for (const QWidget *widget : qAsConst(widgets))
+        found << widgetTexts(widget, pathOf(widget, root), models);
+    // Actions owned by the window but shown only on demand (a menu built on a click).
+    const QList<QAction *> actions = root->findChildren<QAction *>();
+    for (const QAction *action : actions)
+        found << actionTexts(action, pathOf(action, root));
     return found;
 }
 
@@ -152,65 +231,27 @@ QString pathOf(const QObject *object, const QObject *root)
 
 QStringList findInModel(const QAbstractItemModel *model, const QString &where)
 {
-    QStringList found;
-    if (!model)
-        return found;
-    for (int section = 0; section < model->columnCount(); ++section) {
-        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
-            checkValue(found, QStringLiteral("%1 header %2").arg(where).arg(section),
-                       model->headerData(section, Qt::Horizontal, role));
-    }
-    for (int section = 0; section < model->rowCount(); ++section) {
-        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
-            checkValue(found, QStringLiteral("%1 row header %2").arg(where).arg(section),
-                       model->headerData(section, Qt::Vertical, role));
-    }
-    walkModel(found, model, QModelIndex(), where);
-    return found;
+    return lines(modelTexts(model, where), true);
 }
 
 QStringList findInAction(const QAction *action, const QString &where)
 {
-    QStringList found;
-    const QString at = QStringLiteral("%1 \"%2\"").arg(where, action->text());
-    check(found, at, action->text());
-    check(found, at + QStringLiteral(" iconText"), action->iconText());
-    check(found, at + QStringLiteral(" toolTip"), action->toolTip());
-    check(found, at + QStringLiteral(" statusTip"), action->statusTip());
-    check(found, at + QStringLiteral(" whatsThis"), action->whatsThis());
-    if (action->menu())
-        found << findInMenu(action->menu(), at);
-    return found;
+    return lines(actionTexts(action, where), true);
 }
 
 QStringList findInMenu(const QMenu *menu, const QString &where)
 {
-    QStringList found;
-    check(found, where + QStringLiteral(" title"), menu->title());
-    const QList<QAction *> actions = menu->actions();
-    for (const QAction *action : actions)
-        found << findInAction(action, where);
-    return found;
+    return lines(menuTexts(menu, where), true);
+}
+
+QStringList texts(const QWidget *root)
+{
+    return lines(windowTexts(root), false);
 }
 
 QStringList find(const QWidget *root)
 {
-    QStringList found;
-    if (!root)
-        return found;
-    QSet<const QAbstractItemModel *> models;
-    QList<const QWidget *> widgets{root};
-    const QList<QWidget *> children = root->findChildren<QWidget *>();
-    for (const QWidget *child : children)
-        widgets << child;
-    for (const QWidget *widget : qAsConst(widgets))
-        found << widgetTexts(widget, pathOf(widget, root), models);
-    // Actions owned by the window but shown only on demand (a menu built on a click).
-    const QList<QAction *> actions = root->findChildren<QAction *>();
-    for (const QAction *action : actions)
-        found << findInAction(action, pathOf(action, root));
-    found.removeDuplicates();
-    return found;
+    return lines(windowTexts(root), true);
 }
 
 } // namespace ChineseTextFinder

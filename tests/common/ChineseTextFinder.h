@@ -28,6 +28,9 @@ namespace ChineseTextFinder {
 bool hasChinese(const QString &text);
 
 QStringList find(const QWidget *root);
+// Every text the walk sees, Chinese or not, as "where: text" (to show that a walk saw the
+// window's texts at all).
+QStringList texts(const QWidget *root);
 
 // The texts of the model's items and headers that hold Chinese, each prefixed with where.
 QStringList findInModel(const QAbstractItemModel *model, const QString &where);

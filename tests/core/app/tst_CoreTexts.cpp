@@ -1,6 +1,7 @@
 // The core's texts that reach a person (module error codes, decoder errors, the frame
 // description, time-outs, a lost line, port access, upgrade and property messages) come out
 // in English under the English interface, and unchanged in Chinese under the Chinese one.
+#include "ChineseTextFinder.h"
 #include "CommandRequest.h"
 #include "DeviceErrors.h"
 #include "FirmwareUpgrade.h"
@@ -14,15 +15,14 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
-const QRegularExpression Chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
 
 using Texts = std::function<QStringList()>;
 
@@ -123,11 +123,12 @@ private slots:
         const QStringList english = texts();
         QVERIFY(!english.isEmpty());
         for (const QString &text : english)
-            QVERIFY2(!text.isEmpty() && !text.contains(Chinese), qPrintable(text));
+            QVERIFY2(!text.isEmpty() && !ChineseTextFinder::hasChinese(text), qPrintable(text));
 
         // The Chinese texts are what they always were.
         QCOMPARE(Translation::install(qApp, QStringLiteral("zh")), QStringLiteral("zh"));
-        QVERIFY(!texts().filter(Chinese).isEmpty());
+        const QStringList all = texts();
+        QVERIFY(std::any_of(all.cbegin(), all.cend(), ChineseTextFinder::hasChinese));
     }
 
     // Texts that tests, the command-line tool and a person compare stay exactly as they were.

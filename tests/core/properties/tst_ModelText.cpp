@@ -2,6 +2,7 @@
 // language: the English beside each Chinese name under English, the Chinese under Chinese,
 // and the Chinese wherever the English is missing or would not fit.
 #include "AppCore.h"
+#include "ChineseTextFinder.h"
 #include "PropertyModel.h"
 #include "TestEnv.h"
 #include "Translation.h"
@@ -11,13 +12,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
-const QRegularExpression Chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
 
 QJsonObject readObject(const QString &path)
 {
@@ -119,7 +120,8 @@ private slots:
             texts << name << core->commandString(product, code);
         }
 
-        const QStringList chinese = texts.filter(Chinese);
+        QStringList chinese;
+        std::copy_if(texts.cbegin(), texts.cend(), std::back_inserter(chinese), ChineseTextFinder::hasChinese);
         if (english)
             QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1Char('\n'))));
         else

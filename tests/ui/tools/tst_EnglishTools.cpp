@@ -3,6 +3,7 @@
 // placeholders, items, headers, cells, plot titles and curve names). Under the Chinese
 // interface the same walk finds Chinese, so the walk itself is known to see the texts.
 #include "AppCore.h"
+#include "ChineseTextFinder.h"
 #include "CommandCodes.h"
 #include "DlgCmdHelp.h"
 #include "DlgFrameEdit.h"
@@ -19,118 +20,39 @@
 #include "Translation.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QtTest>
 
 #include <qwt_plot.h>
 #include <qwt_plot_item.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 namespace {
 
-// Han characters, CJK punctuation and full-width forms (（ ） ： ，).
-const QRegularExpression Chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-
-class TextWalk
+// The plots' own texts, which the shared walk does not know: titles, axes, curve names.
+QStringList plotTexts(const QWidget *root)
 {
-public:
     QStringList texts;
-
-    void add(const QObject *where, const char *what, const QString &text)
-    {
+    const auto add = [&texts](const QwtPlot *plot, const char *what, const QString &text) {
         if (!text.isEmpty())
-            texts << QStringLiteral("%1 \"%2\" %3: %4")
-                         .arg(QLatin1String(where->metaObject()->className()), where->objectName(),
-                              QLatin1String(what), text);
+            texts << QStringLiteral("%1 %2: %3").arg(plot->objectName(), QLatin1String(what), text);
+    };
+    QList<QwtPlot *> plots = root->findChildren<QwtPlot *>();
+    if (auto *self = qobject_cast<QwtPlot *>(const_cast<QWidget *>(root)))
+        plots.prepend(self);
+    for (const QwtPlot *plot : plots) {
+        add(plot, "plot title", plot->title().text());
+        add(plot, "plot footer", plot->footer().text());
+        for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+            add(plot, "axis title", plot->axisTitle(axis).text());
+        for (const QwtPlotItem *item : plot->itemList())
+            add(plot, "curve", item->title().text());
     }
-
-    void items(const QObject *view, const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
-    {
-        if (!model)
-            return;
-        if (!parent.isValid()) {
-            for (int c = 0; c < model->columnCount(); ++c)
-                add(view, "header", model->headerData(c, Qt::Horizontal).toString());
-        }
-        for (int r = 0; r < model->rowCount(parent); ++r) {
-            for (int c = 0; c < model->columnCount(parent); ++c) {
-                const QModelIndex index = model->index(r, c, parent);
-                add(view, "cell", index.data(Qt::DisplayRole).toString());
-                add(view, "cell tool tip", index.data(Qt::ToolTipRole).toString());
-            }
-            items(view, model, model->index(r, 0, parent));
-        }
-    }
-
-    void widget(QWidget *w)
-    {
-        add(w, "tool tip", w->toolTip());
-        add(w, "status tip", w->statusTip());
-        add(w, "what's this", w->whatsThis());
-        if (w->isWindow())
-            add(w, "window title", w->windowTitle());
-        if (auto *label = qobject_cast<QLabel *>(w))
-            add(w, "text", label->text());
-        if (auto *button = qobject_cast<QAbstractButton *>(w))
-            add(w, "text", button->text());
-        if (auto *box = qobject_cast<QGroupBox *>(w))
-            add(w, "title", box->title());
-        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-            add(w, "text", edit->text());
-            add(w, "placeholder", edit->placeholderText());
-        }
-        if (auto *edit = qobject_cast<QTextEdit *>(w)) {
-            add(w, "text", edit->toPlainText());
-            add(w, "placeholder", edit->placeholderText());
-        }
-        if (auto *edit = qobject_cast<QPlainTextEdit *>(w)) {
-            add(w, "text", edit->toPlainText());
-            add(w, "placeholder", edit->placeholderText());
-        }
-        if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            for (int i = 0; i < combo->count(); ++i) {
-                add(w, "item", combo->itemText(i));
-                add(w, "item tool tip", combo->itemData(i, Qt::ToolTipRole).toString());
-            }
-        }
-        if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
-            for (int i = 0; i < tabs->count(); ++i) {
-                add(w, "tab", tabs->tabText(i));
-                add(w, "tab tool tip", tabs->tabToolTip(i));
-            }
-        }
-        if (auto *view = qobject_cast<QAbstractItemView *>(w))
-            items(w, view->model());
-        if (auto *plot = qobject_cast<QwtPlot *>(w)) {
-            add(w, "plot title", plot->title().text());
-            add(w, "plot footer", plot->footer().text());
-            for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
-                add(w, "axis title", plot->axisTitle(axis).text());
-            for (const QwtPlotItem *item : plot->itemList())
-                add(w, "curve", item->title().text());
-        }
-    }
-
-    void tree(QWidget *root)
-    {
-        widget(root);
-        for (QWidget *child : root->findChildren<QWidget *>())
-            widget(child);
-    }
-
-    QStringList chinese() const { return texts.filter(Chinese); }
-};
+    return texts;
+}
 
 // A window to walk: what it shows of its own (a dialog's content and title; the frame's
 // buttons belong to the frame) after it was made to show its texts.
@@ -229,14 +151,16 @@ private slots:
         for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh")}) {
             QCOMPARE(Translation::install(qApp, language), language);
             const Window window = make(core->serialPort());
-            TextWalk walk;
-            walk.add(window.widget.get(), "title", window.title);
-            walk.tree(window.content);
-            QVERIFY(!walk.texts.isEmpty());
+            QStringList texts = ChineseTextFinder::texts(window.content) + plotTexts(window.content);
+            if (!window.title.isEmpty())
+                texts << QStringLiteral("title: %1").arg(window.title);
+            QVERIFY(!texts.isEmpty());
+            QStringList chinese;
+            std::copy_if(texts.cbegin(), texts.cend(), std::back_inserter(chinese), ChineseTextFinder::hasChinese);
             if (language == QLatin1String("en"))
-                QVERIFY2(walk.chinese().isEmpty(), qPrintable(walk.chinese().join(QLatin1Char('\n'))));
+                QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1Char('\n'))));
             else
-                QVERIFY2(!walk.chinese().isEmpty(), qPrintable(walk.texts.join(QLatin1Char('\n'))));
+                QVERIFY2(!chinese.isEmpty(), qPrintable(texts.join(QLatin1Char('\n'))));
         }
     }
 };
