@@ -2,6 +2,7 @@
 
 #include "DeviceErrors.h"
 #include "MSerial.h"
+#include "SerialLineLoss.h"
 
 namespace {
 constexpr quint8 WriteBit = 0x01;
@@ -47,6 +48,13 @@ void CommandRequest::finish(Outcome outcome, const FrameProtocal &reply, const Q
         return;
     result = outcome;
     answer = reply;
-    errorText = outcome == Abnormal ? abnormalResponseText(reply) : text;
+    // A lost line is said in words once here, for every sequence and the tools over it,
+    // not as the system's bare "Input/output error".
+    if (outcome == Abnormal)
+        errorText = abnormalResponseText(reply);
+    else if (outcome == LineError)
+        errorText = SerialLineLoss::explain(text);
+    else
+        errorText = text;
     emit done(this);
 }

@@ -5,6 +5,7 @@
 #include "MSerial.h"
 #include "ModulePeer.h"
 #include "SerialData.h"
+#include "SerialLineLoss.h"
 #include "SerialSettings.h"
 #include "TestEnv.h"
 
@@ -177,6 +178,8 @@ void tst_CommandPath::lineClosedWithRequestsQueued()
         QVERIFY(ended(handle));
         QCOMPARE(handle->outcome(), CommandRequest::LineError);
         QVERIFY(!handle->errorString().isEmpty());
+        // Said in words, not as the system's bare "Input/output error".
+        QCOMPARE(handle->errorString(), SerialLineLoss::reason());
     }
     QTRY_VERIFY_WITH_TIMEOUT(!serial->isOpen(), TestEnv::WaitMs);
     // Queued after the line has gone: refused, and still ended through the handle.
