@@ -1,7 +1,7 @@
 // Cold start of the program against a bare Qt window built the same way (bench_startup_ref),
 // on the X display of DISPLAY (an Xvfb): the time from spawning the process to the first map
 // of its window, and to the first paint into it (the first damage the window reports). Runs
-// both programs in turn, drops a warm-up run of each, and prints medians and their ratios.
+// the programs in turn, drops a warm-up run of each, and prints medians and their ratios.
 // Usage: bench_startup [runs, default 15 [program, default AirlinkPanel beside this one]]
 #include "BenchSupport.h"
 
@@ -194,13 +194,19 @@ int main(int argc, char **argv)
     out << "start-up on " << qgetenv("DISPLAY") << ": " << program << " against a bare Qt window, "
         << runs << " runs each\n";
     out.flush();
-    QVector<double> mapped[2], painted[2];
-    const QByteArrayList commands[2] = {{QFile::encodeName(reference)}, {QFile::encodeName(program)}};
+    // The bare window as the toolkit makes it by default (the goal's reference), the same
+    // window with raster-only surfaces as the program asks for, and the program.
+    enum { Bare, BareRaster, Program, Count };
+    QVector<double> mapped[Count], painted[Count];
+    const QByteArrayList commands[Count] = {{QFile::encodeName(reference)},
+                                            {QFile::encodeName(reference), QByteArrayLiteral("--raster")},
+                                            {QFile::encodeName(program)}};
+    const char *names[Count] = {"the reference", "the raster reference", "the program"};
     for (int round = 0; round <= runs; ++round) {
-        for (int which = 0; which < 2; ++which) {
+        for (int which = 0; which < Count; ++which) {
             const Times times = watcher.run(commands[which]);
             if (times.mappedMs < 0 || times.paintedMs < 0) {
-                out << (which ? "the program" : "the reference") << " showed no painted window\n";
+                out << names[which] << " showed no painted window\n";
                 return 1;
             }
             if (round == 0) // warm-up: page cache, font cache
@@ -209,13 +215,20 @@ int main(int argc, char **argv)
             painted[which].append(times.paintedMs);
         }
     }
-    const double refMapped = Bench::median(mapped[0]), refPainted = Bench::median(painted[0]);
-    const double appMapped = Bench::median(mapped[1]), appPainted = Bench::median(painted[1]);
-    out << QStringLiteral("bare Qt window: mapped %1 ms, first paint %2 ms (medians)\n")
-               .arg(refMapped, 0, 'f', 1).arg(refPainted, 0, 'f', 1);
-    out << QStringLiteral("program:        mapped %1 ms, first paint %2 ms (medians)\n")
-               .arg(appMapped, 0, 'f', 1).arg(appPainted, 0, 'f', 1);
+    double m[Count], p[Count];
+    for (int which = 0; which < Count; ++which) {
+        m[which] = Bench::median(mapped[which]);
+        p[which] = Bench::median(painted[which]);
+    }
+    out << QStringLiteral("bare Qt window:          mapped %1 ms, first paint %2 ms (medians)\n")
+               .arg(m[Bare], 0, 'f', 1).arg(p[Bare], 0, 'f', 1);
+    out << QStringLiteral("bare raster-only window: mapped %1 ms, first paint %2 ms (medians)\n")
+               .arg(m[BareRaster], 0, 'f', 1).arg(p[BareRaster], 0, 'f', 1);
+    out << QStringLiteral("program:                 mapped %1 ms, first paint %2 ms (medians)\n")
+               .arg(m[Program], 0, 'f', 1).arg(p[Program], 0, 'f', 1);
     out << QStringLiteral("ratio mapped %1x (goal <= 1.2), first paint %2x (goal <= 1.3)\n")
-               .arg(appMapped / refMapped, 0, 'f', 2).arg(appPainted / refPainted, 0, 'f', 2);
+               .arg(m[Program] / m[Bare], 0, 'f', 2).arg(p[Program] / p[Bare], 0, 'f', 2);
+    out << QStringLiteral("against the raster-only window: mapped %1x, first paint %2x\n")
+               .arg(m[Program] / m[BareRaster], 0, 'f', 2).arg(p[Program] / p[BareRaster], 0, 'f', 2);
     return 0;
 }

@@ -7,12 +7,20 @@
 #include <QFont>
 #include <QFontDatabase>
 
-// Scaling has to be asked for before the toolkit's application object exists: on a 2x screen
-// the windows keep their layout and sharp pictures instead of a quarter of the size.
+// These have to be asked for before the toolkit's application object exists.
 static int &beforeApplication(int &argc)
 {
+    // Scaling: on a 2x screen the windows keep their layout and sharp pictures instead of a
+    // quarter of the size.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // Every window is drawn by the raster engine; none holds an OpenGL view. Without this the
+    // toolkit prepares each top-level window for one, and the first window's creation starts
+    // the system's OpenGL driver: on a machine without graphics hardware that alone takes
+    // about 100 ms of the start.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    // The menus sit in the title row; no global menu bar is asked for on the way.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     return argc;
 }
 
