@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -91,7 +92,36 @@ bool SimLine::openPty(QString *error)
         close();
         return false;
     }
-    return setUp(error);
+    if (!setUp(error))
+        return false;
+    watchOpens();
+    return true;
+}
+
+void SimLine::watchOpens()
+{
+    // Without the watch the line still finds a new client at the next look (RetryMs).
+    openWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (openWatch < 0)
+        return;
+    if (inotify_add_watch(openWatch, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
+        ::close(openWatch);
+        openWatch = -1;
+        return;
+    }
+    openNotifier = new QSocketNotifier(openWatch, QSocketNotifier::Read, this);
+    connect(openNotifier, &QSocketNotifier::activated, this, [this] { clientOpened(); });
+}
+
+void SimLine::clientOpened()
+{
+    char events[4096];
+    while (::read(openWatch, events, sizeof events) > 0) {
+    }
+    if (hungUp && readNotifier) {
+        retry.stop();
+        readNotifier->setEnabled(true);
+    }
 }
 
 bool SimLine::openDevice(const QString &device, int baud, QString *error)
@@ -191,6 +221,11 @@ void SimLine::flush()
 void SimLine::close()
 {
     retry.stop();
+    delete openNotifier;
+    openNotifier = nullptr;
+    if (openWatch >= 0)
+        ::close(openWatch);
+    openWatch = -1;
     delete readNotifier;
     readNotifier = nullptr;
     delete writeNotifier;

@@ -32,6 +32,8 @@ public:
     void close();
 
     static constexpr int RetryMs = 50;
+    // How long after a hang-up the line looks again for a client.
+    void setRetryInterval(int ms) { retry.setInterval(ms); }
     static constexpr int MaxUnsent = 1 << 20;
 
 signals:
@@ -42,12 +44,18 @@ private:
     void readAvailable();
     void flush();
     void markHungUp();
+    void watchOpens();
+    void clientOpened();
 
     int fd = -1;
     QString path;
     QString linkPath;
     QSocketNotifier *readNotifier = nullptr;
     QSocketNotifier *writeNotifier = nullptr;
+    // Opens of the pty's slave, from the kernel's file events: a client that opens it is heard
+    // at once instead of at the next look after a hang-up.
+    int openWatch = -1;
+    QSocketNotifier *openNotifier = nullptr;
     QTimer retry;
     bool hungUp = true;
     QByteArray unsent;
