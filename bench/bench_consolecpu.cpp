@@ -1,19 +1,25 @@
 // Whole-process CPU of the serial console while a peer fills a 921600-baud line with report
-// frames, against a minimal reader of the same stream (a process that reads the pty and
-// throws the bytes away). Each runs as a child process on its own socat pair for the same
-// time; their CPU comes from the kernel's accounting of the child (user + system).
+// frames, against minimal readers of the same stream: a serial terminal of the fewest parts
+// (the port read by QSerialPort, every chunk appended as hex to a plain text view capped at
+// the console's paragraph count; the goal's reference), and, for scale, a process that reads
+// the pty and throws the bytes away. Each runs as a child process on its own socat pair for
+// the same time; their CPU comes from the kernel's accounting of the child (user + system).
 // Usage: bench_consolecpu [seconds, default 20]   (on a display, or QT_QPA_PLATFORM=offscreen)
-//        bench_consolecpu --console PORT SECONDS | --reader PORT SECONDS   (the children)
+//        bench_consolecpu --console|--terminal|--reader PORT SECONDS   (the children)
 #include "Application.h"
 #include "ByteHelpers.h"
 #include "FrameProtocal.h"
 #include "MSerial.h"
 #include "SerialSettings.h"
 #include "SerialWidget.h"
+#include "TrafficView.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -78,7 +84,30 @@ int runConsole(int argc, char **argv, const QString &port, int seconds)
     return app.exec();
 }
 
-// The reference child: reads everything and keeps nothing.
+// The terminal child: what a serial terminal does with the stream, and no more.
+int runTerminal(int argc, char **argv, const QString &port, int seconds)
+{
+    QApplication app(argc, argv);
+    QPlainTextEdit view;
+    view.setReadOnly(true);
+    view.setMaximumBlockCount(TrafficView::MaxParagraphs);
+    view.resize(1000, 400);
+    view.show();
+    QSerialPort serial(port);
+    serial.setBaudRate(921600);
+    if (!serial.open(QIODevice::ReadOnly))
+        return 1;
+    QObject::connect(&serial, &QSerialPort::readyRead, &view, [&] {
+        view.appendPlainText(QString::fromLatin1(serial.readAll().toHex(' ')));
+    });
+    QTimer::singleShot(seconds * 1000, &app, [&] {
+        serial.close();
+        QTimer::singleShot(200, qApp, &QCoreApplication::quit);
+    });
+    return app.exec();
+}
+
+// The floor: reads everything and keeps nothing.
 int runReader(const QString &port, int seconds)
 {
     const int fd = openRaw(QFile::encodeName(port));
@@ -180,6 +209,8 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--console") == 0)
         return runConsole(argc, argv, QString::fromLocal8Bit(argv[2]), atoi(argv[3]));
+    if (argc == 4 && qstrcmp(argv[1], "--terminal") == 0)
+        return runTerminal(argc, argv, QString::fromLocal8Bit(argv[2]), atoi(argv[3]));
     if (argc == 4 && qstrcmp(argv[1], "--reader") == 0)
         return runReader(QString::fromLocal8Bit(argv[2]), atoi(argv[3]));
 
@@ -189,19 +220,24 @@ int main(int argc, char **argv)
     out << "a full 921600-baud line for " << seconds << " s into each child\n";
     out.flush();
     const Usage reader = measure("--reader", seconds);
+    const Usage terminal = measure("--terminal", seconds);
     const Usage console = measure("--console", seconds);
-    if (reader.cpuSeconds < 0 || console.cpuSeconds < 0) {
+    if (reader.cpuSeconds < 0 || terminal.cpuSeconds < 0 || console.cpuSeconds < 0) {
         out << "a child did not run\n";
         return 1;
     }
-    // The console's figure includes its start-up; the window of the measurement is the
-    // child's whole life (seconds + its start), so both are given per second of stream.
-    const double readerPct = 100 * reader.cpuSeconds / seconds;
-    const double consolePct = 100 * console.cpuSeconds / seconds;
-    out << QStringLiteral("minimal reader: %1 s CPU = %2 % of one core (%3 MB streamed)\n")
-               .arg(reader.cpuSeconds, 0, 'f', 3).arg(readerPct, 0, 'f', 1).arg(reader.bytes / 1048576.0, 0, 'f', 1);
-    out << QStringLiteral("console:        %1 s CPU = %2 % of one core (%3 MB streamed)\n")
-               .arg(console.cpuSeconds, 0, 'f', 3).arg(consolePct, 0, 'f', 1).arg(console.bytes / 1048576.0, 0, 'f', 1);
-    out << QStringLiteral("ratio console / reader = %1x\n").arg(consolePct / qMax(0.01, readerPct), 0, 'f', 1);
+    // The figures include each child's start-up; all are given per second of stream.
+    const auto line = [&out, seconds](const char *name, const Usage &usage) {
+        out << QStringLiteral("%1 %2 s CPU = %3 % of one core (%4 MB streamed)\n")
+                   .arg(QLatin1String(name)).arg(usage.cpuSeconds, 0, 'f', 3)
+                   .arg(100 * usage.cpuSeconds / seconds, 0, 'f', 1).arg(usage.bytes / 1048576.0, 0, 'f', 1);
+    };
+    line("reader that discards:", reader);
+    line("minimal terminal:    ", terminal);
+    line("console:             ", console);
+    out << QStringLiteral("ratio console / minimal terminal = %1x (goal <= 1.0)\n")
+               .arg(console.cpuSeconds / qMax(0.001, terminal.cpuSeconds), 0, 'f', 2);
+    out << QStringLiteral("ratio console / discarding reader = %1x\n")
+               .arg(console.cpuSeconds / qMax(0.001, reader.cpuSeconds), 0, 'f', 1);
     return 0;
 }
