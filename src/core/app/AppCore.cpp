@@ -77,18 +77,24 @@ QVariant AppCore::value(int key) const
 
 int AppCore::setValue(int key, const QVariant &value, QString *errorText)
 {
+    const QString file = settings->fileName();
+    const auto failed = [&] {
+        if (errorText)
+            *errorText = tr("保存%1失败。").arg(QDir::toNativeSeparators(file));
+        return -1;
+    };
+    // A refused value must not get into the process's copy of the file at all.
+    if (!AppPaths::canWrite(file))
+        return failed();
     // Written through a reader of its own: QSettings keeps its first error for good, and one
-    // failed save (a read-only folder, a full disk) must not make every later one look failed.
-    QSettings writer(settings->fileName(), QSettings::IniFormat);
+    // failed save (a full disk, say) must not make every later one look failed.
+    QSettings writer(file, QSettings::IniFormat);
     writer.setValue(QString::number(key), value);
     writer.sync();
-    if (writer.status() == QSettings::NoError) {
-        settings->sync();
-        return 0;
-    }
-    if (errorText)
-        *errorText = tr("保存%1失败。").arg(QDir::toNativeSeparators(writer.fileName()));
-    return -1;
+    if (writer.status() != QSettings::NoError)
+        return failed();
+    settings->sync();
+    return 0;
 }
 
 void AppCore::openSettings()

@@ -4,12 +4,9 @@
 #include "SerialSettings.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
-#include <QTemporaryFile>
 #include <QTranslator>
 
 // The compiled translation lives in this static library's resources; the linker keeps them
@@ -67,19 +64,12 @@ QString Translation::storedChoice()
 
 int Translation::store(const QString &choice, QString *errorText)
 {
-    // Asked of the file system first: the process keeps one copy of the file's settings, and
-    // a value the file refused would stay in it, to be read back as stored or written out
-    // with the next setting that does save.
     const QString path = settingsFile();
-    QFile file(path);
-    QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/settings-XXXXXX"));
-    if (!probe.open() || !file.open(QIODevice::ReadWrite)) {
+    if (!AppPaths::canWrite(path)) {
         if (errorText)
             *errorText = QCoreApplication::translate("Translation", "无法写入设置文件%1").arg(path);
         return -1;
     }
-    file.close();
-    probe.close();
 
     QSettings settings(path, QSettings::IniFormat);
     settings.setValue(settingsKey(), isChoice(choice) ? choice : QStringLiteral("auto"));

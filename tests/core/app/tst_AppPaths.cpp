@@ -20,6 +20,7 @@ private slots:
     void dataFolderOrder();
     void portableFilesAreTakenOverOnce();
     void readOnlyDataFolderStillStarts();
+    void refusedSettingIsNotKept();
 
 private:
     static void writeFile(const QString &path, const QByteArray &content);
@@ -130,6 +131,28 @@ void TestAppPaths::readOnlyDataFolderStillStarts()
     QSettings old(portable + QStringLiteral("/settings.ini"), QSettings::IniFormat);
     QCOMPARE(SerialSettings::fromStored(old.value(QStringLiteral("0"))), stored);
     QFile::setPermissions(portable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A save the file refuses is reported, is not read back as stored, and is not written out
+// with the next save that succeeds.
+void TestAppPaths::refusedSettingIsNotKept()
+{
+    const QString path = dir->filePath(QStringLiteral("config/airlinkpanel/settings.ini"));
+    AppCore core;
+    QCOMPARE(core.setValue(AppCore::TelephoneKey, QStringLiteral("0571-1")), 0);
+    // A folder in the file's place cannot be written, even by root.
+    QVERIFY(QFile::rename(path, path + QStringLiteral(".kept")));
+    QVERIFY(QDir().mkdir(path));
+    QString errorText;
+    QCOMPARE(core.setValue(AppCore::TelephoneKey, QStringLiteral("0571-2"), &errorText), -1);
+    QVERIFY2(errorText.contains(QStringLiteral("settings.ini")), qPrintable(errorText));
+    QVERIFY(QDir().rmdir(path));
+    QVERIFY(QFile::rename(path + QStringLiteral(".kept"), path));
+
+    QCOMPARE(core.value(AppCore::TelephoneKey).toString(), QStringLiteral("0571-1"));
+    QCOMPARE(core.setValue(AppCore::HomePageKey, QStringLiteral("example.invalid")), 0);
+    QCOMPARE(core.value(AppCore::TelephoneKey).toString(), QStringLiteral("0571-1"));
+    QVERIFY2(!readFile(path).contains("0571-2"), readFile(path).constData());
 }
 
 int main(int argc, char *argv[])
