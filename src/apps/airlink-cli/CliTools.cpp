@@ -10,7 +10,6 @@
 #include "FrameJson.h"
 #include "MSerial.h"
 #include "QuitSignalWatcher.h"
-#include "SerialLineLoss.h"
 #include "ScanResult.h"
 
 #include <QElapsedTimer>
@@ -282,7 +281,7 @@ int CliTools::scan()
         loop.exec();
     output.endProgress();
     if (!failure.isEmpty()) {
-        output.error(SerialLineLoss::explain(failure));
+        output.error(failure);
         return CliSession::Refused;
     }
     if (interrupted) {

@@ -10,7 +10,6 @@
 #include "FrameProtocalParser.h"
 #include "MSerial.h"
 #include "QuitSignalWatcher.h"
-#include "SerialLineLoss.h"
 #include "RemoteSearch.h"
 
 #include <QEventLoop>
@@ -77,7 +76,7 @@ int CliTraffic::search()
         loop.exec();
     output.endProgress();
     if (!failure.isEmpty()) {
-        output.error(SerialLineLoss::explain(failure));
+        output.error(failure);
         return CliSession::Refused;
     }
     return CliSession::Ok;

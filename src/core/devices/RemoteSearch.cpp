@@ -21,7 +21,7 @@ RemoteSearch::RemoteSearch(MSerial *port, QObject *parent)
     // A line that goes away while the search waits for reports ends it: no report can come.
     connect(serial, &MSerial::serialAsyncError, this, [this](int code, const QString &text) {
         if (SerialLineLoss::isLineLoss(code))
-            fail(text);
+            fail(SerialLineLoss::explain(text));
     });
 }
 

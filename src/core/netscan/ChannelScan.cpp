@@ -5,8 +5,7 @@
 #include "CommandRequest.h"
 #include "DeviceErrors.h"
 #include "MSerial.h"
-
-#include <QSerialPort>
+#include "SerialLineLoss.h"
 
 ChannelScan::ChannelScan(MSerial *serialPort, QObject *parent)
     : QObject(parent), serial(serialPort), timer(new QTimer(this))
@@ -149,8 +148,8 @@ void ChannelScan::onSerialFrame(const FrameProtocal &frame)
 void ChannelScan::onLineError(int code, const QString &text)
 {
     // Only a line that has gone ends a scan; it can no longer carry reports nor a stop.
-    if (!scanning || code != QSerialPort::ResourceError)
+    if (!scanning || !SerialLineLoss::isLineLoss(code))
         return;
     scanning = false;
-    fail(text);
+    fail(SerialLineLoss::explain(text));
 }

@@ -7,7 +7,6 @@
 #include "DlgMessageBox.h"
 #include "ListItemWidget.h"
 #include "PropertyModel.h"
-#include "SerialLineLoss.h"
 
 #include <QCoreApplication>
 #include <QListWidgetItem>
@@ -45,7 +44,7 @@ AbstarctAddRemoteDevice::AbstarctAddRemoteDevice(MSerial *port, const QVariant &
     connect(search, &RemoteSearch::deviceFound, this, &AbstarctAddRemoteDevice::addFound);
     connect(search, &RemoteSearch::finished, this, &AbstarctAddRemoteDevice::onFinished);
     connect(search, &RemoteSearch::failed, this,
-            [this](const QString &text) { DlgMessageBox::error(this, SerialLineLoss::explain(text)); });
+            [this](const QString &text) { DlgMessageBox::error(this, text); });
     connect(search, &RemoteSearch::boundReached, this, [this] {
         DlgMessageBox::information(this, tr("搜索到的设备已达上限%1个，搜索已停止。").arg(MaxFound));
     });

@@ -44,7 +44,7 @@ DlgUpgrade::DlgUpgrade(MSerial *serialPort, const QByteArray &address, QWidget *
         // A finished run gets one closing line with its figures instead.
         if (text == QCoreApplication::translate("FirmwareUpgrade", "升级完成"))
             return;
-        lastReason = SerialLineLoss::explain(text);
+        lastReason = text;
         showMsg(lastReason);
     });
     connect(serial, &MSerial::serialAsyncError, this, &DlgUpgrade::onLineError);

@@ -230,7 +230,7 @@ void DlgTest::showFailure(const QString &text)
 {
     // The run is over before the box is shown: a report arriving meanwhile finds it ended.
     ui->start->setEnabled(true);
-    DlgMessageBox::error(this, serial->isOpen() ? SerialLineLoss::explain(text) : SerialLineLoss::reason());
+    DlgMessageBox::error(this, serial->isOpen() ? text : SerialLineLoss::reason());
 }
 
 void DlgTest::slotCheckBoxLocalRssiClicked(bool checked)

@@ -45,7 +45,7 @@ DlgNetworkAnalyzer::DlgNetworkAnalyzer(MSerial *serialPort, QWidget *parent)
     connect(ui->stop, &QPushButton::clicked, this, &DlgNetworkAnalyzer::slotStopClicked);
     connect(scan, &ChannelScan::resultReceived, this, &DlgNetworkAnalyzer::onResult);
     connect(scan, &ChannelScan::failed, this, [this](const QString &text) {
-        DlgMessageBox::error(this, serial->isOpen() ? SerialLineLoss::explain(text) : SerialLineLoss::reason());
+        DlgMessageBox::error(this, serial->isOpen() ? text : SerialLineLoss::reason());
     });
     connect(scan, &ChannelScan::finished, this, [this] {
         flushResults();
