@@ -8,6 +8,7 @@
 #include "ModelText.h"
 #include "SerialData.h"
 #include "SerialSettings.h"
+#include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,22 +78,11 @@ QVariant AppCore::value(int key) const
 
 int AppCore::setValue(int key, const QVariant &value, QString *errorText)
 {
-    const QString file = settings->fileName();
-    const auto failed = [&] {
+    if (!SettingsFile::store(settings->fileName(), QString::number(key), value)) {
         if (errorText)
-            *errorText = tr("保存%1失败。").arg(QDir::toNativeSeparators(file));
+            *errorText = tr("保存%1失败。").arg(QDir::toNativeSeparators(settings->fileName()));
         return -1;
-    };
-    // A refused value must not get into the process's copy of the file at all.
-    if (!AppPaths::canWrite(file))
-        return failed();
-    // Written through a reader of its own: QSettings keeps its first error for good, and one
-    // failed save (a full disk, say) must not make every later one look failed.
-    QSettings writer(file, QSettings::IniFormat);
-    writer.setValue(QString::number(key), value);
-    writer.sync();
-    if (writer.status() != QSettings::NoError)
-        return failed();
+    }
     settings->sync();
     return 0;
 }

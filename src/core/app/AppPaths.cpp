@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #ifndef AIRLINK_VERSION
 #error "AIRLINK_VERSION comes from the build"
@@ -84,11 +83,4 @@ QString AppPaths::logDir()
 QString AppPaths::version()
 {
     return QStringLiteral(AIRLINK_VERSION);
-}
-
-bool AppPaths::canWrite(const QString &file)
-{
-    QFile existing(file);
-    QTemporaryFile probe(QFileInfo(file).absolutePath() + QStringLiteral("/settings-XXXXXX"));
-    return probe.open() && existing.open(QIODevice::ReadWrite);
 }

@@ -19,11 +19,6 @@ public:
     // A file of the user's folder by name; the first time it is asked for, a copy that a
     // portable configure folder already holds is taken over.
     static QString userFile(const QString &name);
-    // Whether a settings file can be written now, asked of the file system (the file opened
-    // for writing, and a new file made beside it for the save's replacement). The process
-    // keeps one copy of each settings file: a value the file then refuses would stay in it,
-    // read back as stored and written out with the next save that succeeds.
-    static bool canWrite(const QString &file);
     // Where traffic logs are offered by default (created on demand).
     static QString logDir();
 

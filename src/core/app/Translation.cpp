@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "SerialSettings.h"
+#include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -65,16 +66,7 @@ QString Translation::storedChoice()
 int Translation::store(const QString &choice, QString *errorText)
 {
     const QString path = settingsFile();
-    if (!AppPaths::canWrite(path)) {
-        if (errorText)
-            *errorText = QCoreApplication::translate("Translation", "无法写入设置文件%1").arg(path);
-        return -1;
-    }
-
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(settingsKey(), isChoice(choice) ? choice : QStringLiteral("auto"));
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
+    if (SettingsFile::store(path, settingsKey(), isChoice(choice) ? choice : QStringLiteral("auto")))
         return 0;
     if (errorText)
         *errorText = QCoreApplication::translate("Translation", "无法写入设置文件%1").arg(path);
