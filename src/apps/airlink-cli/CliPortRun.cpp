@@ -1,10 +1,9 @@
 #include "CliPortRun.h"
 
+#include "CliCommand.h"
 #include "CliOutput.h"
 #include "CliProgressBoard.h"
-#include "CliProperties.h"
 #include "CliSession.h"
-#include "CliTools.h"
 #include "MSerial.h"
 #include "QuitSignalWatcher.h"
 
@@ -56,23 +55,9 @@ int CliPortRun::runCommand()
     if (status == CliSession::Ok && interrupted)
         status = CliSession::Refused;
     if (status == CliSession::Ok) {
+        // Only the commands CliBench lets run on several ports come here.
         board->setState(line, command);
-        CliProperties properties(session, options, output);
-        CliTools tools(session, options, output, *interrupt);
-        if (command == QLatin1String("info"))
-            status = properties.info();
-        else if (command == QLatin1String("get"))
-            status = properties.get();
-        else if (command == QLatin1String("set"))
-            status = properties.set();
-        else if (command == QLatin1String("export"))
-            status = properties.exportProfile();
-        else if (command == QLatin1String("import"))
-            status = properties.importProfile();
-        else if (command == QLatin1String("upgrade"))
-            status = tools.upgrade();
-        else if (command == QLatin1String("linktest"))
-            status = tools.linkTest();
+        status = CliCommand::run(session, options, output, *interrupt);
     }
     failure = output.firstError();
     return status;

@@ -1,13 +1,11 @@
 #include "AppCore.h"
 #include "AppPaths.h"
 #include "CliBench.h"
+#include "CliCommand.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliPorts.h"
-#include "CliProperties.h"
 #include "CliSession.h"
-#include "CliTools.h"
-#include "CliTraffic.h"
 #include "MSerial.h"
 #include "QuitSignalWatcher.h"
 #include "Translation.h"
@@ -81,31 +79,5 @@ int main(int argc, char *argv[])
     if (opened != CliSession::Ok)
         return status(opened);
 
-    CliProperties properties(session, options, output);
-    CliTraffic traffic(session, options, output, interrupt);
-    CliTools tools(session, options, output, interrupt);
-    if (command == QLatin1String("info"))
-        return status(properties.info());
-    if (command == QLatin1String("get"))
-        return status(properties.get());
-    if (command == QLatin1String("set"))
-        return status(properties.set());
-    if (command == QLatin1String("export"))
-        return status(properties.exportProfile());
-    if (command == QLatin1String("import"))
-        return status(properties.importProfile());
-    if (command == QLatin1String("search"))
-        return status(traffic.search());
-    if (command == QLatin1String("send"))
-        return status(traffic.send());
-    if (command == QLatin1String("monitor"))
-        return status(traffic.monitor());
-    if (command == QLatin1String("upgrade"))
-        return status(tools.upgrade());
-    if (command == QLatin1String("linktest"))
-        return status(tools.linkTest());
-    if (command == QLatin1String("scan"))
-        return status(tools.scan());
-    output.error(CliOptions::tr("未知命令：%1").arg(command));
-    return CliSession::Usage;
+    return status(CliCommand::run(session, options, output, interrupt));
 }
