@@ -22,12 +22,7 @@ QString CommandExchange::timeoutText(int cmd)
 
 void CommandExchange::start(const QList<FrameProtocal> &list, int timeout)
 {
-    if (pendingRequest) {
-        CommandRequest *old = pendingRequest;
-        pendingRequest = nullptr;
-        old->cancel();
-        old->deleteLater();
-    }
+    pendingRequest.cancel();
     requests = list;
     answers.clear();
     errorText.clear();
@@ -68,8 +63,7 @@ void CommandExchange::abort()
         return;
     running = false;
     errorText = tr("已取消");
-    if (pendingRequest)
-        pendingRequest->cancel();
+    pendingRequest.cancel();
     emit finished(-1);
 }
 
@@ -81,8 +75,8 @@ void CommandExchange::sendNext()
         emit finished(0);
         return;
     }
-    pendingRequest = serial->request(requests.at(current), timeoutMs, this);
-    connect(pendingRequest, &CommandRequest::done, this, &CommandExchange::onDone);
+    connect(pendingRequest.send(serial, requests.at(current), timeoutMs, this), &CommandRequest::done, this,
+            &CommandExchange::onDone);
 }
 
 void CommandExchange::fail(const QString &text)
@@ -96,10 +90,8 @@ void CommandExchange::fail(const QString &text)
 
 void CommandExchange::onDone(CommandRequest *request)
 {
-    if (request != pendingRequest)
+    if (!pendingRequest.take(request))
         return;
-    pendingRequest = nullptr;
-    request->deleteLater();
     if (!running)
         return;
     if (request->isAnswered()) {

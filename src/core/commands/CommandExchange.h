@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameProtocal.h"
+#include "RequestSlot.h"
 
 #include <QList>
 #include <QObject>
@@ -46,7 +47,7 @@ private:
     void onDone(CommandRequest *request);
 
     MSerial *serial;
-    CommandRequest *pendingRequest = nullptr;
+    RequestSlot pendingRequest;
     QList<FrameProtocal> requests;
     QList<FrameProtocal> answers;
     QString errorText;

@@ -62,8 +62,8 @@ void ChannelScan::start(int channelMask, int scanTimeMs)
     halt();
     scanning = true;
     durationMs = scanDuration(channelMask, scanTimeMs);
-    startRequest = serial->request(startFrame(channelMask, scanTimeMs), -1, this);
-    connect(startRequest, &CommandRequest::done, this, &ChannelScan::onStartDone);
+    connect(startRequest.send(serial, startFrame(channelMask, scanTimeMs), -1, this), &CommandRequest::done, this,
+            &ChannelScan::onStartDone);
 }
 
 void ChannelScan::stop()
@@ -79,12 +79,7 @@ void ChannelScan::halt()
     scanning = false;
     takingReports = false;
     timer->stop();
-    if (startRequest) {
-        CommandRequest *pending = startRequest;
-        startRequest = nullptr;
-        pending->cancel();
-        pending->deleteLater();
-    }
+    startRequest.cancel();
     // A port that is gone cannot carry the stop command.
     if (wasScanning && serial && serial->isOpen())
         serial->write(stopFrame(), -1);
@@ -92,10 +87,8 @@ void ChannelScan::halt()
 
 void ChannelScan::onStartDone(CommandRequest *request)
 {
-    request->deleteLater();
-    if (request != startRequest)
+    if (!startRequest.take(request))
         return;
-    startRequest = nullptr;
     // A cancel comes from whoever stops the scan; stop() tells the module.
     if (request->outcome() == CommandRequest::Cancelled)
         return;

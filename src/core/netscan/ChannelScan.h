@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameProtocal.h"
+#include "RequestSlot.h"
 #include "ScanResult.h"
 
 #include <QObject>
@@ -64,7 +65,7 @@ private:
 
     QPointer<MSerial> serial;
     QTimer *timer;
-    CommandRequest *startRequest = nullptr;
+    RequestSlot startRequest;
     int durationMs = 0;
     bool scanning = false;
     // From the module's answer to the start until the scan ends.

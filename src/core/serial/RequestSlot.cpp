@@ -5,13 +5,18 @@
 
 CommandRequest *RequestSlot::send(MSerial *serial, const FrameProtocal &frame, int timeout, QObject *owner)
 {
+    cancel();
+    current = serial->request(frame, timeout, owner);
+    return current;
+}
+
+void RequestSlot::cancel()
+{
     if (CommandRequest *old = current) {
         // Let go first: the cancel ends it at once, and that end must not count.
         current = nullptr;
         old->cancel();
     }
-    current = serial->request(frame, timeout, owner);
-    return current;
 }
 
 bool RequestSlot::take(CommandRequest *request)

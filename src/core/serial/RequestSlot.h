@@ -19,6 +19,8 @@ public:
     // For a request that ended: true when it is the current one, which the slot then lets go.
     // Every ended request is deleted later, current or replaced.
     bool take(CommandRequest *request);
+    // Cancels the current request, if there is one; its end does not count.
+    void cancel();
 
 private:
     QPointer<CommandRequest> current;
