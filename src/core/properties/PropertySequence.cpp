@@ -3,6 +3,7 @@
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
 #include "CommandExchange.h"
+#include "CommandRequest.h"
 #include "DeviceErrors.h"
 #include "FrameManager.h"
 #include "PropertyModel.h"
@@ -77,35 +78,25 @@ void PropertySequence::send(const FrameProtocal &request)
         emit failed(lastError);
         return;
     }
-    auto *runner = new CommandExchange(serial, this);
-    pending = runner;
-    connect(runner, &CommandExchange::finished, this, [this, runner](int status) { onSent(runner, status); });
-    runner->start({request}, timeout);
+    connect(pending.send(serial, request, timeout, this), &CommandRequest::done, this, &PropertySequence::onSent);
 }
 
-void PropertySequence::onSent(CommandExchange *runner, int status)
+void PropertySequence::onSent(CommandRequest *request)
 {
-    runner->deleteLater();
-    if (runner != pending)
+    if (!pending.take(request))
         return;
-    pending = nullptr;
-    if (status == 0) {
-        emit replied(runner->replies().value(0));
+    if (request->isAnswered()) {
+        emit replied(request->reply());
         return;
     }
-    lastError = runner->errorString();
+    lastError = request->errorString();
     emit failed(lastError);
 }
 
 void PropertySequence::cancel()
 {
-    if (!pending)
-        return;
-    // Cleared first: the abort reports at once, and that report is not for anyone.
-    CommandExchange *runner = pending;
-    pending = nullptr;
-    runner->abort();
-    runner->deleteLater();
+    // The cancelled request's end is not for anyone.
+    pending.cancel();
 }
 
 int PropertySequence::read(const QList<int> &codes, QMap<int, QStringList> &values, QMap<int, QString> &errors)

@@ -2,6 +2,7 @@
 
 #include "DeviceTarget.h"
 #include "FrameProtocal.h"
+#include "RequestSlot.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-class CommandExchange;
+class CommandRequest;
 class FrameManager;
 class MSerial;
 class PropertyModel;
@@ -72,7 +73,7 @@ private:
     // One exchange; 0 with the reply, -1 (and exchangeFailed, lastError) otherwise.
     int exchange(const FrameProtocal &request, FrameProtocal &reply);
     QString stoppedText(int cmd) const;
-    void onSent(CommandExchange *runner, int status);
+    void onSent(CommandRequest *request);
 
     MSerial *serial;
     FrameManager *frames;
@@ -81,7 +82,7 @@ private:
     int timeout = -1;
     bool stopped = false;
     // send()'s exchange, until it ends or is withdrawn.
-    CommandExchange *pending = nullptr;
+    RequestSlot pending;
     // Why the last exchange failed, in the command path's words (time-out, closed line, ...).
     QString lastError;
 };
