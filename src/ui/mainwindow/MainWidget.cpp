@@ -220,20 +220,19 @@ PropertySetWidget *MainWidget::properties()
 // panel may not be built yet when the list first speaks: it is built then, so nothing is lost.
 void MainWidget::connectDeviceListToProperties()
 {
-    auto *devices = deviceList;
-    connect(devices, &DeviceListWidget::targetChanged, this,
+    connect(deviceList, &DeviceListWidget::targetChanged, this,
             [this](const DeviceTarget &target) { properties()->setTarget(target); });
     // Time-outs and refusals name commands as the selected device's model calls them.
-    connect(devices, &DeviceListWidget::targetChanged, this, [](const DeviceTarget &target) {
+    connect(deviceList, &DeviceListWidget::targetChanged, this, [](const DeviceTarget &target) {
         Application::instance()->core()->setMessageModel(target.product());
     });
-    connect(devices, &DeviceListWidget::deviceChanged, this,
+    connect(deviceList, &DeviceListWidget::deviceChanged, this,
             [this](const QVariant &product, const FrameProtocal &fp) { properties()->slotDeviceChanged(product, fp); });
-    connect(devices, &DeviceListWidget::doubleClicked, this, [this] { properties()->doubleClicked(); });
-    connect(devices, &DeviceListWidget::getBaseProperty, this, [this] { properties()->getBaseProperty(); });
-    connect(devices, &DeviceListWidget::getOtherProperty, this, [this] { properties()->getOtherProperty(); });
-    connect(devices, &DeviceListWidget::deviceClear, this, [this] { properties()->setWindowDisabled(true); });
-    connect(devices, &DeviceListWidget::openDeviceDelete, this, [this] { properties()->setWindowDisabled(true); });
+    connect(deviceList, &DeviceListWidget::doubleClicked, this, [this] { properties()->doubleClicked(); });
+    connect(deviceList, &DeviceListWidget::getBaseProperty, this, [this] { properties()->getBaseProperty(); });
+    connect(deviceList, &DeviceListWidget::getOtherProperty, this, [this] { properties()->getOtherProperty(); });
+    connect(deviceList, &DeviceListWidget::deviceClear, this, [this] { properties()->setWindowDisabled(true); });
+    connect(deviceList, &DeviceListWidget::openDeviceDelete, this, [this] { properties()->setWindowDisabled(true); });
 }
 
 QList<QByteArray> MainWidget::remoteShortAddresses() const
