@@ -7,8 +7,8 @@
 #include "AbstractTestModel.h"
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
-#include "FrameProtocal.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocol.h"
+#include "FrameProtocolParser.h"
 #include "BenchSupport.h"
 #include "MSerial.h"
 #include "SerialData.h"
@@ -66,9 +66,9 @@ struct Sim
     }
 };
 
-FrameProtocal searchFrame()
+FrameProtocol searchFrame()
 {
-    FrameProtocal search = FrameProtocal::writeRequest(Command::Search, QByteArray("\xFF\xFF", 2));
+    FrameProtocol search = FrameProtocol::writeRequest(Command::Search, QByteArray("\xFF\xFF", 2));
     search.commType = 2;
     search.data = toBigEndian32(200);
     return search;
@@ -86,7 +86,7 @@ double bareEchoRate(const QString &link, const QByteArray &remote, const QByteAr
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < frames; ++i) {
-        FrameProtocal frame = FrameProtocal::writeRequest(Command::Echo, remote);
+        FrameProtocol frame = FrameProtocol::writeRequest(Command::Echo, remote);
         frame.data = payload;
         port.write(frame.toByteArray());
         port.flush();
@@ -104,22 +104,22 @@ double bareEchoRate(const QString &link, const QByteArray &remote, const QByteAr
                     buffer.clear();
                     break;
                 }
-                const FrameProtocalParser parser(buffer.mid(start));
-                if (parser.error() == FrameProtocalParser::IncompleteError) {
+                const FrameProtocolParser parser(buffer.mid(start));
+                if (parser.error() == FrameProtocolParser::IncompleteError) {
                     buffer = buffer.mid(start);
                     break;
                 }
-                if (parser.error() != FrameProtocalParser::NoError) {
+                if (parser.error() != FrameProtocolParser::NoError) {
                     buffer = buffer.mid(start + 1);
                     continue;
                 }
                 buffer = parser.remaining();
-                const FrameProtocal reply = parser.frame();
+                const FrameProtocol reply = parser.frame();
                 if (reply.cmd != Command::Echo)
                     continue;
-                if (reply.kind() == FrameProtocal::KindNormalResponse)
+                if (reply.kind() == FrameProtocol::KindNormalResponse)
                     acked = true;
-                else if (reply.kind() == FrameProtocal::KindCommand)
+                else if (reply.kind() == FrameProtocol::KindCommand)
                     echoed = true;
             }
         }
@@ -161,8 +161,8 @@ QByteArray findRemote(const QString &link)
     settings.portName = link;
     Bench::openPort(serial, settings);
     QByteArray remote;
-    QObject::connect(&serial, &MSerial::serialFrame, [&remote](const FrameProtocal &f) {
-        if (f.cmd == Command::Search && f.kind() == FrameProtocal::KindActiveReport)
+    QObject::connect(&serial, &MSerial::serialFrame, [&remote](const FrameProtocol &f) {
+        if (f.cmd == Command::Search && f.kind() == FrameProtocol::KindActiveReport)
             remote = f.firstAddress();
     });
     serial.write(searchFrame(), 300);
@@ -186,7 +186,7 @@ double percentile(QVector<double> values, double p)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
     QTextStream out(stdout);
     const int frames = argc > 1 ? qMax(10, QByteArray(argv[1]).toInt()) : 1000;
@@ -245,11 +245,11 @@ int main(int argc, char **argv)
     clock.start();
     qint64 sentAtNs = 0;
     QVector<double> delays;
-    QObject::connect(&serial, &MSerial::serialFrame, [&](const FrameProtocal &) {
+    QObject::connect(&serial, &MSerial::serialFrame, [&](const FrameProtocol &) {
         delays.append((clock.nsecsElapsed() - sentAtNs) / 1e6);
     });
-    FrameProtocal report(Command::ChannelScan, false, QByteArray());
-    report.frameType = FrameProtocal::KindActiveReport;
+    FrameProtocol report(Command::ChannelScan, false, QByteArray());
+    report.frameType = FrameProtocol::KindActiveReport;
     report.data = QByteArray::fromHex("12340f01c4");
     for (int i = 0; i < reports; ++i) {
         const int before = delays.size();

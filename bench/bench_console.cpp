@@ -7,8 +7,8 @@
 #include "Application.h"
 #include "ByteHelpers.h"
 #include "DlgCmdHelp.h"
-#include "FrameProtocal.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocol.h"
+#include "FrameProtocolParser.h"
 #include "MSerial.h"
 #include "SerialData.h"
 #include "SerialSaveLog.h"
@@ -88,10 +88,10 @@ int framesInLog(const QString &path, int *brokenLines)
     }
     int frames = 0;
     while (!stream.isEmpty()) {
-        FrameProtocalParser parser(stream);
-        if (parser.error() == FrameProtocalParser::IncompleteError)
+        FrameProtocolParser parser(stream);
+        if (parser.error() == FrameProtocolParser::IncompleteError)
             break;
-        if (parser.error() == FrameProtocalParser::NoError)
+        if (parser.error() == FrameProtocolParser::NoError)
             ++frames;
         const QByteArray rest = parser.remaining();
         stream = rest.size() < stream.size() ? rest : stream.mid(1);
@@ -221,8 +221,8 @@ int main(int argc, char **argv)
             QByteArray chunk;
             int frames = 0;
             while (bytesSent + chunk.size() < due) {
-                FrameProtocal fp(0x06, false, QByteArray());
-                fp.frameType = FrameProtocal::KindActiveReport;
+                FrameProtocol fp(0x06, false, QByteArray());
+                fp.frameType = FrameProtocol::KindActiveReport;
                 fp.data = toBigEndian32(n++);
                 chunk += fp.toByteArray();
                 ++frames;

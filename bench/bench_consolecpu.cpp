@@ -8,7 +8,7 @@
 //        bench_consolecpu --console|--terminal|--reader PORT SECONDS   (the children)
 #include "Application.h"
 #include "ByteHelpers.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "SerialSettings.h"
 #include "SerialWidget.h"
@@ -172,8 +172,8 @@ Usage measure(const char *mode, int seconds)
             const qint64 due = (nowNs() - start) / 1000000 * LineBytesPerSecond / 1000;
             QByteArray chunk;
             while (sent + chunk.size() < due) {
-                FrameProtocal fp(0x06, false, QByteArray());
-                fp.frameType = FrameProtocal::KindActiveReport;
+                FrameProtocol fp(0x06, false, QByteArray());
+                fp.frameType = FrameProtocol::KindActiveReport;
                 fp.data = toBigEndian32(n++);
                 chunk += fp.toByteArray();
             }

@@ -2,8 +2,8 @@
 // properties) through the serial facade against the simulator, once without line delay and once
 // with the simulator's line time at 115200 baud; beside it the same exchange on the bare file
 // descriptor as a reference. Usage: bench_exchange [exchanges per run]
-#include "FrameProtocal.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocol.h"
+#include "FrameProtocolParser.h"
 #include "MSerial.h"
 #include "SerialData.h"
 
@@ -94,10 +94,10 @@ Figures throughFacade(QCoreApplication &app, const QString &port, int count)
     bool opened = false;
     bool done = false;
     int bytes = 0;
-    const FrameProtocal request = FrameProtocal::readRequest(0x0F);
+    const FrameProtocol request = FrameProtocol::readRequest(0x0F);
     QObject::connect(&serial, &MSerial::serialOpen, [&opened] { opened = true; });
-    QObject::connect(&serial, &MSerial::serialFrame, [&](const FrameProtocal &fp) {
-        if (fp.cmd == request.cmd && fp.firstAddress().isEmpty() && fp.kind() != FrameProtocal::KindCommand)
+    QObject::connect(&serial, &MSerial::serialFrame, [&](const FrameProtocol &fp) {
+        if (fp.cmd == request.cmd && fp.firstAddress().isEmpty() && fp.kind() != FrameProtocol::KindCommand)
             done = true;
     });
     QObject::connect(&serial, &MSerial::serialTimeout, [&] { done = true; ++figures.lost; });
@@ -137,7 +137,7 @@ Figures bareDescriptor(const QString &port, int count)
     ::tcgetattr(fd, &tio);
     ::cfmakeraw(&tio);
     ::tcsetattr(fd, TCSANOW, &tio);
-    const QByteArray request = FrameProtocal::readRequest(0x0F).toByteArray();
+    const QByteArray request = FrameProtocol::readRequest(0x0F).toByteArray();
     for (int i = 0; i < count + 5; ++i) {
         QElapsedTimer clock;
         clock.start();
@@ -154,14 +154,14 @@ Figures bareDescriptor(const QString &port, int count)
             if (n <= 0)
                 break;
             received.append(buffer, int(n));
-            complete = FrameProtocalParser(received).error() == FrameProtocalParser::NoError;
+            complete = FrameProtocolParser(received).error() == FrameProtocolParser::NoError;
         }
         const double ms = clock.nsecsElapsed() / 1e6;
         if (!complete)
             ++figures.lost;
         else if (i >= 5)
             figures.ms << ms;
-        figures.lineBytes = request.size() + FrameProtocalParser(received).frameBytes().size();
+        figures.lineBytes = request.size() + FrameProtocolParser(received).frameBytes().size();
     }
     ::close(fd);
     return figures;
@@ -172,7 +172,7 @@ Figures bareDescriptor(const QString &port, int count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
     QTextStream out(stdout);
     const int count = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 200;

@@ -4,7 +4,7 @@
 #include "AbstractTestModel.h"
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "BenchSupport.h"
 #include "MSerial.h"
 #include "SerialData.h"
@@ -55,7 +55,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Q_UNUSED(app)
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
     QTextStream out(stdout);
     const int total = argc > 1 ? qMax(10, QByteArray(argv[1]).toInt()) : 3000;
@@ -85,11 +85,11 @@ int main(int argc, char **argv)
 
     // The remote's address, from a short broadcast search.
     QByteArray remote;
-    QObject::connect(&serial, &MSerial::serialFrame, [&remote](const FrameProtocal &f) {
-        if (f.cmd == Command::Search && f.kind() == FrameProtocal::KindActiveReport)
+    QObject::connect(&serial, &MSerial::serialFrame, [&remote](const FrameProtocol &f) {
+        if (f.cmd == Command::Search && f.kind() == FrameProtocol::KindActiveReport)
             remote = f.firstAddress();
     });
-    FrameProtocal search = FrameProtocal::writeRequest(Command::Search, QByteArray("\xFF\xFF", 2));
+    FrameProtocol search = FrameProtocol::writeRequest(Command::Search, QByteArray("\xFF\xFF", 2));
     search.commType = 2;
     search.data = toBigEndian32(200);
     serial.write(search, -1);

@@ -4,7 +4,7 @@
 // the analyzer open and idle, in the same run.
 // Usage: bench_netanalyzer [networks, default 1000]   (on a display, or QT_QPA_PLATFORM=offscreen)
 #include "DlgNetworkAnalyzer.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "BenchSupport.h"
 #include "MSerial.h"
 #include "SerialData.h"
@@ -89,7 +89,7 @@ Stalls watch(const std::function<bool()> &running, int maxMs)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
     QTextStream out(stdout);
     const int networks = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 1000;

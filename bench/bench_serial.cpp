@@ -1,7 +1,7 @@
 // Prints how fast the serial worker cuts a continuous stream of reports into frames, end to end
 // through a socat pseudo-terminal pair. Usage: bench_serial [frames]
 #include "ByteHelpers.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "SerialData.h"
 
@@ -22,7 +22,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
     QTextStream out(stdout);
     const int total = argc > 1 ? QByteArray(argv[1]).toInt() : 200000;
@@ -69,8 +69,8 @@ int main(int argc, char **argv)
     std::thread writer([fd, total] {
         QByteArray chunk;
         for (int n = 0; n < total; ++n) {
-            FrameProtocal fp(0x06, false, QByteArray());
-            fp.frameType = FrameProtocal::KindActiveReport;
+            FrameProtocol fp(0x06, false, QByteArray());
+            fp.frameType = FrameProtocol::KindActiveReport;
             fp.data = toBigEndian32(n);
             chunk += fp.toByteArray();
             if (chunk.size() >= 4096 || n == total - 1) {

@@ -7,8 +7,8 @@
 // Usage: bench_upgrade [image KB, default 256 [rounds, default 1]]
 #include "ByteHelpers.h"
 #include "FirmwareUpgrade.h"
-#include "FrameProtocal.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocol.h"
+#include "FrameProtocolParser.h"
 #include "BenchSupport.h"
 #include "MSerial.h"
 #include "SerialData.h"
@@ -153,7 +153,7 @@ public:
     // The data of the normal reply to cmd, or false on a time-out or another answer.
     bool exchange(quint8 cmd, const QByteArray &data, QByteArray *reply)
     {
-        FrameProtocal request;
+        FrameProtocol request;
         request.frameType = 1;
         request.cmd = cmd;
         request.data = data;
@@ -168,17 +168,17 @@ public:
         }
         wireBytes += bytes.size();
         for (;;) {
-            FrameProtocalParser parser(pending);
-            if (parser.error() == FrameProtocalParser::NoError) {
+            FrameProtocolParser parser(pending);
+            if (parser.error() == FrameProtocolParser::NoError) {
                 wireBytes += parser.frameBytes().size();
                 pending = parser.remaining();
-                const FrameProtocal frame = parser.frame();
+                const FrameProtocol frame = parser.frame();
                 if (frame.cmd != cmd)
                     continue;
                 *reply = frame.data;
-                return (frame.frameType & 0xFC) == FrameProtocal::KindNormalResponse;
+                return (frame.frameType & 0xFC) == FrameProtocol::KindNormalResponse;
             }
-            if (parser.error() != FrameProtocalParser::IncompleteError && !pending.isEmpty()) {
+            if (parser.error() != FrameProtocolParser::IncompleteError && !pending.isEmpty()) {
                 pending.remove(0, 1);
                 continue;
             }
@@ -277,7 +277,7 @@ int runOnce(QTextStream &out, const QByteArray &image, int chunkSize)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
     QTextStream out(stdout);
     const int kilobytes = argc > 1 ? QByteArray(argv[1]).toInt() : 256;

@@ -2,7 +2,7 @@
 // decoded line is valid JSON that encode takes back.
 #include "ByteHelpers.h"
 #include "FrameJson.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 #include "FuzzCheck.h"
 
 #include <QByteArray>
@@ -21,7 +21,7 @@ void checkEncode(const QByteArray &input)
     const QJsonDocument doc = QJsonDocument::fromJson(input, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject())
         return;
-    FrameProtocal frame;
+    FrameProtocol frame;
     QString errorText;
     if (!FrameJson::frameFromJson(doc.object(), frame, errorText)) {
         FUZZ_CHECK(!errorText.isEmpty());
@@ -29,22 +29,22 @@ void checkEncode(const QByteArray &input)
     }
     // Whatever encode writes, decode reads back whole.
     const QByteArray bytes = frame.toByteArray();
-    const FrameProtocalParser parser(bytes);
-    FUZZ_CHECK(parser.error() == FrameProtocalParser::NoError);
+    const FrameProtocolParser parser(bytes);
+    FUZZ_CHECK(parser.error() == FrameProtocolParser::NoError);
     FUZZ_CHECK(parser.remaining().isEmpty());
     FUZZ_CHECK(parser.frame() == frame);
 }
 
 void checkDecode(const QByteArray &input)
 {
-    const FrameProtocalParser parser(input);
+    const FrameProtocolParser parser(input);
     const QString line = FrameJson::decodeLine(parser);
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &parseError);
     FUZZ_CHECK(parseError.error == QJsonParseError::NoError && doc.isObject());
-    if (parser.error() != FrameProtocalParser::NoError)
+    if (parser.error() != FrameProtocolParser::NoError)
         return;
-    FrameProtocal frame;
+    FrameProtocol frame;
     QString errorText;
     FUZZ_CHECK(FrameJson::frameFromJson(doc.object(), frame, errorText));
     FUZZ_CHECK(frame == parser.frame());

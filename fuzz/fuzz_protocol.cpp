@@ -1,7 +1,7 @@
 // The frame decoder, the basic-property tag map and the byte and hex helpers on arbitrary bytes.
 #include "ByteHelpers.h"
-#include "FrameProtocal.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocol.h"
+#include "FrameProtocolParser.h"
 #include "FuzzCheck.h"
 
 #include <QByteArray>
@@ -17,11 +17,11 @@ void checkDecoder(const QByteArray &input)
 {
     QByteArray rest = input;
     while (!rest.isEmpty()) {
-        const FrameProtocalParser parser(rest);
+        const FrameProtocolParser parser(rest);
         const QByteArray frameBytes = parser.frameBytes();
         const QByteArray remaining = parser.remaining();
         const int start = rest.indexOf('\x7e');
-        if (parser.error() == FrameProtocalParser::HeadError) {
+        if (parser.error() == FrameProtocolParser::HeadError) {
             FUZZ_CHECK(start < 0);
             FUZZ_CHECK(frameBytes.isEmpty() && remaining.isEmpty());
             return;
@@ -34,8 +34,8 @@ void checkDecoder(const QByteArray &input)
         // Every step consumes something.
         FUZZ_CHECK(remaining.size() < rest.size());
 
-        if (parser.error() == FrameProtocalParser::NoError) {
-            const FrameProtocal frame = parser.frame();
+        if (parser.error() == FrameProtocolParser::NoError) {
+            const FrameProtocol frame = parser.frame();
             FUZZ_CHECK(frame.info.size() == bitCount(frame.infoFlag));
             // The decoder normalises a depth byte of 0x80 or more (no addresses) and cannot
             // keep a length field below 3; every other frame encodes to the bytes it came from.

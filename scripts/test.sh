@@ -10,8 +10,8 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 if [ "${ASAN:-0}" = 1 ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAIRLINK_ASAN=ON >/dev/null
-  cmake --build build-asan --parallel "$(nproc)" --target tst_frameprotocal tst_bytehelpers tst_frametool airlink-frame
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R 'tst_frameprotocal|tst_bytehelpers|tst_frametool')
+  cmake --build build-asan --parallel "$(nproc)" --target tst_frameprotocol tst_bytehelpers tst_frametool airlink-frame
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R 'tst_frameprotocol|tst_bytehelpers|tst_frametool')
 fi
 cd build
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -1944,7 +1944,7 @@ min %3 max %4</translation>
     </message>
 </context>
 <context>
-    <name>FrameProtocalParser</name>
+    <name>FrameProtocolParser</name>
     <message>
         <source>帧头错误</source>
         <translation>Header error</translation>

@@ -1,6 +1,6 @@
 #include "ModulePeer.h"
 
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 
 #include <QSerialPort>
 #include <QTest>
@@ -28,8 +28,8 @@ void ModulePeer::setReplies(Replies replies)
         respond = nullptr;
         return;
     }
-    respond = [replies](ModulePeer &peer, const FrameProtocal &request) {
-        for (const FrameProtocal &frame : replies(request))
+    respond = [replies](ModulePeer &peer, const FrameProtocol &request) {
+        for (const FrameProtocol &frame : replies(request))
             peer.send(frame);
     };
 }
@@ -37,7 +37,7 @@ void ModulePeer::setReplies(Replies replies)
 QList<int> ModulePeer::requestCommands() const
 {
     QList<int> codes;
-    for (const FrameProtocal &request : seen)
+    for (const FrameProtocol &request : seen)
         codes << request.cmd;
     return codes;
 }
@@ -51,12 +51,12 @@ void ModulePeer::onBytes()
 {
     QByteArray rest = pair.received().mid(parsed);
     while (!rest.isEmpty()) {
-        const FrameProtocalParser parser(rest);
-        if (parser.error() == FrameProtocalParser::IncompleteError)
+        const FrameProtocolParser parser(rest);
+        if (parser.error() == FrameProtocolParser::IncompleteError)
             break;
         parsed += rest.size() - parser.remaining().size();
         rest = parser.remaining();
-        if (parser.error() != FrameProtocalParser::NoError)
+        if (parser.error() != FrameProtocolParser::NoError)
             continue;
         seen.append(parser.frame());
         if (respond)
@@ -64,10 +64,10 @@ void ModulePeer::onBytes()
     }
 }
 
-FrameProtocal ModulePeer::reply(const FrameProtocal &request, quint8 kind, const QByteArray &data, int rssi,
+FrameProtocol ModulePeer::reply(const FrameProtocol &request, quint8 kind, const QByteArray &data, int rssi,
                                 bool withRssi)
 {
-    FrameProtocal frame;
+    FrameProtocol frame;
     frame.seq = request.seq;
     frame.frameType = quint8(kind | (request.frameType & 0x01));
     frame.cmd = request.cmd;
@@ -80,9 +80,9 @@ FrameProtocal ModulePeer::reply(const FrameProtocal &request, quint8 kind, const
     return frame;
 }
 
-FrameProtocal ModulePeer::echo(const FrameProtocal &request, const QByteArray &data, int rssi)
+FrameProtocol ModulePeer::echo(const FrameProtocol &request, const QByteArray &data, int rssi)
 {
-    FrameProtocal frame = reply(request, FrameProtocal::KindCommand, data, rssi, true);
+    FrameProtocol frame = reply(request, FrameProtocol::KindCommand, data, rssi, true);
     frame.frameType = request.frameType;
     return frame;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "PtyPair.h"
 #include "TestEnv.h"
 
@@ -14,9 +14,9 @@
 class ModulePeer
 {
 public:
-    using Answer = std::function<void(ModulePeer &, const FrameProtocal &)>;
+    using Answer = std::function<void(ModulePeer &, const FrameProtocol &)>;
     // The frames to answer a request with (none: silence).
-    using Replies = std::function<QList<FrameProtocal>(const FrameProtocal &)>;
+    using Replies = std::function<QList<FrameProtocol>(const FrameProtocol &)>;
 
     ModulePeer();
     bool start();
@@ -27,16 +27,16 @@ public:
 
     void setAnswer(Answer answer) { respond = std::move(answer); }
     void setReplies(Replies replies);
-    void send(const FrameProtocal &frame) { pair.send(frame.toByteArray()); }
+    void send(const FrameProtocol &frame) { pair.send(frame.toByteArray()); }
     // Bytes as they are (floods, replies cut into pieces), queued without waiting for the line.
     void sendBytes(const QByteArray &bytes) { pair.peer().write(bytes); }
     // A reply of that kind to request, carrying data and (when rssi is set) one RSSI byte.
-    static FrameProtocal reply(const FrameProtocal &request, quint8 kind, const QByteArray &data = {},
+    static FrameProtocol reply(const FrameProtocol &request, quint8 kind, const QByteArray &data = {},
                                int rssi = 0, bool withRssi = false);
     // The remote's echo of request, as a command frame with data and its RSSI.
-    static FrameProtocal echo(const FrameProtocal &request, const QByteArray &data, int rssi);
+    static FrameProtocol echo(const FrameProtocol &request, const QByteArray &data, int rssi);
 
-    const QList<FrameProtocal> &requests() const { return seen; }
+    const QList<FrameProtocol> &requests() const { return seen; }
     // Hangs the line up, as an unplugged adapter would.
     void dropLine() { pair.stop(); }
     QList<int> requestCommands() const;
@@ -49,6 +49,6 @@ private:
 
     PtyPair pair;
     int parsed = 0;
-    QList<FrameProtocal> seen;
+    QList<FrameProtocol> seen;
     Answer respond;
 };

@@ -8,7 +8,7 @@
 
 ScanPeer::ScanPeer()
 {
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
 }
 
@@ -24,10 +24,10 @@ bool ScanPeer::start()
 {
     if (!module.start())
         return false;
-    module.setAnswer([this](ModulePeer &peer, const FrameProtocal &request) {
+    module.setAnswer([this](ModulePeer &peer, const FrameProtocol &request) {
         requests << request;
         if (autoReply)
-            peer.send(moduleFrame(request.cmd, FrameProtocal::KindNormalResponse | 0x01));
+            peer.send(moduleFrame(request.cmd, FrameProtocol::KindNormalResponse | 0x01));
     });
     SerialSettings settings;
     settings.portName = module.port();
@@ -42,14 +42,14 @@ void ScanPeer::dropLine()
     module.stop();
 }
 
-void ScanPeer::send(const FrameProtocal &frame)
+void ScanPeer::send(const FrameProtocol &frame)
 {
     module.send(frame);
 }
 
-FrameProtocal ScanPeer::moduleFrame(quint8 cmd, quint8 kind, const QByteArray &data)
+FrameProtocol ScanPeer::moduleFrame(quint8 cmd, quint8 kind, const QByteArray &data)
 {
-    FrameProtocal frame;
+    FrameProtocol frame;
     frame.frameType = kind;
     frame.cmd = cmd;
     frame.data = data;
@@ -64,7 +64,7 @@ bool ScanPeer::waitRequests(int count, int timeoutMs)
 QList<quint8> ScanPeer::requestCommands() const
 {
     QList<quint8> cmds;
-    for (const FrameProtocal &request : requests)
+    for (const FrameProtocol &request : requests)
         cmds << request.cmd;
     return cmds;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "ModulePeer.h"
 #include "TestEnv.h"
@@ -24,14 +24,14 @@ public:
 
     MSerial *serial() { return &facade; }
     // Sends frame from the module's side.
-    void send(const FrameProtocal &frame);
+    void send(const FrameProtocol &frame);
     // A frame of the module about command cmd.
-    static FrameProtocal moduleFrame(quint8 cmd, quint8 kind, const QByteArray &data = QByteArray());
+    static FrameProtocol moduleFrame(quint8 cmd, quint8 kind, const QByteArray &data = QByteArray());
     // Waits until count requests have arrived; the requests seen so far.
     bool waitRequests(int count, int timeoutMs = TestEnv::WaitMs);
     QList<quint8> requestCommands() const;
 
-    QList<FrameProtocal> requests;
+    QList<FrameProtocol> requests;
     bool autoReply = true;
 
 private:

@@ -11,7 +11,7 @@ SimSession::SimSession(MSerial *serial, int replyTimeoutMs)
     : facade(serial), replyTimeout(replyTimeoutMs)
 {
     // The worker hands these over in queued signals; the application registers them too.
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
 }
 
@@ -46,13 +46,13 @@ void SimSession::close()
     sim.stop();
 }
 
-FrameProtocal SimSession::exchange(const FrameProtocal &request)
+FrameProtocol SimSession::exchange(const FrameProtocol &request)
 {
-    FrameProtocal reply;
+    FrameProtocol reply;
     bool done = false;
-    const auto frames = QObject::connect(facade, &MSerial::serialFrame, [&](const FrameProtocal &frame) {
+    const auto frames = QObject::connect(facade, &MSerial::serialFrame, [&](const FrameProtocol &frame) {
         if (!done && frame.cmd == request.cmd && frame.firstAddress() == request.firstAddress()
-            && frame.kind() != FrameProtocal::KindCommand) {
+            && frame.kind() != FrameProtocol::KindCommand) {
             reply = frame;
             done = true;
         }
@@ -70,6 +70,6 @@ FrameProtocal SimSession::exchange(const FrameProtocal &request)
 
 QByteArray SimSession::read(quint8 cmd)
 {
-    const FrameProtocal reply = exchange(FrameProtocal::readRequest(cmd));
-    return reply.kind() == FrameProtocal::KindNormalResponse ? reply.data : QByteArray();
+    const FrameProtocol reply = exchange(FrameProtocol::readRequest(cmd));
+    return reply.kind() == FrameProtocol::KindNormalResponse ? reply.data : QByteArray();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SimProcess.h"
 #include "TestEnv.h"
 
@@ -27,7 +27,7 @@ public:
 
     // One request/reply exchange outside any dialog: the reply (same command code and first
     // address, not a command frame) or, after a time-out, a default frame.
-    FrameProtocal exchange(const FrameProtocal &request);
+    FrameProtocol exchange(const FrameProtocol &request);
     // The data of a normal response to a read of cmd; empty for anything else.
     QByteArray read(quint8 cmd);
 

@@ -2,7 +2,7 @@
 
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "ModulePeer.h"
 
 #include <QList>
@@ -23,10 +23,10 @@ public:
     {
         if (!module.start())
             return false;
-        module.setAnswer([this](ModulePeer &peer, const FrameProtocal &request) {
+        module.setAnswer([this](ModulePeer &peer, const FrameProtocol &request) {
             requests << request;
-            const QList<FrameProtocal> replies = answer ? answer(request) : moduleReply(request);
-            for (const FrameProtocal &fp : replies)
+            const QList<FrameProtocol> replies = answer ? answer(request) : moduleReply(request);
+            for (const FrameProtocol &fp : replies)
                 peer.send(fp);
         });
         return true;
@@ -36,19 +36,19 @@ public:
 
     QString programSide() const { return module.port(); }
 
-    static FrameProtocal reply(const FrameProtocal &request, quint8 kind, const QByteArray &data)
+    static FrameProtocol reply(const FrameProtocol &request, quint8 kind, const QByteArray &data)
     {
-        FrameProtocal fp = request;
+        FrameProtocol fp = request;
         fp.frameType = quint8(kind | (request.frameType & 0x01));
         fp.data = data;
         return fp;
     }
 
     // The module's own answer to a request.
-    QList<FrameProtocal> moduleReply(const FrameProtocal &request)
+    QList<FrameProtocol> moduleReply(const FrameProtocol &request)
     {
         const auto normal = [&](const QByteArray &data) {
-            return QList<FrameProtocal>{reply(request, FrameProtocal::KindNormalResponse, data)};
+            return QList<FrameProtocol>{reply(request, FrameProtocol::KindNormalResponse, data)};
         };
         if (request.cmd == Command::UpgradeStart) {
             imageSize = fromBigEndian32(request.data.mid(22, 4));
@@ -82,7 +82,7 @@ public:
     QList<int> commands() const
     {
         QList<int> codes;
-        for (const FrameProtocal &fp : requests)
+        for (const FrameProtocol &fp : requests)
             codes << fp.cmd;
         return codes;
     }
@@ -90,7 +90,7 @@ public:
     QList<int> chunkIndexes() const
     {
         QList<int> indexes;
-        for (const FrameProtocal &fp : requests) {
+        for (const FrameProtocol &fp : requests) {
             if (fp.cmd == Command::UpgradeChunk)
                 indexes << fromBigEndian16(fp.data.left(2));
         }
@@ -102,8 +102,8 @@ public:
     int chunkCount = 0;
     QSet<int> received;
     QList<QByteArray> chunks;
-    QList<FrameProtocal> requests;
-    std::function<QList<FrameProtocal>(const FrameProtocal &)> answer;
+    QList<FrameProtocol> requests;
+    std::function<QList<FrameProtocol>(const FrameProtocol &)> answer;
 
 private:
     ModulePeer module;

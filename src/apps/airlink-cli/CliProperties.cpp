@@ -8,7 +8,7 @@
 #include "DeviceErrors.h"
 #include "DeviceFormat.h"
 #include "FrameManager.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "PropertySequence.h"
 
 #include <QFile>
@@ -40,11 +40,11 @@ int CliProperties::info()
     QByteArray address;
     if (targetAddress(address) != CliSession::Ok)
         return CliSession::Usage;
-    FrameProtocal reply = session.localReply();
+    FrameProtocol reply = session.localReply();
     if (!address.isEmpty()) {
-        if (session.exchange(FrameProtocal::readRequest(Command::BasicProperties, address), reply) != CliSession::Ok)
+        if (session.exchange(FrameProtocol::readRequest(Command::BasicProperties, address), reply) != CliSession::Ok)
             return CliSession::Refused;
-        if (reply.kind() != FrameProtocal::KindNormalResponse) {
+        if (reply.kind() != FrameProtocol::KindNormalResponse) {
             output.error(abnormalResponseText(reply));
             return CliSession::Refused;
         }

@@ -8,7 +8,7 @@
 class CliOptions;
 class CliOutput;
 class CliSession;
-class FrameProtocal;
+class FrameProtocol;
 
 // The property commands of airlink-cli: info, get, set, export and import. Values go through
 // the model's frame.js and are checked with the rules of the model's editors.

@@ -108,13 +108,13 @@ int CliSession::open()
     int status = Refused;
     for (int attempt = 0; attempt < LocalReadAttempts && status != Ok; ++attempt) {
         CommandExchange runner(serial());
-        status = runner.exchange(FrameProtocal::readRequest(Command::BasicProperties), local, timeout()) == 0 ? Ok : Refused;
+        status = runner.exchange(FrameProtocol::readRequest(Command::BasicProperties), local, timeout()) == 0 ? Ok : Refused;
         if (status != Ok && (attempt + 1 == LocalReadAttempts || !serial()->isOpen() || stopped)) {
             output.error(runner.errorString());
             return Refused;
         }
     }
-    if (local.kind() != FrameProtocal::KindNormalResponse) {
+    if (local.kind() != FrameProtocol::KindNormalResponse) {
         output.error(abnormalResponseText(local));
         return Refused;
     }
@@ -154,7 +154,7 @@ int CliSession::parseAddress(const QString &text, QByteArray &address) const
     return Ok;
 }
 
-int CliSession::exchange(const FrameProtocal &request, FrameProtocal &reply)
+int CliSession::exchange(const FrameProtocol &request, FrameProtocol &reply)
 {
     if (stopped)
         return Refused;

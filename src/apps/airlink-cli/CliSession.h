@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeviceTarget.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "PropertyModel.h"
 #include "SerialSettings.h"
 
@@ -47,14 +47,14 @@ public:
     // A device behind the local module (or the local module itself, with no address), of the
     // local module's model.
     DeviceTarget target(const QByteArray &address) const { return DeviceTarget(product, address); }
-    FrameProtocal localReply() const { return local; }
+    FrameProtocol localReply() const { return local; }
     int timeout() const;
 
     // A short address typed as hex ("12 34", "1234", "0x1234"); Usage with the message on failure.
     int parseAddress(const QString &text, QByteArray &address) const;
     // One request, one reply (normal or abnormal); Ok, or Refused with the message printed.
     // After interrupt() nothing more is sent: Refused at once.
-    int exchange(const FrameProtocal &request, FrameProtocal &reply);
+    int exchange(const FrameProtocol &request, FrameProtocol &reply);
     // The message the last failed exchange printed, for the JSON of the command it failed.
     QString exchangeError() const { return lastExchangeError; }
     // The program was asked to quit: the commands' remaining exchanges are not sent.
@@ -88,7 +88,7 @@ private:
     PropertyModel properties;
     QString modelKey;
     QVariant product;
-    FrameProtocal local;
+    FrameProtocol local;
     QList<QByteArray> loggedIn;
     bool stopped = false;
 };

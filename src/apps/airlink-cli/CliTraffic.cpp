@@ -7,7 +7,7 @@
 #include "CommandRequest.h"
 #include "DeviceFormat.h"
 #include "FrameJson.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 #include "MSerial.h"
 #include "QuitSignalWatcher.h"
 #include "RemoteSearch.h"
@@ -19,9 +19,9 @@
 
 namespace {
 
-void printFrame(const CliOutput &output, const FrameProtocal &frame)
+void printFrame(const CliOutput &output, const FrameProtocol &frame)
 {
-    const FrameProtocalParser parser(frame.toByteArray());
+    const FrameProtocolParser parser(frame.toByteArray());
     output.printText(FrameJson::decodeLine(parser) + QLatin1Char('\n'));
 }
 
@@ -47,7 +47,7 @@ int CliTraffic::search()
     QObject::connect(&search, &RemoteSearch::tick, [&](int done, int total) {
         output.progress(tr("搜索"), done, total);
     });
-    QObject::connect(&search, &RemoteSearch::deviceFound, [&](const FrameProtocal &report) {
+    QObject::connect(&search, &RemoteSearch::deviceFound, [&](const FrameProtocol &report) {
         const QByteArray type = report.data.left(1);
         output.print(QJsonObject{
             {QStringLiteral("model"), session.model()},
@@ -95,21 +95,21 @@ int CliTraffic::send()
     }
     QByteArray bytes = hexTextToBytes(text);
     // Without its checksum the frame is completed, as the console's checksum option does.
-    if (FrameProtocalParser(bytes).error() != FrameProtocalParser::NoError) {
+    if (FrameProtocolParser(bytes).error() != FrameProtocolParser::NoError) {
         QByteArray completed = bytes;
         completed.append(char(byteSum(bytes) & 0xFF));
-        if (FrameProtocalParser(completed).error() != FrameProtocalParser::NoError) {
-            output.error(tr("不是一帧：%1").arg(FrameProtocalParser::errorString(FrameProtocalParser(bytes).error())));
+        if (FrameProtocolParser(completed).error() != FrameProtocolParser::NoError) {
+            output.error(tr("不是一帧：%1").arg(FrameProtocolParser::errorString(FrameProtocolParser(bytes).error())));
             return CliSession::Usage;
         }
         bytes = completed;
     }
-    const FrameProtocal request = FrameProtocalParser(bytes).frame();
+    const FrameProtocol request = FrameProtocolParser(bytes).frame();
     QEventLoop loop;
     // Only what the module sends back is printed: the facade reports the frame written as well.
     QObject::connect(session.serial(), &MSerial::serialFrameData, &loop, [&](const SerialData &record) {
         if (record.direction == SerialData::Received)
-            output.printText(FrameJson::decodeLine(FrameProtocalParser(record.data)) + QLatin1Char('\n'));
+            output.printText(FrameJson::decodeLine(FrameProtocolParser(record.data)) + QLatin1Char('\n'));
     });
     CommandRequest *pending = session.serial()->request(request, session.timeout(), &loop);
     QObject::connect(pending, &CommandRequest::done, &loop, &QEventLoop::quit);
@@ -134,7 +134,7 @@ int CliTraffic::monitor()
     }
     QEventLoop loop;
     QObject::connect(session.serial(), &MSerial::serialFrame, &loop,
-                     [&](const FrameProtocal &frame) { printFrame(output, frame); });
+                     [&](const FrameProtocol &frame) { printFrame(output, frame); });
     QObject::connect(session.serial(), &MSerial::serialAsyncError, &loop, [&](int, const QString &text) {
         output.error(text);
         loop.exit(CliSession::Refused);

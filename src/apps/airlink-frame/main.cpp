@@ -46,7 +46,7 @@ bool decodeOne(const QString &input, bool all, QTextStream &out, QTextStream &er
     }
     QByteArray bytes = hexTextToBytes(input);
     do {
-        const FrameProtocalParser parser(bytes);
+        const FrameProtocolParser parser(bytes);
         printLine(out, FrameJson::decodeLine(parser));
         bytes = parser.remaining();
     } while (all && !bytes.isEmpty());
@@ -63,7 +63,7 @@ bool encodeOne(const QString &input, QTextStream &out, QTextStream &err)
         printLine(err, QStringLiteral("airlink-frame: bad JSON \"%1\": %2").arg(input, reason));
         return false;
     }
-    FrameProtocal frame;
+    FrameProtocol frame;
     QString errorText;
     if (!FrameJson::frameFromJson(doc.object(), frame, errorText)) {
         printLine(err, QStringLiteral("airlink-frame: bad frame \"%1\": %2").arg(input, errorText));

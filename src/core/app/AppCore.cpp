@@ -3,7 +3,7 @@
 #include "AppPaths.h"
 #include "DeviceErrors.h"
 #include "DeviceTarget.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "ModelText.h"
 #include "SerialData.h"
@@ -41,7 +41,7 @@ AppCore::AppCore(QObject *parent)
     : QObject(parent)
 {
     SerialSettings::registerMetaType();
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
     qRegisterMetaType<DeviceTarget>("DeviceTarget");
 

@@ -10,7 +10,7 @@ CommandExchange::CommandExchange(MSerial *port, QObject *parent)
 {
 }
 
-bool CommandExchange::isReplyTo(const FrameProtocal &request, const FrameProtocal &candidate)
+bool CommandExchange::isReplyTo(const FrameProtocol &request, const FrameProtocol &candidate)
 {
     return CommandRequest::answers(request, candidate);
 }
@@ -20,7 +20,7 @@ QString CommandExchange::timeoutText(int cmd)
     return CommandRequest::timeoutText(cmd);
 }
 
-void CommandExchange::start(const QList<FrameProtocal> &list, int timeout)
+void CommandExchange::start(const QList<FrameProtocol> &list, int timeout)
 {
     pendingRequest.cancel();
     requests = list;
@@ -32,7 +32,7 @@ void CommandExchange::start(const QList<FrameProtocal> &list, int timeout)
     sendNext();
 }
 
-int CommandExchange::run(const QList<FrameProtocal> &list, int timeout)
+int CommandExchange::run(const QList<FrameProtocol> &list, int timeout)
 {
     QEventLoop loop;
     int status = -1;
@@ -49,7 +49,7 @@ int CommandExchange::run(const QList<FrameProtocal> &list, int timeout)
     return status;
 }
 
-int CommandExchange::exchange(const FrameProtocal &request, FrameProtocal &reply, int timeout)
+int CommandExchange::exchange(const FrameProtocol &request, FrameProtocol &reply, int timeout)
 {
     if (run({request}, timeout) != 0)
         return -1;

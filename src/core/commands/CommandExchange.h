@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "RequestSlot.h"
 
 #include <QList>
@@ -20,25 +20,25 @@ public:
     explicit CommandExchange(MSerial *serial, QObject *parent = nullptr);
 
     // CommandRequest::answers.
-    static bool isReplyTo(const FrameProtocal &request, const FrameProtocal &candidate);
+    static bool isReplyTo(const FrameProtocol &request, const FrameProtocol &candidate);
     // "命令0x0f（…）超时！"
     static QString timeoutText(int cmd);
 
     // Starts the run; finished() follows once every request was answered or one failed.
     // timeout -1 is the time-out of the port settings.
-    void start(const QList<FrameProtocal> &requests, int timeout = -1);
+    void start(const QList<FrameProtocol> &requests, int timeout = -1);
     // Blocks in a local event loop until the run ends; 0 when every request was answered.
-    int run(const QList<FrameProtocal> &requests, int timeout = -1);
+    int run(const QList<FrameProtocol> &requests, int timeout = -1);
     // One request, one reply; 0 with reply filled, -1 with errorString().
-    int exchange(const FrameProtocal &request, FrameProtocal &reply, int timeout = -1);
+    int exchange(const FrameProtocol &request, FrameProtocol &reply, int timeout = -1);
     void abort();
 
     bool isRunning() const { return running; }
-    QList<FrameProtocal> replies() const { return answers; }
+    QList<FrameProtocol> replies() const { return answers; }
     QString errorString() const { return errorText; }
 
 signals:
-    void replied(int index, const FrameProtocal &reply);
+    void replied(int index, const FrameProtocol &reply);
     void finished(int status);
 
 private:
@@ -48,8 +48,8 @@ private:
 
     MSerial *serial;
     RequestSlot pendingRequest;
-    QList<FrameProtocal> requests;
-    QList<FrameProtocal> answers;
+    QList<FrameProtocol> requests;
+    QList<FrameProtocol> answers;
     QString errorText;
     int timeoutMs = -1;
     int current = -1;

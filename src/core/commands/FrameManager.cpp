@@ -71,7 +71,7 @@ bool FrameManager::hasFunction(const QString &name)
     return finish(name);
 }
 
-void FrameManager::checkFrame(const FrameProtocal &frame, int cmd, bool write)
+void FrameManager::checkFrame(const FrameProtocol &frame, int cmd, bool write)
 {
     if (lastResult != CallOk)
         return;
@@ -212,23 +212,23 @@ QByteArray FrameManager::readData(int cmd, const QStringList &values)
     return callForBytes(functionName("read_", cmd), values);
 }
 
-FrameProtocal FrameManager::writeFrame(int cmd, const QStringList &values)
+FrameProtocol FrameManager::writeFrame(int cmd, const QStringList &values)
 {
-    FrameProtocal frame;
+    FrameProtocol frame;
     frame.cmd = quint8(cmd & 0xFF);
     frame.setPayload(writeData(cmd, values));
     checkFrame(frame, cmd, true);
     if (lastResult == CallWrongFrame) {
-        FrameProtocal bare;
+        FrameProtocol bare;
         bare.cmd = quint8(cmd & 0xFF);
         return bare;
     }
     return frame;
 }
 
-FrameProtocal FrameManager::readFrame(int cmd, const QStringList &values)
+FrameProtocol FrameManager::readFrame(int cmd, const QStringList &values)
 {
-    FrameProtocal frame;
+    FrameProtocol frame;
     frame.cmd = quint8(cmd & 0xFF);
     const QByteArray payload = readData(cmd, values);
     if (!payload.isEmpty())
@@ -237,14 +237,14 @@ FrameProtocal FrameManager::readFrame(int cmd, const QStringList &values)
     if (lastResult == CallWrongFrame) {
         // Never the other command: the caller gets a bare request of the one it asked for,
         // and lastCall() says why.
-        FrameProtocal bare;
+        FrameProtocol bare;
         bare.cmd = quint8(cmd & 0xFF);
         return bare;
     }
     return frame;
 }
 
-QStringList FrameManager::readNR(const FrameProtocal &reply, int maxValues)
+QStringList FrameManager::readNR(const FrameProtocol &reply, int maxValues)
 {
     return callForStrings(functionName("readNR_", reply.cmd), reply.payload(), maxValues);
 }

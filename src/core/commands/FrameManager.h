@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QByteArray>
 #include <QJSValue>
@@ -59,10 +59,10 @@ public:
 
     QByteArray writeData(int cmd, const QStringList &values);
     QByteArray readData(int cmd, const QStringList &values);
-    FrameProtocal writeFrame(int cmd, const QStringList &values);
-    FrameProtocal readFrame(int cmd, const QStringList &values);
+    FrameProtocol writeFrame(int cmd, const QStringList &values);
+    FrameProtocol readFrame(int cmd, const QStringList &values);
     // maxValues: the most values the caller can use; a longer result is refused.
-    QStringList readNR(const FrameProtocal &reply, int maxValues = MaxValues);
+    QStringList readNR(const FrameProtocol &reply, int maxValues = MaxValues);
 
     // The outcome of the last conversion and, unless it succeeded, a text naming the file
     // and the function.
@@ -75,7 +75,7 @@ public:
 private:
     QJSValue scriptFunction(const QString &name);
     // A built frame must be the command asked for (and a write when a write was asked for).
-    void checkFrame(const FrameProtocal &frame, int cmd, bool write);
+    void checkFrame(const FrameProtocol &frame, int cmd, bool write);
     QString functionName(const char *prefix, int cmd) const;
     // Looks the function up under the deadline; false (with the call's outcome) when there
     // is nothing to call.

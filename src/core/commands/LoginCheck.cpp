@@ -17,7 +17,7 @@ LoginCheck::LoginCheck(MSerial *port, FrameBuilder builder, QObject *parent)
 LoginCheck::FrameBuilder LoginCheck::scriptFrames(FrameManager *frames, const QByteArray &address)
 {
     return [frames, address](bool write, const QStringList &values) {
-        FrameProtocal frame = write ? frames->writeFrame(Command::Login, values) : frames->readFrame(Command::Login, values);
+        FrameProtocol frame = write ? frames->writeFrame(Command::Login, values) : frames->readFrame(Command::Login, values);
         frame.setAddress(address);
         return frame;
     };
@@ -43,10 +43,10 @@ int LoginCheck::run()
     return granted ? 0 : -1;
 }
 
-void LoginCheck::onReply(int, const FrameProtocal &reply)
+void LoginCheck::onReply(int, const FrameProtocol &reply)
 {
     const bool toWrite = (request.frameType & 0x01) != 0;
-    if (reply.kind() == FrameProtocal::KindNormalResponse) {
+    if (reply.kind() == FrameProtocol::KindNormalResponse) {
         if (toWrite || (!reply.data.isEmpty() && quint8(reply.data.at(0)) == AccessGranted))
             finish(true, QString());
         else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +23,7 @@ public:
     // Returns false when the operator gives up; otherwise fills password (may be empty).
     using PasswordSource = std::function<bool(const QString &prompt, QString &password)>;
     // The 0x19 read (write false) or write frame with the given values, addressed.
-    using FrameBuilder = std::function<FrameProtocal(bool write, const QStringList &values)>;
+    using FrameBuilder = std::function<FrameProtocol(bool write, const QStringList &values)>;
 
     LoginCheck(MSerial *serial, FrameBuilder builder, QObject *parent = nullptr);
     // Frames from the model's script, addressed to address.
@@ -48,7 +48,7 @@ signals:
     void finished(bool passed);
 
 private:
-    void onReply(int index, const FrameProtocal &reply);
+    void onReply(int index, const FrameProtocol &reply);
     void onFinished(int status);
     void askPassword(const QString &prompt);
     void finish(bool ok, const QString &text);
@@ -56,7 +56,7 @@ private:
     CommandExchange *exchange;
     FrameBuilder buildFrame;
     PasswordSource passwordSource;
-    FrameProtocal request;
+    FrameProtocol request;
     QString errorText;
     bool granted = false;
     bool gaveUp = false;

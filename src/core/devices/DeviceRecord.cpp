@@ -1,9 +1,9 @@
 #include "DeviceRecord.h"
 
 #include "CommandCodes.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
-DeviceRecord::DeviceRecord(const FrameProtocal &baseReply, quint8 location)
+DeviceRecord::DeviceRecord(const FrameProtocol &baseReply, quint8 location)
     : values(basicPropertyMap(baseReply))
 {
     values.insert(LocationKey, QByteArray(1, char(location)));
@@ -26,7 +26,7 @@ QByteArray DeviceRecord::shortAddress() const
     return value(BasicTag::AddressBlock).mid(1, 2);
 }
 
-void DeviceRecord::merge(const FrameProtocal &reply)
+void DeviceRecord::merge(const FrameProtocol &reply)
 {
     if (reply.cmd == Command::BasicProperties) {
         const QMap<int, QByteArray> tagged = basicPropertyMap(reply);

@@ -4,7 +4,7 @@
 #include <QMap>
 #include <QMetaType>
 
-class FrameProtocal;
+class FrameProtocol;
 
 // Everything known about one device: raw bytes by basic-property tag or command code.
 // Key -1 holds the local/remote flag (0 local, 1 remote).
@@ -17,7 +17,7 @@ public:
 
     DeviceRecord() = default;
     // The basic properties of a 0x0F normal response plus the location flag.
-    DeviceRecord(const FrameProtocal &baseReply, quint8 location);
+    DeviceRecord(const FrameProtocol &baseReply, quint8 location);
 
     // Empty bytes for a key the device never reported.
     QByteArray value(int key) const { return values.value(key); }
@@ -30,7 +30,7 @@ public:
     QByteArray shortAddress() const;
 
     // A 0x0F reply overwrites the tags it carries; any other reply is kept under its command.
-    void merge(const FrameProtocal &reply);
+    void merge(const FrameProtocol &reply);
 
     bool operator==(const DeviceRecord &other) const { return values == other.values; }
 

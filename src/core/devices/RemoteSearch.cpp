@@ -25,7 +25,7 @@ RemoteSearch::RemoteSearch(MSerial *port, QObject *parent)
     });
 }
 
-void RemoteSearch::send(const FrameProtocal &frame)
+void RemoteSearch::send(const FrameProtocol &frame)
 {
     connect(inFlight.send(serial, frame, -1, this), &CommandRequest::done, this, &RemoteSearch::onRequestDone);
 }
@@ -53,7 +53,7 @@ void RemoteSearch::start(int duration)
     // The clock runs first: a port that is not open fails the send at once, and that failure
     // must stop this search rather than be followed by it.
     timer.start();
-    send(FrameProtocal::readRequest(Command::LocalAddress));
+    send(FrameProtocol::readRequest(Command::LocalAddress));
 }
 
 void RemoteSearch::stop()
@@ -75,9 +75,9 @@ void RemoteSearch::fail(const QString &text)
     emit finished(false);
 }
 
-FrameProtocal RemoteSearch::searchFrame(int duration)
+FrameProtocol RemoteSearch::searchFrame(int duration)
 {
-    FrameProtocal frame = FrameProtocal::writeRequest(Command::Search, BroadcastAddress);
+    FrameProtocol frame = FrameProtocol::writeRequest(Command::Search, BroadcastAddress);
     frame.commType = BroadcastCommType;
     frame.data = toBigEndian32(duration);
     return frame;
@@ -106,7 +106,7 @@ bool RemoteSearch::takesReports() const
     return reportsOpen && !localAddress.isEmpty() && broadcastClock.elapsed() <= qint64(durationMs) + ReportGraceMs;
 }
 
-void RemoteSearch::takeLocalAddress(const FrameProtocal &reply)
+void RemoteSearch::takeLocalAddress(const FrameProtocol &reply)
 {
     if (reply.data.size() <= 2) {
         fail(tr("commandData大小错误"));
@@ -122,21 +122,21 @@ void RemoteSearch::takeLocalAddress(const FrameProtocal &reply)
     send(searchFrame(durationMs));
 }
 
-void RemoteSearch::frameReceived(const FrameProtocal &frame)
+void RemoteSearch::frameReceived(const FrameProtocol &frame)
 {
-    if (frame.kind() == FrameProtocal::KindAbnormalResponse) {
+    if (frame.kind() == FrameProtocol::KindAbnormalResponse) {
         fail(abnormalResponseText(frame));
         return;
     }
     // Only the reply of a running search leads to the broadcast; after a stop nothing is sent.
-    if (frame.kind() == FrameProtocal::KindNormalResponse && frame.cmd == Command::LocalAddress && timer.isActive()
+    if (frame.kind() == FrameProtocol::KindNormalResponse && frame.cmd == Command::LocalAddress && timer.isActive()
         && localAddress.isEmpty())
         takeLocalAddress(frame);
 }
 
-void RemoteSearch::reportReceived(const FrameProtocal &frame)
+void RemoteSearch::reportReceived(const FrameProtocol &frame)
 {
-    if (frame.cmd != Command::Search || frame.kind() != FrameProtocal::KindActiveReport || !takesReports())
+    if (frame.cmd != Command::Search || frame.kind() != FrameProtocol::KindActiveReport || !takesReports())
         return;
     const QByteArray shortAddress = frame.firstAddress();
     if (shortAddress.isEmpty() || shortAddress == localAddress || shortAddresses.contains(shortAddress))
@@ -154,11 +154,11 @@ void RemoteSearch::reportReceived(const FrameProtocal &frame)
     }
 }
 
-FrameProtocal RemoteSearch::toBaseReply(const FrameProtocal &report, const QByteArray &model)
+FrameProtocol RemoteSearch::toBaseReply(const FrameProtocol &report, const QByteArray &model)
 {
-    FrameProtocal reply = report;
+    FrameProtocol reply = report;
     reply.cmd = Command::BasicProperties;
-    reply.frameType = quint8(FrameProtocal::KindNormalResponse | (report.frameType & 0x03));
+    reply.frameType = quint8(FrameProtocol::KindNormalResponse | (report.frameType & 0x03));
     QByteArray addressBlock;
     for (const QByteArray &entry : report.addresses)
         addressBlock.append(char(entry.size())).append(entry);

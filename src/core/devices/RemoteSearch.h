@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include "RequestSlot.h"
 
@@ -39,25 +39,25 @@ public:
     bool isSearching() const { return timer.isActive(); }
     int totalTicks() const { return durationMs / TickMs; }
 
-    QList<FrameProtocal> found() const { return reports; }
+    QList<FrameProtocol> found() const { return reports; }
     QByteArray localShortAddress() const { return localAddress; }
 
-    static FrameProtocal searchFrame(int durationMs);
+    static FrameProtocol searchFrame(int durationMs);
     // A search report as the 0x0F reply the device list takes (tags 6, 11 and 13).
-    static FrameProtocal toBaseReply(const FrameProtocal &report, const QByteArray &model);
+    static FrameProtocol toBaseReply(const FrameProtocol &report, const QByteArray &model);
 
     // How the search's own requests ended: the answer (normal or abnormal) to the 0x06 read or
     // the broadcast, a request's time-out, a line error. Its handles call them.
-    void frameReceived(const FrameProtocal &frame);
+    void frameReceived(const FrameProtocol &frame);
     void timedOut(int cmd);
     void serialFailed(const QString &text) { fail(text); }
     // A frame on the line: search reports are taken while the search is on.
-    void reportReceived(const FrameProtocal &frame);
+    void reportReceived(const FrameProtocol &frame);
 
 signals:
     void tick(int elapsedTicks, int totalTicks);
     // A module not seen before in this search.
-    void deviceFound(const FrameProtocal &report);
+    void deviceFound(const FrameProtocol &report);
     // The list is full; the search has ended.
     void boundReached();
     // The search failed (time-out, abnormal reply, bad 0x06 reply, serial error) and ended.
@@ -69,16 +69,16 @@ signals:
 private:
     void onTick();
     void fail(const QString &text);
-    void takeLocalAddress(const FrameProtocal &reply);
+    void takeLocalAddress(const FrameProtocol &reply);
     bool takesReports() const;
-    void send(const FrameProtocal &frame);
+    void send(const FrameProtocol &frame);
     void onRequestDone(CommandRequest *request);
 
     MSerial *serial;
     RequestSlot inFlight;
     QTimer timer;
     QElapsedTimer broadcastClock;
-    QList<FrameProtocal> reports;
+    QList<FrameProtocol> reports;
     QSet<QByteArray> shortAddresses;
     QByteArray localAddress;
     int durationMs = 0;

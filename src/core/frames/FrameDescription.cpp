@@ -59,9 +59,9 @@ QString commandText(quint8 cmd)
 }
 
 // An exception reply carries the module's error code in its first data byte.
-QVariant dataValue(const FrameProtocal &fp)
+QVariant dataValue(const FrameProtocol &fp)
 {
-    if (fp.kind() == FrameProtocal::KindAbnormalResponse) {
+    if (fp.kind() == FrameProtocol::KindAbnormalResponse) {
         const quint8 code = quint8(fp.data.at(0));
         return explained(hex2(code), deviceErrorText(code));
     }
@@ -76,7 +76,7 @@ QString FrameDescription::Row::text() const
     return value.toString();
 }
 
-QVector<FrameDescription::Row> FrameDescription::rows(const FrameProtocal &fp)
+QVector<FrameDescription::Row> FrameDescription::rows(const FrameProtocol &fp)
 {
     QVector<Row> rows;
     auto add = [&rows](const char *name, const QVariant &value) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QString>
 #include <QVariant>
@@ -21,5 +21,5 @@ public:
         QString text() const;
     };
 
-    static QVector<Row> rows(const FrameProtocal &fp);
+    static QVector<Row> rows(const FrameProtocol &fp);
 };

@@ -52,10 +52,10 @@ bool isHexText(const QString &text)
     return true;
 }
 
-QString decodeLine(const FrameProtocalParser &parser)
+QString decodeLine(const FrameProtocolParser &parser)
 {
-    const FrameProtocal f = parser.frame();
-    const char *errorKey = QMetaEnum::fromType<FrameProtocalParser::ErrorCode>().valueToKey(parser.error());
+    const FrameProtocol f = parser.frame();
+    const char *errorKey = QMetaEnum::fromType<FrameProtocolParser::ErrorCode>().valueToKey(parser.error());
     QStringList addresses;
     for (const QByteArray &address : f.addresses)
         addresses.append(jsonString(bytesToHexText(address)));
@@ -75,9 +75,9 @@ QString decodeLine(const FrameProtocalParser &parser)
     return QLatin1Char('{') + fields.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-bool frameFromJson(const QJsonObject &object, FrameProtocal &frame, QString &errorText)
+bool frameFromJson(const QJsonObject &object, FrameProtocol &frame, QString &errorText)
 {
-    frame = FrameProtocal();
+    frame = FrameProtocol();
     // The fields of a frame, and those a decoded line adds (so that decode output encodes
     // again). A misspelt key would otherwise quietly leave its field at the default.
     static const QStringList known{

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -12,10 +12,10 @@ namespace FrameJson {
 // Text is hex when every character is a hex digit or a separator (blank or punctuation).
 bool isHexText(const QString &text);
 
-QString decodeLine(const FrameProtocalParser &parser);
+QString decodeLine(const FrameProtocolParser &parser);
 
 // Fills frame from a JSON object; missing keys keep the record's defaults.
 // Returns false with errorText set on a wrong type or value.
-bool frameFromJson(const QJsonObject &object, FrameProtocal &frame, QString &errorText);
+bool frameFromJson(const QJsonObject &object, FrameProtocol &frame, QString &errorText);
 
 }

@@ -83,7 +83,7 @@ void AbstractTestModel::answered()
     receiveTimer.stop();
 }
 
-void AbstractTestModel::sendFrame(const FrameProtocal &frame)
+void AbstractTestModel::sendFrame(const FrameProtocol &frame)
 {
     awaiting = true;
     // The time-out runs from the sending, whatever the send interval.
@@ -98,7 +98,7 @@ void AbstractTestModel::sendFrame(const FrameProtocal &frame)
     ++sent;
 }
 
-void AbstractTestModel::onFrame(const FrameProtocal &)
+void AbstractTestModel::onFrame(const FrameProtocol &)
 {
 }
 

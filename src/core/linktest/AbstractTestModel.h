@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "TestSettings.h"
 
 #include "RequestSlot.h"
@@ -59,17 +59,17 @@ signals:
 protected slots:
     virtual void onSerialError(const QString &text);
     // Every frame on the line (the echo of the load tests is a frame of the remote's own).
-    virtual void onFrame(const FrameProtocal &fp);
+    virtual void onFrame(const FrameProtocol &fp);
     // The answer (normal or abnormal) to the frame last sent.
-    virtual void onReply(const FrameProtocal &reply) = 0;
+    virtual void onReply(const FrameProtocol &reply) = 0;
     // The frame last sent had no answer within the receive time-out.
     virtual void onTimeout(int cmd) = 0;
     virtual void onSendTimer();
     virtual void onReceiveTimer();
 
 protected:
-    virtual FrameProtocal buildFrame() = 0;
-    virtual void sendFrame(const FrameProtocal &frame);
+    virtual FrameProtocol buildFrame() = 0;
+    virtual void sendFrame(const FrameProtocol &frame);
     // Takes the time of the sample and reports counters and samples.
     void updateStatistics();
     // True while the frame last sent has had neither its answer nor its time-out; the first of

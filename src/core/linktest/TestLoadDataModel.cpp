@@ -13,16 +13,16 @@ TestLoadDataModel::TestLoadDataModel(int mode, MSerial *serialPort, QObject *par
 {
 }
 
-FrameProtocal TestLoadDataModel::buildFrame()
+FrameProtocol TestLoadDataModel::buildFrame()
 {
-    FrameProtocal frame = FrameProtocal::writeRequest(Command::Echo, config.remoteAddress);
+    FrameProtocol frame = FrameProtocol::writeRequest(Command::Echo, config.remoteAddress);
     frame.data = payload;
     return frame;
 }
 
-void TestLoadDataModel::onReply(const FrameProtocal &fp)
+void TestLoadDataModel::onReply(const FrameProtocol &fp)
 {
-    if (fp.kind() == FrameProtocal::KindNormalResponse) {
+    if (fp.kind() == FrameProtocol::KindNormalResponse) {
         // The local module took the frame; the echo is still to come.
         ++acknowledged;
         return;
@@ -31,10 +31,10 @@ void TestLoadDataModel::onReply(const FrameProtocal &fp)
     onSerialError(abnormalResponseText(fp));
 }
 
-void TestLoadDataModel::onFrame(const FrameProtocal &fp)
+void TestLoadDataModel::onFrame(const FrameProtocol &fp)
 {
     // The remote's echo is a command frame of its own, not an answer.
-    if (fp.cmd != Command::Echo || fp.kind() != FrameProtocal::KindCommand || !awaitingAnswer())
+    if (fp.cmd != Command::Echo || fp.kind() != FrameProtocol::KindCommand || !awaitingAnswer())
         return;
     answered();
     if (fp.data == payload)

@@ -14,9 +14,9 @@ public:
 protected:
     TestLoadDataModel(int mode, MSerial *serial, QObject *parent);
 
-    FrameProtocal buildFrame() override;
-    void onFrame(const FrameProtocal &fp) override;
-    void onReply(const FrameProtocal &fp) override;
+    FrameProtocol buildFrame() override;
+    void onFrame(const FrameProtocol &fp) override;
+    void onReply(const FrameProtocol &fp) override;
     void onTimeout(int cmd) override;
     void onReceiveTimer() override;
 };

@@ -32,7 +32,7 @@ bool TestLoadFileModel::isFinished() const
     return offset >= contents.size();
 }
 
-FrameProtocal TestLoadFileModel::buildFrame()
+FrameProtocol TestLoadFileModel::buildFrame()
 {
     payload = contents.mid(offset, qMax(0, config.frameSize));
     offset += payload.size();

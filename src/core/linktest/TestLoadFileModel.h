@@ -17,7 +17,7 @@ public:
     bool isFinished() const override;
 
 protected:
-    FrameProtocal buildFrame() override;
+    FrameProtocol buildFrame() override;
 
 private:
     QByteArray contents;

@@ -7,19 +7,19 @@ TestRssiModel::TestRssiModel(MSerial *serialPort, QObject *parent)
 {
 }
 
-FrameProtocal TestRssiModel::buildFrame()
+FrameProtocol TestRssiModel::buildFrame()
 {
-    return FrameProtocal::readRequest(Command::SignalStrength, config.remoteAddress);
+    return FrameProtocol::readRequest(Command::SignalStrength, config.remoteAddress);
 }
 
-void TestRssiModel::onReply(const FrameProtocal &fp)
+void TestRssiModel::onReply(const FrameProtocol &fp)
 {
     if (!awaitingAnswer())
         return;
     answered();
     localRssi = LostRssi;
     remoteRssi = LostRssi;
-    if (fp.kind() == FrameProtocal::KindNormalResponse) {
+    if (fp.kind() == FrameProtocol::KindNormalResponse) {
         ++received;
         localRssi = qint8(fp.rssi());
         if (!fp.data.isEmpty())

@@ -11,7 +11,7 @@ public:
     explicit TestRssiModel(MSerial *serial, QObject *parent = nullptr);
 
 protected:
-    FrameProtocal buildFrame() override;
-    void onReply(const FrameProtocal &fp) override;
+    FrameProtocol buildFrame() override;
+    void onReply(const FrameProtocol &fp) override;
     void onTimeout(int cmd) override;
 };

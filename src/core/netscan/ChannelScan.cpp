@@ -29,16 +29,16 @@ QByteArray ChannelScan::startData(int channelMask, int scanTimeMs)
     return toBigEndian32(channelMask) + toBigEndian32(scanTimeMs);
 }
 
-FrameProtocal ChannelScan::startFrame(int channelMask, int scanTimeMs)
+FrameProtocol ChannelScan::startFrame(int channelMask, int scanTimeMs)
 {
-    FrameProtocal frame = FrameProtocal::writeRequest(Command::ChannelScan);
+    FrameProtocol frame = FrameProtocol::writeRequest(Command::ChannelScan);
     frame.data = startData(channelMask, scanTimeMs);
     return frame;
 }
 
-FrameProtocal ChannelScan::stopFrame()
+FrameProtocol ChannelScan::stopFrame()
 {
-    return FrameProtocal::writeRequest(Command::StopScan);
+    return FrameProtocol::writeRequest(Command::StopScan);
 }
 
 int ChannelScan::scanDuration(int channelMask, int scanTimeMs)
@@ -119,7 +119,7 @@ void ChannelScan::fail(const QString &text)
     emit finished();
 }
 
-void ChannelScan::onSerialFrame(const FrameProtocal &frame)
+void ChannelScan::onSerialFrame(const FrameProtocol &frame)
 {
     if (!takingReports || frame.cmd == Command::StopScan)
         return;
@@ -128,7 +128,7 @@ void ChannelScan::onSerialFrame(const FrameProtocal &frame)
         return;
     }
     // Answers reach the start request; only reports are results.
-    if (frame.kind() != FrameProtocal::KindActiveReport)
+    if (frame.kind() != FrameProtocol::KindActiveReport)
         return;
     ScanResult result;
     if (ScanResult::decode(frame.data, result) != 0) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "RequestSlot.h"
 #include "ScanResult.h"
 
@@ -42,8 +42,8 @@ public:
     int remainingMs() const;
 
     static QByteArray startData(int channelMask, int scanTimeMs);
-    static FrameProtocal startFrame(int channelMask, int scanTimeMs);
-    static FrameProtocal stopFrame();
+    static FrameProtocol startFrame(int channelMask, int scanTimeMs);
+    static FrameProtocol stopFrame();
     // How long the module takes for the whole mask.
     static int scanDuration(int channelMask, int scanTimeMs);
 
@@ -55,7 +55,7 @@ signals:
     void finished();
 
 private:
-    void onSerialFrame(const FrameProtocal &frame);
+    void onSerialFrame(const FrameProtocol &frame);
     void onStartDone(CommandRequest *request);
     void onLineError(int code, const QString &text);
     void fail(const QString &text);

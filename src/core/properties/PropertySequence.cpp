@@ -14,7 +14,7 @@ PropertySequence::PropertySequence(MSerial *serialPort, FrameManager *frameManag
 {
 }
 
-bool PropertySequence::readRequest(int cmd, FrameProtocal &request, QString &error)
+bool PropertySequence::readRequest(int cmd, FrameProtocol &request, QString &error)
 {
     request = frames->readFrame(cmd, {});
     if (frames->lastCall() == FrameManager::CallWrongFrame) {
@@ -25,7 +25,7 @@ bool PropertySequence::readRequest(int cmd, FrameProtocal &request, QString &err
     return true;
 }
 
-bool PropertySequence::writeRequest(int cmd, const QStringList &values, FrameProtocal &request, QString &error)
+bool PropertySequence::writeRequest(int cmd, const QStringList &values, FrameProtocol &request, QString &error)
 {
     request = frames->writeFrame(cmd, values);
     // A script that failed leaves a read request: the module's read reply would pass for an
@@ -38,7 +38,7 @@ bool PropertySequence::writeRequest(int cmd, const QStringList &values, FramePro
     return true;
 }
 
-bool PropertySequence::valuesOf(const FrameProtocal &reply, QStringList &values, QString &error)
+bool PropertySequence::valuesOf(const FrameProtocol &reply, QStringList &values, QString &error)
 {
     // More values than the command has editors could never be shown.
     const int count = model->fields(reply.cmd).size();
@@ -50,7 +50,7 @@ bool PropertySequence::valuesOf(const FrameProtocal &reply, QStringList &values,
     return false;
 }
 
-int PropertySequence::exchange(const FrameProtocal &request, FrameProtocal &reply)
+int PropertySequence::exchange(const FrameProtocol &request, FrameProtocol &reply)
 {
     if (stopped) {
         lastError = stoppedText(request.cmd);
@@ -70,7 +70,7 @@ QString PropertySequence::stoppedText(int cmd) const
     return tr("已中断，命令%1未发送").arg(commandCodeText(cmd));
 }
 
-void PropertySequence::send(const FrameProtocal &request)
+void PropertySequence::send(const FrameProtocol &request)
 {
     cancel();
     if (stopped) {
@@ -102,12 +102,12 @@ void PropertySequence::cancel()
 int PropertySequence::read(const QList<int> &codes, QMap<int, QStringList> &values, QMap<int, QString> &errors)
 {
     // The base properties come in one 0x0F answer, tag = command, as the property window reads them.
-    FrameProtocal basic;
-    QMap<int, FrameProtocal> tags;
-    if (exchange(FrameProtocal::readRequest(Command::BasicProperties, target.address()), basic) == 0) {
-        if (basic.kind() == FrameProtocal::KindNormalResponse)
+    FrameProtocol basic;
+    QMap<int, FrameProtocol> tags;
+    if (exchange(FrameProtocol::readRequest(Command::BasicProperties, target.address()), basic) == 0) {
+        if (basic.kind() == FrameProtocol::KindNormalResponse)
             tags = basicPropertyReplies(basic);
-        else if (basic.kind() == FrameProtocal::KindAbnormalResponse)
+        else if (basic.kind() == FrameProtocol::KindAbnormalResponse)
             emit exchangeFailed(abnormalResponseText(basic));
     }
 
@@ -115,11 +115,11 @@ int PropertySequence::read(const QList<int> &codes, QMap<int, QStringList> &valu
     for (int i = 0; i < codes.size(); ++i) {
         const int cmd = codes.at(i);
         emit progress(i, codes.size());
-        FrameProtocal reply;
+        FrameProtocol reply;
         if (tags.contains(cmd)) {
             reply = tags.value(cmd);
         } else {
-            FrameProtocal request;
+            FrameProtocol request;
             QString error;
             if (!readRequest(cmd, request, error)) {
                 errors.insert(cmd, error.simplified());
@@ -131,7 +131,7 @@ int PropertySequence::read(const QList<int> &codes, QMap<int, QStringList> &valu
                 ++failures;
                 continue;
             }
-            if (reply.kind() != FrameProtocal::KindNormalResponse) {
+            if (reply.kind() != FrameProtocol::KindNormalResponse) {
                 errors.insert(cmd, abnormalResponseText(reply));
                 ++failures;
                 continue;
@@ -151,14 +151,14 @@ int PropertySequence::read(const QList<int> &codes, QMap<int, QStringList> &valu
 
 QString PropertySequence::write(int cmd, const QStringList &values)
 {
-    FrameProtocal request;
+    FrameProtocol request;
     QString error;
     if (!writeRequest(cmd, values, request, error))
         return tr("命令%1的写入数据生成失败，未发送！%2").arg(commandCodeText(cmd), error.simplified());
-    FrameProtocal reply;
+    FrameProtocol reply;
     if (exchange(request, reply) != 0)
         return lastError;
-    if (reply.kind() != FrameProtocal::KindNormalResponse)
+    if (reply.kind() != FrameProtocol::KindNormalResponse)
         return abnormalResponseText(reply);
     return QString();
 }

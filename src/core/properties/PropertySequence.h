@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeviceTarget.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "RequestSlot.h"
 
 #include <QByteArray>
@@ -35,11 +35,11 @@ public:
 
     // A read request of cmd to the target; false with error when the script built a frame of
     // another command (nothing may be sent then).
-    bool readRequest(int cmd, FrameProtocal &request, QString &error);
+    bool readRequest(int cmd, FrameProtocol &request, QString &error);
     // A write request; false with error when the script could not build one.
-    bool writeRequest(int cmd, const QStringList &values, FrameProtocal &request, QString &error);
+    bool writeRequest(int cmd, const QStringList &values, FrameProtocol &request, QString &error);
     // The values of a normal reply; false with error unless the script gave one per editor.
-    bool valuesOf(const FrameProtocal &reply, QStringList &values, QString &error);
+    bool valuesOf(const FrameProtocol &reply, QStringList &values, QString &error);
 
     // Reads the commands: base properties from one 0x0F reply, the others one by one. Values
     // as the script gives them; failures per command in errors. 0 when every command was read.
@@ -50,7 +50,7 @@ public:
     // One request without waiting for it: replied() with its answer (normal or abnormal), or
     // failed() with the command path's text (time-out, line error; at once after stop()). A
     // request still out is withdrawn first.
-    void send(const FrameProtocal &request);
+    void send(const FrameProtocol &request);
 
 public slots:
     // Nothing more is sent: the exchange under way still ends, the later ones are refused.
@@ -61,7 +61,7 @@ public slots:
 
 signals:
     // The answer to send()'s request.
-    void replied(const FrameProtocal &reply);
+    void replied(const FrameProtocol &reply);
     // send()'s request got no answer, with the command path's text.
     void failed(const QString &text);
     // Before each exchange of read().
@@ -71,7 +71,7 @@ signals:
 
 private:
     // One exchange; 0 with the reply, -1 (and exchangeFailed, lastError) otherwise.
-    int exchange(const FrameProtocal &request, FrameProtocal &reply);
+    int exchange(const FrameProtocol &request, FrameProtocol &reply);
     QString stoppedText(int cmd) const;
     void onSent(CommandRequest *request);
 

@@ -1,6 +1,6 @@
 #include "DeviceErrors.h"
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QCoreApplication>
 
@@ -51,9 +51,9 @@ QString deviceErrorText(int code)
     return c > 0 && c < count ? QCoreApplication::translate("DeviceErrors", ErrorTexts[c]) : QString();
 }
 
-QString abnormalResponseText(const FrameProtocal &frame)
+QString abnormalResponseText(const FrameProtocol &frame)
 {
-    if (frame.kind() != FrameProtocal::KindAbnormalResponse)
+    if (frame.kind() != FrameProtocol::KindAbnormalResponse)
         return QString();
     const int code = frame.data.isEmpty() ? 0xFF : quint8(frame.data.at(0));
     return QCoreApplication::translate("DeviceErrors", "命令%1异常应答：0x%2（%3）。")

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class FrameProtocal;
+class FrameProtocol;
 
 // Error codes a module puts in byte 0 of an abnormal response (texts below).
 namespace DeviceError {
@@ -30,7 +30,7 @@ constexpr quint8 WrongPassword = 0x18;
 QString deviceErrorText(int code);
 
 // "命令%1异常应答：0x%2（%3）。" for an abnormal response, empty for any other frame.
-QString abnormalResponseText(const FrameProtocal &frame);
+QString abnormalResponseText(const FrameProtocol &frame);
 
 // How a command code is named in messages. The application installs its per-model lookup;
 // without one a command is named by its hex code alone ("0x0f").

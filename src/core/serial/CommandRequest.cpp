@@ -8,7 +8,7 @@ namespace {
 constexpr quint8 WriteBit = 0x01;
 }
 
-CommandRequest::CommandRequest(MSerial *port, const FrameProtocal &frame, QObject *parent)
+CommandRequest::CommandRequest(MSerial *port, const FrameProtocol &frame, QObject *parent)
     : QObject(parent), serial(port), request(frame)
 {
 }
@@ -19,10 +19,10 @@ CommandRequest::~CommandRequest()
         serial->withdraw(id);
 }
 
-bool CommandRequest::answers(const FrameProtocal &request, const FrameProtocal &reply)
+bool CommandRequest::answers(const FrameProtocol &request, const FrameProtocol &reply)
 {
     const quint8 kind = reply.kind();
-    if (kind != FrameProtocal::KindNormalResponse && kind != FrameProtocal::KindAbnormalResponse)
+    if (kind != FrameProtocol::KindNormalResponse && kind != FrameProtocol::KindAbnormalResponse)
         return false;
     return reply.cmd == request.cmd && (reply.frameType & WriteBit) == (request.frameType & WriteBit)
            && reply.firstAddress() == request.firstAddress();
@@ -39,10 +39,10 @@ void CommandRequest::cancel()
         return;
     if (serial)
         serial->withdraw(id);
-    finish(Cancelled, FrameProtocal(), tr("已取消"));
+    finish(Cancelled, FrameProtocol(), tr("已取消"));
 }
 
-void CommandRequest::finish(Outcome outcome, const FrameProtocal &reply, const QString &text)
+void CommandRequest::finish(Outcome outcome, const FrameProtocol &reply, const QString &text)
 {
     if (result != Pending)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,14 +24,14 @@ public:
     ~CommandRequest() override;
 
     // The one matching rule of the program.
-    static bool answers(const FrameProtocal &request, const FrameProtocal &reply);
+    static bool answers(const FrameProtocol &request, const FrameProtocol &reply);
     // "命令0x0f（…）超时！"
     static QString timeoutText(int cmd);
 
-    const FrameProtocal &frame() const { return request; }
+    const FrameProtocol &frame() const { return request; }
     int cmd() const { return request.cmd; }
     // The reply (normal or abnormal); a default frame otherwise.
-    const FrameProtocal &reply() const { return answer; }
+    const FrameProtocol &reply() const { return answer; }
     Outcome outcome() const { return result; }
     bool isDone() const { return result != Pending; }
     // Replied or Abnormal: the module answered.
@@ -48,12 +48,12 @@ signals:
 
 private:
     friend class MSerial;
-    CommandRequest(MSerial *serial, const FrameProtocal &frame, QObject *parent);
-    void finish(Outcome outcome, const FrameProtocal &reply, const QString &text);
+    CommandRequest(MSerial *serial, const FrameProtocol &frame, QObject *parent);
+    void finish(Outcome outcome, const FrameProtocol &reply, const QString &text);
 
     QPointer<MSerial> serial;
-    FrameProtocal request;
-    FrameProtocal answer;
+    FrameProtocol request;
+    FrameProtocol answer;
     Outcome result = Pending;
     QString errorText;
     quint64 id = 0;

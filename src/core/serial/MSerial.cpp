@@ -58,14 +58,14 @@ void MSerial::write(const QByteArray &data)
     thread->enqueueRaw(data);
 }
 
-void MSerial::write(const FrameProtocal &frame, int timeout)
+void MSerial::write(const FrameProtocol &frame, int timeout)
 {
     const QString refusal = thread->enqueueRequest(frame, timeout, 0);
     if (!refusal.isEmpty())
         emit serialError(refusal);
 }
 
-CommandRequest *MSerial::request(const FrameProtocal &frame, int timeout, QObject *parent)
+CommandRequest *MSerial::request(const FrameProtocol &frame, int timeout, QObject *parent)
 {
     auto *handle = new CommandRequest(this, frame, parent);
     handle->id = ++lastId;
@@ -79,7 +79,7 @@ CommandRequest *MSerial::request(const FrameProtocal &frame, int timeout, QObjec
     QPointer<CommandRequest> guard(handle);
     QMetaObject::invokeMethod(this, [guard, refusal] {
         if (guard)
-            guard->finish(CommandRequest::LineError, FrameProtocal(), refusal);
+            guard->finish(CommandRequest::LineError, FrameProtocol(), refusal);
     }, Qt::QueuedConnection);
     return handle;
 }

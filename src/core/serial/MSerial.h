@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SerialData.h"
 #include "SerialSettings.h"
 
@@ -34,11 +34,11 @@ public:
     void write(const QByteArray &data);
     // One exchange whose outcome only the facade's reports tell (serialTimeout, serialError);
     // timeout -1 means the time-out of the port settings.
-    void write(const FrameProtocal &frame, int timeout);
+    void write(const FrameProtocol &frame, int timeout);
     // One request with its own handle, owned by parent; it never blocks the caller and always
     // ends through the handle's done(), later (never inside this call). A closed or lost line
     // ends it with the line's error. timeout -1 means the time-out of the port settings.
-    CommandRequest *request(const FrameProtocal &frame, int timeout, QObject *parent);
+    CommandRequest *request(const FrameProtocol &frame, int timeout, QObject *parent);
     // Ends every pending request as cancelled (an interrupted program).
     void cancelAll();
 
@@ -47,7 +47,7 @@ signals:
     void serialAsyncError(int code, const QString &error);
     void serialError(const QString &error);
     // Every frame received or found in raw bytes written, answers included.
-    void serialFrame(const FrameProtocal &fp);
+    void serialFrame(const FrameProtocol &fp);
     // For display: a request ended without its reply. Sequences use their handles.
     void serialTimeout(int cmd);
     void serialRawData(const SerialData &data);

@@ -3,7 +3,7 @@
 #include "CommandRequest.h"
 #include "MSerial.h"
 
-CommandRequest *RequestSlot::send(MSerial *serial, const FrameProtocal &frame, int timeout, QObject *owner)
+CommandRequest *RequestSlot::send(MSerial *serial, const FrameProtocol &frame, int timeout, QObject *owner)
 {
     cancel();
     current = serial->request(frame, timeout, owner);

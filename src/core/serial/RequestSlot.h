@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QPointer>
 
@@ -15,7 +15,7 @@ class RequestSlot
 {
 public:
     // Sends frame as the current request, owned by owner; connect to its done() to hear the end.
-    CommandRequest *send(MSerial *serial, const FrameProtocal &frame, int timeout, QObject *owner);
+    CommandRequest *send(MSerial *serial, const FrameProtocol &frame, int timeout, QObject *owner);
     // For a request that ended: true when it is the current one, which the slot then lets go.
     // Every ended request is deleted later, current or replaced.
     bool take(CommandRequest *request);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SerialData.h"
 
 #include <QMetaType>
@@ -20,7 +20,7 @@ struct SerialEvent
 
     Type type = Traffic;
     SerialData data;
-    FrameProtocal frame;
+    FrameProtocol frame;
     quint64 request = 0;
     int cmd = 0;
     int outcome = 0;

@@ -2,7 +2,7 @@
 
 #include "CommandRequest.h"
 #include "DeviceErrors.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
@@ -47,9 +47,9 @@ bool hungUp(int fd)
 #endif
 
 // Decodes at start without copying the buffer; the parser must not outlive it unchanged.
-FrameProtocalParser parseAt(const QByteArray &buffer, int start)
+FrameProtocolParser parseAt(const QByteArray &buffer, int start)
 {
-    return FrameProtocalParser(QByteArray::fromRawData(buffer.constData() + start, buffer.size() - start));
+    return FrameProtocolParser(QByteArray::fromRawData(buffer.constData() + start, buffer.size() - start));
 }
 
 SerialEvent trafficEvent(SerialEvent::Type type, const QByteArray &bytes, int direction, const QTime &at)
@@ -110,7 +110,7 @@ void ThreadSerial::enqueueRaw(const QByteArray &data)
     wake();
 }
 
-QString ThreadSerial::enqueueRequest(const FrameProtocal &frame, int timeout, quint64 id)
+QString ThreadSerial::enqueueRequest(const FrameProtocol &frame, int timeout, quint64 id)
 {
     if (timeout == -1)
         timeout = settings.timeout;
@@ -170,7 +170,7 @@ void ThreadSerial::run()
         wakePending = false;
         checkWithdrawn();
         if (outstanding.active && clock.elapsed() >= outstanding.deadline)
-            endRequest(CommandRequest::TimedOut, FrameProtocal(), CommandRequest::timeoutText(outstanding.request.frame.cmd));
+            endRequest(CommandRequest::TimedOut, FrameProtocol(), CommandRequest::timeoutText(outstanding.request.frame.cmd));
         if (!outstanding.active && !resourceLost)
             startNextRequest();
         writeQueuedRaw();
@@ -197,7 +197,7 @@ void ThreadSerial::run()
     portOpen = false;
     if (resourceLost) {
         if (outstanding.active)
-            endRequest(CommandRequest::LineError, FrameProtocal(), resourceErrorText);
+            endRequest(CommandRequest::LineError, FrameProtocol(), resourceErrorText);
         failQueued(resourceErrorText);
         flush();
         emit serialAsyncError(QSerialPort::ResourceError, resourceErrorText);
@@ -299,11 +299,11 @@ void ThreadSerial::startNextRequest()
     }
     const QByteArray bytes = outstanding.request.frame.toByteArray();
     if (bytes.isEmpty()) {
-        endRequest(CommandRequest::LineError, FrameProtocal(), tr("命令%1无法编码").arg(commandName(outstanding.request.frame.cmd)));
+        endRequest(CommandRequest::LineError, FrameProtocol(), tr("命令%1无法编码").arg(commandName(outstanding.request.frame.cmd)));
         return;
     }
     if (port->write(bytes) != bytes.size()) {
-        endRequest(CommandRequest::LineError, FrameProtocal(), port->errorString());
+        endRequest(CommandRequest::LineError, FrameProtocol(), port->errorString());
         return;
     }
     port->flush();
@@ -312,7 +312,7 @@ void ThreadSerial::startNextRequest()
     batch.append(trafficEvent(SerialEvent::RequestSent, bytes, SerialData::Sent, stamp()));
 }
 
-void ThreadSerial::endRequest(int outcome, const FrameProtocal &reply, const QString &text)
+void ThreadSerial::endRequest(int outcome, const FrameProtocol &reply, const QString &text)
 {
     SerialEvent event;
     event.type = SerialEvent::RequestEnded;
@@ -392,8 +392,8 @@ void ThreadSerial::emitSentFrames(const QByteArray &data, const QTime &at)
         const int start = data.indexOf(char(0x7E), pos);
         if (start < 0)
             break;
-        const FrameProtocalParser parser = parseAt(data, start);
-        if (parser.error() != FrameProtocalParser::NoError) {
+        const FrameProtocolParser parser = parseAt(data, start);
+        if (parser.error() != FrameProtocolParser::NoError) {
             pos = start + 1;
             continue;
         }
@@ -468,10 +468,10 @@ bool ThreadSerial::streamBehind(int start) const
     while (at < rxBuffer.size()) {
         if (rxBuffer.at(at) != char(0x7E))
             return false;
-        const FrameProtocalParser parser = parseAt(rxBuffer, at);
-        if (parser.error() == FrameProtocalParser::IncompleteError)
+        const FrameProtocolParser parser = parseAt(rxBuffer, at);
+        if (parser.error() == FrameProtocolParser::IncompleteError)
             break;
-        if (parser.error() != FrameProtocalParser::NoError)
+        if (parser.error() != FrameProtocolParser::NoError)
             return false;
         ++whole;
         at += parser.frameBytes().size();
@@ -488,8 +488,8 @@ void ThreadSerial::cutFrames(const QTime &at)
             pos = rxBuffer.size();
             break;
         }
-        const FrameProtocalParser parser = parseAt(rxBuffer, start);
-        if (parser.error() == FrameProtocalParser::IncompleteError) {
+        const FrameProtocolParser parser = parseAt(rxBuffer, start);
+        if (parser.error() == FrameProtocolParser::IncompleteError) {
             // Later bytes can still complete it, whatever a later 0x7E seems to start; only a
             // line that has gone on as a stream of whole frames shows it was a stray header.
             if (!streamBehind(start)) {
@@ -499,7 +499,7 @@ void ThreadSerial::cutFrames(const QTime &at)
             pos = start + 1;
             continue;
         }
-        if (parser.error() != FrameProtocalParser::NoError) {
+        if (parser.error() != FrameProtocolParser::NoError) {
             pos = start + 1;
             continue;
         }
@@ -509,7 +509,7 @@ void ThreadSerial::cutFrames(const QTime &at)
         batch.append(event);
         pos = start + size;
         if (outstanding.active && CommandRequest::answers(outstanding.request.frame, event.frame)) {
-            const bool abnormal = event.frame.kind() == FrameProtocal::KindAbnormalResponse;
+            const bool abnormal = event.frame.kind() == FrameProtocol::KindAbnormalResponse;
             endRequest(abnormal ? CommandRequest::Abnormal : CommandRequest::Replied, event.frame, QString());
         }
     }

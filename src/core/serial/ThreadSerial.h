@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SerialData.h"
 #include "SerialEvent.h"
 #include "SerialRequest.h"
@@ -39,7 +39,7 @@ public:
     void enqueueRaw(const QByteArray &data);
     // Queues a request without waiting for the worker. Returns the reason when it is refused
     // (port closed, line lost); the caller reports it.
-    QString enqueueRequest(const FrameProtocal &frame, int timeout, quint64 id);
+    QString enqueueRequest(const FrameProtocol &frame, int timeout, quint64 id);
     // Takes the request out of the queue, or stops waiting for its reply; it ends unreported.
     void withdraw(quint64 id);
     // Asks the loop to end once the queued requests are done, and wakes it.
@@ -69,7 +69,7 @@ private:
 
     int openPort();
     void startNextRequest();
-    void endRequest(int outcome, const FrameProtocal &reply, const QString &text);
+    void endRequest(int outcome, const FrameProtocol &reply, const QString &text);
     void checkWithdrawn();
     void writeRaw(const QByteArray &data);
     void emitSentFrames(const QByteArray &data, const QTime &at);

@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-class FrameProtocal;
+class FrameProtocol;
 class SimDevice;
 class SimModule;
 
@@ -19,9 +19,9 @@ public:
     SimCommandHandler(const SimCommandHandler &) = delete;
     SimCommandHandler &operator=(const SimCommandHandler &) = delete;
 
-    virtual bool handle(SimDevice &device, const FrameProtocal &request) = 0;
+    virtual bool handle(SimDevice &device, const FrameProtocol &request) = 0;
 
 protected:
-    static bool isWrite(const FrameProtocal &request);
+    static bool isWrite(const FrameProtocol &request);
     SimModule &module;
 };

@@ -1,6 +1,6 @@
 #include "SimFrameReader.h"
 
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 
 namespace {
 constexpr char Header = char(0x7E);
@@ -23,17 +23,17 @@ QList<SimFrameReader::Frame> SimFrameReader::decodeAll()
 {
     QList<Frame> frames;
     while (!buffer.isEmpty()) {
-        const FrameProtocalParser parser(buffer);
+        const FrameProtocolParser parser(buffer);
         switch (parser.error()) {
-        case FrameProtocalParser::NoError:
+        case FrameProtocolParser::NoError:
             frames.append({parser.frame(), parser.frameBytes().size()});
             buffer = parser.remaining();
             break;
-        case FrameProtocalParser::ChecknumError:
+        case FrameProtocolParser::ChecknumError:
             // Resynchronise on the next header, which may start inside the damaged frame.
             buffer = buffer.mid(buffer.indexOf(Header) + 1);
             break;
-        case FrameProtocalParser::IncompleteError:
+        case FrameProtocolParser::IncompleteError:
             buffer = buffer.mid(buffer.indexOf(Header));
             if (skipToLaterFrame())
                 break;
@@ -42,8 +42,8 @@ QList<SimFrameReader::Frame> SimFrameReader::decodeAll()
                 break;
             }
             return frames;
-        case FrameProtocalParser::HeadError:
-        case FrameProtocalParser::UnknownError:
+        case FrameProtocolParser::HeadError:
+        case FrameProtocolParser::UnknownError:
             buffer.clear();
             break;
         }
@@ -56,7 +56,7 @@ QList<SimFrameReader::Frame> SimFrameReader::decodeAll()
 bool SimFrameReader::skipToLaterFrame()
 {
     for (int at = buffer.indexOf(Header, 1); at > 0; at = buffer.indexOf(Header, at + 1)) {
-        if (FrameProtocalParser(buffer.mid(at)).error() == FrameProtocalParser::NoError) {
+        if (FrameProtocolParser(buffer.mid(at)).error() == FrameProtocolParser::NoError) {
             buffer.remove(0, at);
             return true;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,7 +12,7 @@ class SimFrameReader
 public:
     struct Frame
     {
-        FrameProtocal frame;
+        FrameProtocol frame;
         int size = 0; // bytes on the line, checksum included
     };
 

@@ -1,7 +1,7 @@
 #include "SimLinkTest.h"
 
 #include "CommandCodes.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SimDevice.h"
 #include "SimModule.h"
 
@@ -9,7 +9,7 @@ namespace {
 constexpr quint8 RssiFlag = 0x01;
 }
 
-bool SimLinkTest::handle(SimDevice &device, const FrameProtocal &request)
+bool SimLinkTest::handle(SimDevice &device, const FrameProtocol &request)
 {
     if (request.cmd != Command::Echo && request.cmd != Command::SignalStrength)
         return false;
@@ -19,7 +19,7 @@ bool SimLinkTest::handle(SimDevice &device, const FrameProtocal &request)
         return true;
     }
     if (request.cmd == Command::SignalStrength) {
-        FrameProtocal frame = SimModule::reply(request, FrameProtocal::KindNormalResponse);
+        FrameProtocol frame = SimModule::reply(request, FrameProtocol::KindNormalResponse);
         frame.infoFlag = RssiFlag;
         frame.info = QByteArray(1, char(module.signalOf(device.index())));
         frame.data = QByteArray(1, char(module.signalOf(device.index(), true)));
@@ -32,7 +32,7 @@ bool SimLinkTest::handle(SimDevice &device, const FrameProtocal &request)
     }
     // The local module accepts the payload; the remote's echo comes back over the radio.
     module.replyNormal(request);
-    FrameProtocal echo;
+    FrameProtocol echo;
     echo.seq = request.seq;
     echo.frameType = quint8(request.frameType & 0x03);
     echo.cmd = Command::Echo;

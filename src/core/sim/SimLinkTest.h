@@ -7,5 +7,5 @@ class SimLinkTest : public SimCommandHandler
 {
 public:
     using SimCommandHandler::SimCommandHandler;
-    bool handle(SimDevice &device, const FrameProtocal &request) override;
+    bool handle(SimDevice &device, const FrameProtocol &request) override;
 };

@@ -18,7 +18,7 @@ const QByteArray BroadcastAddress("\xFF\xFF", 2);
 constexpr quint8 BroadcastCommType = 2;
 }
 
-bool SimCommandHandler::isWrite(const FrameProtocal &request)
+bool SimCommandHandler::isWrite(const FrameProtocol &request)
 {
     return request.frameType & 0x01;
 }
@@ -37,10 +37,10 @@ SimModule::SimModule(const SimModelData &modelData, const Config &config, QObjec
 
 SimModule::~SimModule() = default;
 
-void SimModule::receive(const FrameProtocal &request)
+void SimModule::receive(const FrameProtocol &request)
 {
     // Modules act on commands only; replies and reports of other parties are not for them.
-    if (request.kind() != FrameProtocal::KindCommand)
+    if (request.kind() != FrameProtocol::KindCommand)
         return;
     SimDevice *device = target(request);
     if (!device) {
@@ -54,7 +54,7 @@ void SimModule::receive(const FrameProtocal &request)
     replyAbnormal(request, DeviceError::Unsupported);
 }
 
-SimDevice *SimModule::target(const FrameProtocal &request)
+SimDevice *SimModule::target(const FrameProtocol &request)
 {
     const QByteArray address = request.firstAddress();
     if (address.isEmpty() || request.commType == BroadcastCommType || address == BroadcastAddress)
@@ -66,7 +66,7 @@ SimDevice *SimModule::target(const FrameProtocal &request)
     return nullptr;
 }
 
-void SimModule::sendLater(const FrameProtocal &frame, qint64 ms, QObject *context)
+void SimModule::sendLater(const FrameProtocol &frame, qint64 ms, QObject *context)
 {
     if (ms <= 0) {
         // Still after the reply that scheduled it.
@@ -78,9 +78,9 @@ void SimModule::sendLater(const FrameProtocal &frame, qint64 ms, QObject *contex
     QTimer::singleShot(int(ms), Qt::PreciseTimer, context, [this, frame] { send(frame); });
 }
 
-FrameProtocal SimModule::reply(const FrameProtocal &request, quint8 kind)
+FrameProtocol SimModule::reply(const FrameProtocol &request, quint8 kind)
 {
-    FrameProtocal frame;
+    FrameProtocol frame;
     frame.commType = request.commType;
     frame.seq = request.seq;
     frame.frameType = quint8(kind | (request.frameType & 0x01));
@@ -89,16 +89,16 @@ FrameProtocal SimModule::reply(const FrameProtocal &request, quint8 kind)
     return frame;
 }
 
-void SimModule::replyNormal(const FrameProtocal &request, const QByteArray &bytes)
+void SimModule::replyNormal(const FrameProtocol &request, const QByteArray &bytes)
 {
-    FrameProtocal frame = reply(request, FrameProtocal::KindNormalResponse);
+    FrameProtocol frame = reply(request, FrameProtocol::KindNormalResponse);
     frame.data = bytes;
     send(frame);
 }
 
-void SimModule::replyAbnormal(const FrameProtocal &request, quint8 code)
+void SimModule::replyAbnormal(const FrameProtocol &request, quint8 code)
 {
-    FrameProtocal frame = reply(request, FrameProtocal::KindAbnormalResponse);
+    FrameProtocol frame = reply(request, FrameProtocol::KindAbnormalResponse);
     frame.data = QByteArray(1, char(code));
     send(frame);
 }

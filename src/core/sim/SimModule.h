@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SimModelData.h"
 
 #include <QList>
@@ -34,7 +34,7 @@ public:
     SimModule(const SimModelData &data, const Config &config, QObject *parent = nullptr);
     ~SimModule() override;
 
-    void receive(const FrameProtocal &request);
+    void receive(const FrameProtocol &request);
 
     const SimModelData &modelData() const { return data; }
     const Config &config() const { return cfg; }
@@ -43,22 +43,22 @@ public:
     SimDevice &device(int index) { return *devices.at(size_t(index)); }
 
     // For the handlers.
-    void send(const FrameProtocal &frame) { emit frameOut(frame); }
+    void send(const FrameProtocol &frame) { emit frameOut(frame); }
     // Sends frame after ms unless context has been deleted by then.
-    void sendLater(const FrameProtocal &frame, qint64 ms, QObject *context);
-    void replyNormal(const FrameProtocal &request, const QByteArray &data = QByteArray());
-    void replyAbnormal(const FrameProtocal &request, quint8 code);
-    static FrameProtocal reply(const FrameProtocal &request, quint8 kind);
+    void sendLater(const FrameProtocol &frame, qint64 ms, QObject *context);
+    void replyNormal(const FrameProtocol &request, const QByteArray &data = QByteArray());
+    void replyAbnormal(const FrameProtocol &request, quint8 code);
+    static FrameProtocol reply(const FrameProtocol &request, quint8 kind);
     int random(int lowest, int highest);
     // Signal strength, in dBm, at which the local module hears remote n (and remote n the
     // local module when reverse is set), varying a little from call to call.
     qint8 signalOf(int remote, bool reverse = false);
 
 signals:
-    void frameOut(const FrameProtocal &frame);
+    void frameOut(const FrameProtocol &frame);
 
 private:
-    SimDevice *target(const FrameProtocal &request);
+    SimDevice *target(const FrameProtocol &request);
 
     SimModelData data;
     Config cfg;

@@ -1,11 +1,11 @@
 #include "SimPropertyCommands.h"
 
 #include "CommandCodes.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SimDevice.h"
 #include "SimModule.h"
 
-bool SimPropertyCommands::handle(SimDevice &device, const FrameProtocal &request)
+bool SimPropertyCommands::handle(SimDevice &device, const FrameProtocol &request)
 {
     switch (request.cmd) {
     case Command::BasicProperties:
@@ -39,7 +39,7 @@ bool SimPropertyCommands::handle(SimDevice &device, const FrameProtocal &request
     return true;
 }
 
-bool SimPropertyCommands::handleLogin(SimDevice &device, const FrameProtocal &request)
+bool SimPropertyCommands::handleLogin(SimDevice &device, const FrameProtocol &request)
 {
     if (request.cmd == Command::Login) {
         if (!isWrite(request)) {
@@ -66,7 +66,7 @@ bool SimPropertyCommands::handleLogin(SimDevice &device, const FrameProtocal &re
     return false;
 }
 
-void SimPropertyCommands::handleProperty(SimDevice &device, const FrameProtocal &request)
+void SimPropertyCommands::handleProperty(SimDevice &device, const FrameProtocol &request)
 {
     const quint8 cmd = request.cmd;
     if (isWrite(request)) {
@@ -91,7 +91,7 @@ void SimPropertyCommands::handleProperty(SimDevice &device, const FrameProtocal 
 }
 
 // Answers with "no access" (and returns true) when the module's password locks the change.
-bool SimPropertyCommands::guarded(SimDevice &device, const FrameProtocal &request)
+bool SimPropertyCommands::guarded(SimDevice &device, const FrameProtocol &request)
 {
     if (!module.modelData().hasLogin() || device.accessGranted())
         return false;

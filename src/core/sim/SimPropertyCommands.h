@@ -8,10 +8,10 @@ class SimPropertyCommands : public SimCommandHandler
 {
 public:
     using SimCommandHandler::SimCommandHandler;
-    bool handle(SimDevice &device, const FrameProtocal &request) override;
+    bool handle(SimDevice &device, const FrameProtocol &request) override;
 
 private:
-    bool handleLogin(SimDevice &device, const FrameProtocal &request);
-    void handleProperty(SimDevice &device, const FrameProtocal &request);
-    bool guarded(SimDevice &device, const FrameProtocal &request);
+    bool handleLogin(SimDevice &device, const FrameProtocol &request);
+    void handleProperty(SimDevice &device, const FrameProtocol &request);
+    bool guarded(SimDevice &device, const FrameProtocol &request);
 };

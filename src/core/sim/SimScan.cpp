@@ -2,7 +2,7 @@
 
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SimDevice.h"
 #include "SimModule.h"
 
@@ -53,7 +53,7 @@ SimScan::~SimScan()
     delete run;
 }
 
-bool SimScan::handle(SimDevice &device, const FrameProtocal &request)
+bool SimScan::handle(SimDevice &device, const FrameProtocol &request)
 {
     if (request.cmd == Command::StopScan) {
         delete run;
@@ -73,7 +73,7 @@ bool SimScan::handle(SimDevice &device, const FrameProtocal &request)
     return true;
 }
 
-void SimScan::start(SimDevice &device, const FrameProtocal &request)
+void SimScan::start(SimDevice &device, const FrameProtocol &request)
 {
     const quint32 mask = quint32(fromBigEndian32(request.data.left(4)));
     const qint64 scanTime = quint32(fromBigEndian32(request.data.mid(4, 4)));
@@ -99,8 +99,8 @@ void SimScan::start(SimDevice &device, const FrameProtocal &request)
         }
         for (int j = 0; j < heard.size(); ++j) {
             const Network &network = heard.at(j);
-            FrameProtocal report;
-            report.frameType = FrameProtocal::KindActiveReport;
+            FrameProtocol report;
+            report.frameType = FrameProtocol::KindActiveReport;
             report.cmd = Command::ChannelScan;
             report.data = toBigEndian16(network.number < 0 ? ownNumber : network.number);
             report.data.append(char(network.channel));

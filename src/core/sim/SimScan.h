@@ -13,9 +13,9 @@ class SimScan : public SimCommandHandler
 public:
     explicit SimScan(SimModule &owner);
     ~SimScan() override;
-    bool handle(SimDevice &device, const FrameProtocal &request) override;
+    bool handle(SimDevice &device, const FrameProtocol &request) override;
 
 private:
-    void start(SimDevice &device, const FrameProtocal &request);
+    void start(SimDevice &device, const FrameProtocol &request);
     QPointer<QObject> run;
 };

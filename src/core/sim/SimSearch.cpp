@@ -2,7 +2,7 @@
 
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SimDevice.h"
 #include "SimModule.h"
 
@@ -13,7 +13,7 @@ SimSearch::~SimSearch()
     delete run;
 }
 
-bool SimSearch::handle(SimDevice &device, const FrameProtocal &request)
+bool SimSearch::handle(SimDevice &device, const FrameProtocol &request)
 {
     if (request.cmd != Command::Search)
         return false;
@@ -37,8 +37,8 @@ bool SimSearch::handle(SimDevice &device, const FrameProtocal &request)
     const int remotes = module.deviceCount() - 1;
     for (int i = 1; i <= remotes; ++i) {
         SimDevice &remote = module.device(i);
-        FrameProtocal report;
-        report.frameType = FrameProtocal::KindActiveReport;
+        FrameProtocol report;
+        report.frameType = FrameProtocol::KindActiveReport;
         report.cmd = Command::Search;
         report.addresses.append(remote.shortAddress());
         if (module.modelData().family == QLatin1String("HR17"))

@@ -13,7 +13,7 @@ class SimSearch : public SimCommandHandler
 public:
     explicit SimSearch(SimModule &owner);
     ~SimSearch() override;
-    bool handle(SimDevice &device, const FrameProtocal &request) override;
+    bool handle(SimDevice &device, const FrameProtocol &request) override;
 
 private:
     QPointer<QObject> run; // deleting it cancels the reports still due

@@ -1,6 +1,6 @@
 #include "SimServer.h"
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SimLine.h"
 #include "SimModule.h"
 
@@ -85,14 +85,14 @@ void SimServer::onFrame(const SimFrameReader::Frame &frame)
     }
 }
 
-void SimServer::onModuleFrame(const FrameProtocal &moduleFrame)
+void SimServer::onModuleFrame(const FrameProtocol &moduleFrame)
 {
     if (closing)
         return;
-    FrameProtocal frame = moduleFrame;
-    const bool normalReply = replying && frame.kind() == FrameProtocal::KindNormalResponse;
+    FrameProtocol frame = moduleFrame;
+    const bool normalReply = replying && frame.kind() == FrameProtocol::KindNormalResponse;
     if (faults.reportReplies && normalReply)
-        frame.frameType = quint8(FrameProtocal::KindActiveReport | (frame.frameType & 0x03));
+        frame.frameType = quint8(FrameProtocol::KindActiveReport | (frame.frameType & 0x03));
     const bool pattern = faults.framePattern && normalReply && frame.cmd == 0x0F;
     if (pattern) {
         const QByteArray whole = QByteArray::fromHex("7e00000000007e");
@@ -175,7 +175,7 @@ qint64 SimServer::lineTimeUs(int bytes, int baud)
     return qint64(std::ceil(bytes * 10 * 1000000.0 / baud));
 }
 
-QByteArray SimServer::corrupted(const QByteArray &frameBytes, const FrameProtocal &frame,
+QByteArray SimServer::corrupted(const QByteArray &frameBytes, const FrameProtocol &frame,
                                 QRandomGenerator &rng)
 {
     int payloadStart = 3;

@@ -7,7 +7,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
-class FrameProtocal;
+class FrameProtocol;
 class QSocketNotifier;
 class SimLine;
 class SimModule;
@@ -44,7 +44,7 @@ public:
 
     // Damages one byte between the payload and the checksum (inclusive), so the receiver
     // sees a checksum error rather than a frame of another shape.
-    static QByteArray corrupted(const QByteArray &frameBytes, const FrameProtocal &frame,
+    static QByteArray corrupted(const QByteArray &frameBytes, const FrameProtocol &frame,
                                 QRandomGenerator &random);
 
     // Microseconds a frame of this many bytes occupies a line at baud (10 bits a byte).
@@ -57,7 +57,7 @@ signals:
 private:
     void onReceived(const QByteArray &bytes);
     void onFrame(const SimFrameReader::Frame &frame);
-    void onModuleFrame(const FrameProtocal &frame);
+    void onModuleFrame(const FrameProtocol &frame);
     void flushDue();
     void scheduleAt(qint64 dueUs);
     qint64 lineTimeUs(int bytes) const { return lineTimeUs(bytes, faults.baud); }

@@ -2,7 +2,7 @@
 
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SimDevice.h"
 #include "SimModule.h"
 
@@ -33,7 +33,7 @@ int SimUpgrade::Session::firstMissing(int from) const
     return -1;
 }
 
-bool SimUpgrade::handle(SimDevice &device, const FrameProtocal &request)
+bool SimUpgrade::handle(SimDevice &device, const FrameProtocol &request)
 {
     const quint8 cmd = request.cmd;
     if (cmd != Command::UpgradeStart && cmd != Command::UpgradeChunk && cmd != Command::UpgradeEnd)
@@ -49,7 +49,7 @@ bool SimUpgrade::handle(SimDevice &device, const FrameProtocal &request)
     return true;
 }
 
-void SimUpgrade::start(SimDevice &device, const FrameProtocal &request)
+void SimUpgrade::start(SimDevice &device, const FrameProtocol &request)
 {
     const QByteArray &d = request.data;
     if (d.size() != StartDataSize) {
@@ -102,7 +102,7 @@ void SimUpgrade::start(SimDevice &device, const FrameProtocal &request)
     module.replyNormal(request, reply);
 }
 
-void SimUpgrade::chunk(SimDevice &device, const FrameProtocal &request)
+void SimUpgrade::chunk(SimDevice &device, const FrameProtocol &request)
 {
     auto it = sessions.find(device.index());
     if (it == sessions.end()) {
@@ -129,7 +129,7 @@ void SimUpgrade::chunk(SimDevice &device, const FrameProtocal &request)
     module.replyNormal(request, toBigEndian16(next < 0 ? Done : next));
 }
 
-void SimUpgrade::end(SimDevice &device, const FrameProtocal &request)
+void SimUpgrade::end(SimDevice &device, const FrameProtocol &request)
 {
     if (request.data.size() != 1) {
         module.replyAbnormal(request, DeviceError::Length);

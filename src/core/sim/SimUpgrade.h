@@ -12,7 +12,7 @@ class SimUpgrade : public SimCommandHandler
 {
 public:
     using SimCommandHandler::SimCommandHandler;
-    bool handle(SimDevice &device, const FrameProtocal &request) override;
+    bool handle(SimDevice &device, const FrameProtocol &request) override;
 
     static quint16 crc16Xmodem(const QByteArray &bytes);
     static constexpr quint32 MaxImageSize = 16 * 1024 * 1024;
@@ -40,9 +40,9 @@ private:
         int firstMissing(int from) const;
     };
 
-    void start(SimDevice &device, const FrameProtocal &request);
-    void chunk(SimDevice &device, const FrameProtocal &request);
-    void end(SimDevice &device, const FrameProtocal &request);
+    void start(SimDevice &device, const FrameProtocol &request);
+    void chunk(SimDevice &device, const FrameProtocol &request);
+    void end(SimDevice &device, const FrameProtocol &request);
     bool writeOut(const QByteArray &image, QString *error) const;
 
     QMap<int, Session> sessions;   // by device number

@@ -3,7 +3,7 @@
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
 #include "DeviceErrors.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "CommandRequest.h"
 #include "MSerial.h"
 
@@ -174,7 +174,7 @@ void FirmwareUpgrade::sendEnd()
 
 void FirmwareUpgrade::send(quint8 cmd, const QByteArray &data)
 {
-    FrameProtocal frame = FrameProtocal::writeRequest(cmd, target);
+    FrameProtocol frame = FrameProtocol::writeRequest(cmd, target);
     frame.data = data;
     connect(inFlight.send(serial, frame, SettingsTimeout, this), &CommandRequest::done, this,
             &FirmwareUpgrade::onDone);
@@ -206,7 +206,7 @@ void FirmwareUpgrade::onDone(CommandRequest *request)
     default:
         return;
     }
-    const FrameProtocal &fp = request->reply();
+    const FrameProtocol &fp = request->reply();
     if (fp.cmd == Command::UpgradeStart)
         onStartReply(fp.data);
     else if (fp.cmd == Command::UpgradeChunk)

@@ -7,7 +7,7 @@
 #include <QString>
 
 class CommandRequest;
-class FrameProtocal;
+class FrameProtocol;
 class MSerial;
 
 // Sends a firmware image to a module in chunks over the serial facade. The module drives the

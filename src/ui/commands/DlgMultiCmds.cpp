@@ -9,7 +9,7 @@ DlgMultiCmds::DlgMultiCmds(MSerial *serialPort, QWidget *parent)
 {
 }
 
-void DlgMultiCmds::setFrames(const QList<FrameProtocal> &frames)
+void DlgMultiCmds::setFrames(const QList<FrameProtocol> &frames)
 {
     requests = frames;
 }
@@ -34,8 +34,8 @@ void DlgMultiCmds::sendNext()
         sendFrame(current);
         return;
     }
-    const bool anyAbnormal = std::any_of(replyFrames.cbegin(), replyFrames.cend(), [](const FrameProtocal &reply) {
-        return reply.kind() == FrameProtocal::KindAbnormalResponse;
+    const bool anyAbnormal = std::any_of(replyFrames.cbegin(), replyFrames.cend(), [](const FrameProtocol &reply) {
+        return reply.kind() == FrameProtocol::KindAbnormalResponse;
     });
     // With an abnormal reply among them the messages stay up until the user closes them.
     if (anyAbnormal)
@@ -44,14 +44,14 @@ void DlgMultiCmds::sendNext()
         succeed(SuccessCloseDelay);
 }
 
-void DlgMultiCmds::serialFrame(const FrameProtocal &frame)
+void DlgMultiCmds::serialFrame(const FrameProtocol &frame)
 {
     if (!awaitingReply)
         return;
     awaitingReply = false;
     replyFrames.append(frame);
     setValue(replyFrames.size());
-    if (frame.kind() == FrameProtocal::KindAbnormalResponse)
+    if (frame.kind() == FrameProtocol::KindAbnormalResponse)
         appendText(abnormalResponseText(frame));
     sendNext();
 }

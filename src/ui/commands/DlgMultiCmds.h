@@ -13,20 +13,20 @@ class DlgMultiCmds : public DlgProgress
 public:
     explicit DlgMultiCmds(MSerial *serial, QWidget *parent = nullptr);
 
-    void setFrames(const QList<FrameProtocal> &frames);
+    void setFrames(const QList<FrameProtocol> &frames);
     int exec() override;
     // Every frame taken as a reply, in order of arrival.
-    QList<FrameProtocal> replies() const { return replyFrames; }
+    QList<FrameProtocol> replies() const { return replyFrames; }
 
-    void serialFrame(const FrameProtocal &frame) override;
+    void serialFrame(const FrameProtocol &frame) override;
 
 private:
     void sendNext();
 
-    QList<FrameProtocal> requests;
-    QList<FrameProtocal> replyFrames;
+    QList<FrameProtocol> requests;
+    QList<FrameProtocol> replyFrames;
     int position = 0;
-    FrameProtocal current;
+    FrameProtocol current;
     // True from sending a request until its reply.
     bool awaitingReply = false;
 };

@@ -23,11 +23,11 @@ void DlgSerial::setSequence(PropertySequence *propertySequence)
     sequence = propertySequence;
     if (!sequence)
         return;
-    connect(sequence, &PropertySequence::replied, this, [this](const FrameProtocal &reply) { serialFrame(reply); });
+    connect(sequence, &PropertySequence::replied, this, [this](const FrameProtocol &reply) { serialFrame(reply); });
     connect(sequence, &PropertySequence::failed, this, [this](const QString &text) { serialError(text); });
 }
 
-void DlgSerial::sendFrame(const FrameProtocal &frame)
+void DlgSerial::sendFrame(const FrameProtocol &frame)
 {
     if (sequence) {
         sequence->send(frame);
@@ -48,7 +48,7 @@ void DlgSerial::onDone(CommandRequest *request)
         serialError(request->errorString());
 }
 
-bool DlgSerial::isReplyTo(const FrameProtocal &request, const FrameProtocal &candidate)
+bool DlgSerial::isReplyTo(const FrameProtocol &request, const FrameProtocol &candidate)
 {
     return CommandExchange::isReplyTo(request, candidate);
 }

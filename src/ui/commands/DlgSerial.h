@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DlgFrameless.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include "RequestSlot.h"
 
@@ -29,13 +29,13 @@ public:
 
     // Sends one request; its outcome comes back through the handlers. A request still out
     // when the next is sent, or when the dialog goes, is withdrawn.
-    virtual void sendFrame(const FrameProtocal &frame);
+    virtual void sendFrame(const FrameProtocol &frame);
     virtual void serialError(const QString &error) = 0;
-    virtual void serialFrame(const FrameProtocal &frame) = 0;
+    virtual void serialFrame(const FrameProtocol &frame) = 0;
     virtual void serialTimeout(int cmd) = 0;
 
     // CommandRequest::answers.
-    static bool isReplyTo(const FrameProtocal &request, const FrameProtocal &candidate);
+    static bool isReplyTo(const FrameProtocol &request, const FrameProtocol &candidate);
     // "命令0x0f（…）超时！"
     static QString timeoutText(int cmd);
 

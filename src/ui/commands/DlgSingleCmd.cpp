@@ -7,7 +7,7 @@ DlgSingleCmd::DlgSingleCmd(MSerial *serialPort, QWidget *parent)
 {
 }
 
-void DlgSingleCmd::setFrame(const FrameProtocal &frame)
+void DlgSingleCmd::setFrame(const FrameProtocol &frame)
 {
     request = frame;
 }
@@ -19,10 +19,10 @@ int DlgSingleCmd::exec()
     return DlgProgress::exec();
 }
 
-void DlgSingleCmd::serialFrame(const FrameProtocal &frame)
+void DlgSingleCmd::serialFrame(const FrameProtocol &frame)
 {
     replyFrame = frame;
-    if (frame.kind() == FrameProtocal::KindAbnormalResponse)
+    if (frame.kind() == FrameProtocol::KindAbnormalResponse)
         serialError(abnormalResponseText(frame));
     else
         succeed(SuccessCloseDelay);

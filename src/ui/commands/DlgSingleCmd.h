@@ -9,15 +9,15 @@ class DlgSingleCmd : public DlgProgress
 public:
     explicit DlgSingleCmd(MSerial *serial, QWidget *parent = nullptr);
 
-    void setFrame(const FrameProtocal &frame);
+    void setFrame(const FrameProtocol &frame);
     // Sends the request, then runs the modal loop.
     int exec() override;
     // The last frame taken as the reply; a default frame when none came.
-    FrameProtocal reply() const { return replyFrame; }
+    FrameProtocol reply() const { return replyFrame; }
 
-    void serialFrame(const FrameProtocal &frame) override;
+    void serialFrame(const FrameProtocol &frame) override;
 
 private:
-    FrameProtocal request;
-    FrameProtocal replyFrame;
+    FrameProtocol request;
+    FrameProtocol replyFrame;
 };

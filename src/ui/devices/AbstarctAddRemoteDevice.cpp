@@ -55,9 +55,9 @@ AbstarctAddRemoteDevice::~AbstarctAddRemoteDevice()
     delete ui;
 }
 
-QList<FrameProtocal> AbstarctAddRemoteDevice::foundReports() const
+QList<FrameProtocol> AbstarctAddRemoteDevice::foundReports() const
 {
-    QList<FrameProtocal> reports;
+    QList<FrameProtocol> reports;
     for (int row = 0; row < ui->listWidget->count(); ++row)
         reports.append(foundDevices.value(ui->listWidget->item(row)));
     return reports;
@@ -104,7 +104,7 @@ void AbstarctAddRemoteDevice::onFinished(bool ranOut)
 }
 
 // The search sends its own requests; outcomes handed to the dialog go to it as well.
-void AbstarctAddRemoteDevice::serialFrame(const FrameProtocal &frame)
+void AbstarctAddRemoteDevice::serialFrame(const FrameProtocol &frame)
 {
     search->frameReceived(frame);
 }
@@ -119,7 +119,7 @@ void AbstarctAddRemoteDevice::serialError(const QString &error)
     search->serialFailed(error);
 }
 
-void AbstarctAddRemoteDevice::addFound(const FrameProtocal &report)
+void AbstarctAddRemoteDevice::addFound(const FrameProtocol &report)
 {
     auto *widget = new ListItemWidget(product, report.data, deviceHtml(report));
     auto *item = new QListWidgetItem;
@@ -142,29 +142,29 @@ void AbstarctAddRemoteDevice::slotAddAllClicked()
     addReports(foundReports());
 }
 
-void AbstarctAddRemoteDevice::addReports(const QList<FrameProtocal> &reports)
+void AbstarctAddRemoteDevice::addReports(const QList<FrameProtocol> &reports)
 {
     int added = 0;
-    for (const FrameProtocal &report : reports) {
+    for (const FrameProtocol &report : reports) {
         bool accepted = false;
         // The parent is the device list panel; it decides whether the device is new.
         QObject *panel = parent();
         if (panel
             && QMetaObject::invokeMethod(panel, "addRemote", Qt::DirectConnection,
                                          Q_RETURN_ARG(bool, accepted),
-                                         Q_ARG(FrameProtocal, toBaseReply(report)))
+                                         Q_ARG(FrameProtocol, toBaseReply(report)))
             && accepted)
             ++added;
     }
     DlgMessageBox::information(this, tr("增加%1个设备。").arg(added));
 }
 
-FrameProtocal AbstarctAddRemoteDevice::toBaseReply(const FrameProtocal &report) const
+FrameProtocol AbstarctAddRemoteDevice::toBaseReply(const FrameProtocol &report) const
 {
     return RemoteSearch::toBaseReply(report, product.toString().toUtf8());
 }
 
-QString AbstarctAddRemoteDevice::reportHtml(const FrameProtocal &report,
+QString AbstarctAddRemoteDevice::reportHtml(const FrameProtocol &report,
                                             const QStringList &addressTitles) const
 {
     QString html = QStringLiteral("<table cellspacing='5' style='margin:7px'>");

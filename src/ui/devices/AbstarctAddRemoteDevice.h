@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DlgSerial.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "RemoteSearch.h"
 
 #include <QMap>
@@ -25,20 +25,20 @@ public:
 
     // The name of a device type, from the model's data.
     QString deviceTypeName(int index) const { return typeName(deviceTypes, index); }
-    virtual QString deviceHtml(const FrameProtocal &report) const = 0;
+    virtual QString deviceHtml(const FrameProtocol &report) const = 0;
 
     // A search report as the 0x0F reply the device list reads (address block, type, model).
-    FrameProtocal toBaseReply(const FrameProtocal &report) const;
+    FrameProtocol toBaseReply(const FrameProtocol &report) const;
 
     // The found list holds at most this many devices; a search that fills it stops.
     static constexpr int MaxFound = RemoteSearch::MaxFound;
 
     // The found devices in list order.
-    QList<FrameProtocal> foundReports() const;
+    QList<FrameProtocol> foundReports() const;
     bool isSearching() const;
 
     void serialError(const QString &error) override;
-    void serialFrame(const FrameProtocal &frame) override;
+    void serialFrame(const FrameProtocol &frame) override;
     void serialTimeout(int cmd) override;
 
 public slots:
@@ -47,7 +47,7 @@ public slots:
 
 protected:
     // "<table…>" with the device type row and one row per address title (entries in order).
-    QString reportHtml(const FrameProtocal &report, const QStringList &addressTitles) const;
+    QString reportHtml(const FrameProtocol &report, const QStringList &addressTitles) const;
     // The name at index, or "未知" outside names.
     static QString typeName(const QStringList &names, int index);
 
@@ -56,15 +56,15 @@ private:
     // The look of an idle dialog again.
     void showStopped();
     void onFinished(bool ranOut);
-    void addFound(const FrameProtocal &report);
+    void addFound(const FrameProtocol &report);
     void showCount();
     // Hands the reports to the device list panel and says how many it took.
-    void addReports(const QList<FrameProtocal> &reports);
+    void addReports(const QList<FrameProtocol> &reports);
 
     Ui::AbstarctAddRemoteDevice *ui;
     QVariant product;
     QStringList deviceTypes;
     // The sequence itself (0x06, 0x18, reports, bound), shared with airlink-cli.
     RemoteSearch *search;
-    QMap<QListWidgetItem *, FrameProtocal> foundDevices;
+    QMap<QListWidgetItem *, FrameProtocol> foundDevices;
 };

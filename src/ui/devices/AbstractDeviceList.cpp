@@ -4,7 +4,7 @@
 
 #include "DeviceFormat.h"
 #include "DeviceRecord.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QAction>
 #include <QStandardItemModel>
@@ -59,7 +59,7 @@ void AbstractDeviceList::setCurrentIndex(const QModelIndex &index)
         current->setData(true, CurrentRole);
 }
 
-QModelIndex AbstractDeviceList::addDevice(const FrameProtocal &reply, quint8 flag)
+QModelIndex AbstractDeviceList::addDevice(const FrameProtocol &reply, quint8 flag)
 {
     auto *item = new QStandardItem;
     item->setEditable(false);
@@ -69,17 +69,17 @@ QModelIndex AbstractDeviceList::addDevice(const FrameProtocal &reply, quint8 fla
     return item->index();
 }
 
-QModelIndex AbstractDeviceList::addLocalDevice(const FrameProtocal &reply)
+QModelIndex AbstractDeviceList::addLocalDevice(const FrameProtocol &reply)
 {
     return addDevice(reply, DeviceRecord::Local);
 }
 
-QModelIndex AbstractDeviceList::addRemoteDevice(const FrameProtocal &reply)
+QModelIndex AbstractDeviceList::addRemoteDevice(const FrameProtocol &reply)
 {
     return addDevice(reply, DeviceRecord::Remote);
 }
 
-void AbstractDeviceList::applyReply(const FrameProtocal &reply)
+void AbstractDeviceList::applyReply(const FrameProtocol &reply)
 {
     if (!m_currentIndex.isValid())
         return;

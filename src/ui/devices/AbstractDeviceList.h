@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class FrameProtocal;
+class FrameProtocol;
 class QAction;
 class QStandardItem;
 class QStandardItemModel;
@@ -40,12 +40,12 @@ public:
     // Also moves CurrentRole to the new row.
     void setCurrentIndex(const QModelIndex &index);
 
-    QModelIndex addDevice(const FrameProtocal &reply, quint8 flag);
-    QModelIndex addLocalDevice(const FrameProtocal &reply);
-    QModelIndex addRemoteDevice(const FrameProtocal &reply);
+    QModelIndex addDevice(const FrameProtocol &reply, quint8 flag);
+    QModelIndex addLocalDevice(const FrameProtocol &reply);
+    QModelIndex addRemoteDevice(const FrameProtocol &reply);
 
     // Merges a reply into the record of the selected device.
-    void applyReply(const FrameProtocal &reply);
+    void applyReply(const FrameProtocol &reply);
     void updateItem(QStandardItem *item);
 
     // The model's device-type names, from its data.

@@ -5,7 +5,7 @@ Hr17AddRemoteDevice::Hr17AddRemoteDevice(MSerial *port, const QVariant &model, Q
 {
 }
 
-QString Hr17AddRemoteDevice::deviceHtml(const FrameProtocal &report) const
+QString Hr17AddRemoteDevice::deviceHtml(const FrameProtocol &report) const
 {
     return reportHtml(report, {tr("短地址"), tr("长地址")});
 }

@@ -9,5 +9,5 @@ class Hr17AddRemoteDevice : public AbstarctAddRemoteDevice
 public:
     Q_INVOKABLE Hr17AddRemoteDevice(MSerial *serial, const QVariant &product, QWidget *parent = nullptr);
 
-    QString deviceHtml(const FrameProtocal &report) const override;
+    QString deviceHtml(const FrameProtocol &report) const override;
 };

@@ -5,7 +5,7 @@ Tqv30sAddRemoteDevice::Tqv30sAddRemoteDevice(MSerial *port, const QVariant &mode
 {
 }
 
-QString Tqv30sAddRemoteDevice::deviceHtml(const FrameProtocal &report) const
+QString Tqv30sAddRemoteDevice::deviceHtml(const FrameProtocol &report) const
 {
     return reportHtml(report, {tr("短地址")});
 }

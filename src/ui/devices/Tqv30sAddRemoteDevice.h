@@ -9,5 +9,5 @@ class Tqv30sAddRemoteDevice : public AbstarctAddRemoteDevice
 public:
     Q_INVOKABLE Tqv30sAddRemoteDevice(MSerial *serial, const QVariant &product, QWidget *parent = nullptr);
 
-    QString deviceHtml(const FrameProtocal &report) const override;
+    QString deviceHtml(const FrameProtocol &report) const override;
 };

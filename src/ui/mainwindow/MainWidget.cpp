@@ -227,7 +227,7 @@ void MainWidget::connectDeviceListToProperties()
         Application::instance()->core()->setMessageModel(target.product());
     });
     connect(deviceList, &DeviceListWidget::deviceChanged, this,
-            [this](const QVariant &product, const FrameProtocal &fp) { properties()->slotDeviceChanged(product, fp); });
+            [this](const QVariant &product, const FrameProtocol &fp) { properties()->slotDeviceChanged(product, fp); });
     connect(deviceList, &DeviceListWidget::doubleClicked, this, [this] { properties()->doubleClicked(); });
     connect(deviceList, &DeviceListWidget::getBaseProperty, this, [this] { properties()->getBaseProperty(); });
     connect(deviceList, &DeviceListWidget::getOtherProperty, this, [this] { properties()->getOtherProperty(); });

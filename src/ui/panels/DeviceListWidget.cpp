@@ -290,11 +290,11 @@ void DeviceListWidget::readLocalDevice()
 {
     DlgSingleCmd dialog(serial, this);
     dialog.setTitle(tr("添加本地设备"));
-    dialog.setFrame(FrameProtocal(Command::BasicProperties, false, QByteArray()));
+    dialog.setFrame(FrameProtocol(Command::BasicProperties, false, QByteArray()));
     dialog.exec();
-    const FrameProtocal reply = dialog.reply();
+    const FrameProtocol reply = dialog.reply();
     // A port lost while the dialog was still showing its result lists nothing.
-    if (reply.kind() != FrameProtocal::KindNormalResponse || !serial->isOpen())
+    if (reply.kind() != FrameProtocol::KindNormalResponse || !serial->isOpen())
         return;
     const bool added = addLocal(reply);
     updateCount();
@@ -302,7 +302,7 @@ void DeviceListWidget::readLocalDevice()
         setAddMode(false);
 }
 
-bool DeviceListWidget::addLocal(const FrameProtocal &reply)
+bool DeviceListWidget::addLocal(const FrameProtocol &reply)
 {
     const QByteArray name = basicPropertyMap(reply).value(BasicTag::ModelName);
     const QVariant readProduct = Application::productFromName(name);
@@ -336,7 +336,7 @@ bool DeviceListWidget::addLocal(const FrameProtocal &reply)
     return true;
 }
 
-bool DeviceListWidget::resumeKeptList(const FrameProtocal &reply, const QVariant &readProduct)
+bool DeviceListWidget::resumeKeptList(const FrameProtocol &reply, const QVariant &readProduct)
 {
     if (!deviceList || !readProduct.isValid() || readProduct != product)
         return false;
@@ -371,7 +371,7 @@ void DeviceListWidget::openRemoteSearch()
     delete dialog;
 }
 
-bool DeviceListWidget::addRemote(const FrameProtocal &reply)
+bool DeviceListWidget::addRemote(const FrameProtocol &reply)
 {
     if (!deviceList)
         return false;
@@ -450,7 +450,7 @@ void DeviceListWidget::slotFilterTextChanged(QString text)
     updateCount();
 }
 
-void DeviceListWidget::slotPropertyChanged(FrameProtocal fp)
+void DeviceListWidget::slotPropertyChanged(FrameProtocol fp)
 {
     if (!deviceList)
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeviceTarget.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SerialSettings.h"
 
 #include <QList>
@@ -30,7 +30,7 @@ public:
     ~DeviceListWidget() override;
 
     // Called by the remote search for every device found; false when it is not new.
-    Q_INVOKABLE bool addRemote(const FrameProtocal &reply);
+    Q_INVOKABLE bool addRemote(const FrameProtocol &reply);
     // Short addresses of every row after the first (the local device).
     QList<QByteArray> remoteShortAddresses() const;
     bool hasLocalDevice() const;
@@ -45,7 +45,7 @@ signals:
     void portNameChanged(QString name);
     // The selected device (model and short address); an invalid target once none is known.
     void targetChanged(DeviceTarget target);
-    void deviceChanged(QVariant product, FrameProtocal fp);
+    void deviceChanged(QVariant product, FrameProtocol fp);
     void deviceClear();
     void openDeviceDelete();
     void doubleClicked();
@@ -53,7 +53,7 @@ signals:
     void getOtherProperty();
 
 public slots:
-    void slotPropertyChanged(FrameProtocal fp);
+    void slotPropertyChanged(FrameProtocol fp);
     void on_connectSerial_clicked();
     void on_deviceListAdd_clicked();
     void on_deviceListDelete_clicked();
@@ -73,7 +73,7 @@ private:
     void closePort();
     void readLocalDevice();
     void openRemoteSearch();
-    bool addLocal(const FrameProtocal &reply);
+    bool addLocal(const FrameProtocol &reply);
     bool isNewRemote(const QByteArray &addressBlock) const;
     void selectDevice(const QModelIndex &viewIndex);
     void setTarget(const DeviceTarget &target);
@@ -86,7 +86,7 @@ private:
     void portBack();
     void reconnect();
     // The local module read after a reconnect: the kept list goes on when it is the same one.
-    bool resumeKeptList(const FrameProtocal &reply, const QVariant &readProduct);
+    bool resumeKeptList(const FrameProtocol &reply, const QVariant &readProduct);
 
     Ui::DeviceListWidget *ui;
     MSerial *serial;

@@ -76,7 +76,7 @@ AbstractPropertyWin *PropertySetWidget::createWindow(const QVariant &productValu
     return created;
 }
 
-int PropertySetWidget::changeDevice(const QVariant &productValue, const FrameProtocal &fp, QString &errorText)
+int PropertySetWidget::changeDevice(const QVariant &productValue, const FrameProtocol &fp, QString &errorText)
 {
     if (productValue != product) {
         AbstractPropertyWin *created = createWindow(productValue);
@@ -96,14 +96,14 @@ int PropertySetWidget::changeDevice(const QVariant &productValue, const FramePro
         connect(window, &AbstractPropertyWin::statusMessage, this, &PropertySetWidget::statusMessage);
     }
     // Only the local device is listed with a base reply; remote ones are chosen in the list.
-    if (fp.cmd == Command::BasicProperties && fp.kind() == FrameProtocal::KindNormalResponse)
+    if (fp.cmd == Command::BasicProperties && fp.kind() == FrameProtocol::KindNormalResponse)
         localShortAddress = basicPropertyMap(fp).value(BasicTag::AddressBlock).mid(1, 2);
     showTarget();
     window->applyAllProperties(fp);
     return 0;
 }
 
-void PropertySetWidget::slotDeviceChanged(QVariant productValue, FrameProtocal fp)
+void PropertySetWidget::slotDeviceChanged(QVariant productValue, FrameProtocol fp)
 {
     QString errorText;
     if (changeDevice(productValue, fp, errorText) == 0)

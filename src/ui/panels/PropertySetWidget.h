@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeviceTarget.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -28,16 +28,16 @@ public:
     // Replaces the hosted window by a fresh one of product's model (unless product equals
     // the panel's own) and applies fp to it. -1 with an error text when no window can be
     // made or its property.json can't be read; the hosted window then stays.
-    int changeDevice(const QVariant &product, const FrameProtocal &fp, QString &errorText);
+    int changeDevice(const QVariant &product, const FrameProtocol &fp, QString &errorText);
 
 signals:
-    void propertyChanged(FrameProtocal fp);
+    void propertyChanged(FrameProtocol fp);
     void statusMessage(const QString &text);
 
 public slots:
     // The device the hosted window reads and writes from now on (the device list's selection).
     void setTarget(const DeviceTarget &target);
-    void slotDeviceChanged(QVariant product, FrameProtocal fp);
+    void slotDeviceChanged(QVariant product, FrameProtocol fp);
     void doubleClicked();
     void getBaseProperty();
     void getOtherProperty();

@@ -120,14 +120,14 @@ void AbstractPropertyWin::setCommandState(int cmd, int state)
         tree->setCommandState(cmd, state);
 }
 
-bool AbstractPropertyWin::isNormalResponse(const FrameProtocal &fp)
+bool AbstractPropertyWin::isNormalResponse(const FrameProtocol &fp)
 {
-    return fp.kind() == FrameProtocal::KindNormalResponse;
+    return fp.kind() == FrameProtocol::KindNormalResponse;
 }
 
-void AbstractPropertyWin::applyAllProperties(const FrameProtocal &fp)
+void AbstractPropertyWin::applyAllProperties(const FrameProtocol &fp)
 {
-    const QMap<int, FrameProtocal> records = basicPropertyReplies(fp);
+    const QMap<int, FrameProtocol> records = basicPropertyReplies(fp);
     if (records.isEmpty())
         return;
     const QList<int> codes = baseProperty->readableCommands();
@@ -140,9 +140,9 @@ void AbstractPropertyWin::applyAllProperties(const FrameProtocal &fp)
     showScriptErrors();
 }
 
-void AbstractPropertyWin::applyReadReplies(const QList<FrameProtocal> &replies)
+void AbstractPropertyWin::applyReadReplies(const QList<FrameProtocol> &replies)
 {
-    for (const FrameProtocal &reply : replies) {
+    for (const FrameProtocol &reply : replies) {
         if (!isNormalResponse(reply))
             continue;
         if (setCommandValues(reply.cmd, readValues(reply)))
@@ -150,7 +150,7 @@ void AbstractPropertyWin::applyReadReplies(const QList<FrameProtocal> &replies)
     }
 }
 
-QStringList AbstractPropertyWin::readValues(const FrameProtocal &reply)
+QStringList AbstractPropertyWin::readValues(const FrameProtocol &reply)
 {
     PropertyWidget *tree = commandOwner.value(reply.cmd, nullptr);
     if (!tree)
@@ -184,10 +184,10 @@ void AbstractPropertyWin::showScriptErrors()
     DlgMessageBox::error(parentWidget(), text);
 }
 
-FrameProtocal AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &values)
+FrameProtocol AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &values)
 {
     propertySequence()->setTarget(target);
-    FrameProtocal frame;
+    FrameProtocol frame;
     QString error;
     if (values.isEmpty()) {
         propertySequence()->readRequest(cmd, frame, error);
@@ -200,10 +200,10 @@ FrameProtocal AbstractPropertyWin::makeReadFrame(int cmd, const QStringList &val
     return frame;
 }
 
-FrameProtocal AbstractPropertyWin::makeWriteFrame(int cmd, const QStringList &values)
+FrameProtocol AbstractPropertyWin::makeWriteFrame(int cmd, const QStringList &values)
 {
     propertySequence()->setTarget(target);
-    FrameProtocal frame;
+    FrameProtocol frame;
     lastWriteError.clear();
     if (!propertySequence()->writeRequest(cmd, values, frame, lastWriteError) && lastWriteError.isEmpty())
         lastWriteError = frames()->callError();
@@ -219,7 +219,7 @@ QString AbstractPropertyWin::writeFrameError(int cmd) const
 
 int AbstractPropertyWin::getBaseProperty()
 {
-    const FrameProtocal request = makeReadFrame(Command::BasicProperties, {});
+    const FrameProtocol request = makeReadFrame(Command::BasicProperties, {});
     // A script that built another command's frame: nothing goes out.
     if (frames()->lastCall() == FrameManager::CallWrongFrame) {
         showScriptErrors();
@@ -230,7 +230,7 @@ int AbstractPropertyWin::getBaseProperty()
     dialog.setTitle(tr("获取基本属性"));
     dialog.setFrame(request);
     dialog.exec();
-    const FrameProtocal reply = dialog.reply();
+    const FrameProtocol reply = dialog.reply();
     if (!isNormalResponse(reply)) {
         showScriptErrors();
         return -1;
@@ -246,10 +246,10 @@ int AbstractPropertyWin::getOtherProperty()
 {
     // Cleared first: making the other tab current below must not start a second read.
     otherUnread = false;
-    QList<FrameProtocal> requests;
+    QList<FrameProtocol> requests;
     const QList<int> codes = otherProperty->readableCommands();
     for (int code : codes) {
-        const FrameProtocal request = makeReadFrame(code, {});
+        const FrameProtocol request = makeReadFrame(code, {});
         if (frames()->lastCall() != FrameManager::CallWrongFrame)
             requests << request;
     }
@@ -308,7 +308,7 @@ void AbstractPropertyWin::reset()
     DlgSingleCmd dialog(serial, parentWidget());
     dialog.setSequence(propertySequence());
     dialog.setTitle(tr("复位"));
-    const FrameProtocal frame = makeWriteFrame(Command::Reset, {});
+    const FrameProtocol frame = makeWriteFrame(Command::Reset, {});
     const QString error = writeFrameError(Command::Reset);
     if (!error.isEmpty()) {
         DlgMessageBox::error(parentWidget(), error);
@@ -327,7 +327,7 @@ void AbstractPropertyWin::restoreFactory()
     DlgSingleCmd dialog(serial, parentWidget());
     dialog.setSequence(propertySequence());
     dialog.setTitle(tr("恢复出厂设置"));
-    const FrameProtocal frame = makeWriteFrame(Command::FactoryRestore, {});
+    const FrameProtocol frame = makeWriteFrame(Command::FactoryRestore, {});
     const QString error = writeFrameError(Command::FactoryRestore);
     if (!error.isEmpty()) {
         DlgMessageBox::error(parentWidget(), error);
@@ -371,10 +371,10 @@ void AbstractPropertyWin::saveSettings()
     if (!authorize())
         return;
 
-    QList<FrameProtocal> frames;
-    QMap<int, FrameProtocal> sent;
+    QList<FrameProtocol> frames;
+    QMap<int, FrameProtocol> sent;
     for (int code : changed) {
-        const FrameProtocal frame = makeWriteFrame(code, tree->values(code));
+        const FrameProtocol frame = makeWriteFrame(code, tree->values(code));
         // Without its payload the frame is a read request, and the module's read reply would
         // pass for an acknowledgement: the save stops before anything is sent.
         const QString error = writeFrameError(code);
@@ -391,9 +391,9 @@ void AbstractPropertyWin::saveSettings()
     dialog.setFrames(frames);
     dialog.exec();
 
-    const QList<FrameProtocal> replies = dialog.replies();
+    const QList<FrameProtocol> replies = dialog.replies();
     int written = 0;
-    for (const FrameProtocal &reply : replies) {
+    for (const FrameProtocol &reply : replies) {
         if (!isNormalResponse(reply))
             continue;
         setCommandState(reply.cmd, AbstractEditWidget::Unchanged);

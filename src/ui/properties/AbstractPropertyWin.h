@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeviceTarget.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "PropertyModel.h"
 
 #include <QList>
@@ -29,14 +29,14 @@ public:
     // Loads the model's property.json into both trees; -1 with the reader's message.
     int loadProperty(QString &errorText);
     // Shows the base properties carried by a normal reply to 0x0F as the new baselines.
-    void applyAllProperties(const FrameProtocal &fp);
+    void applyAllProperties(const FrameProtocol &fp);
     int getBaseProperty();
     int getOtherProperty();
     void refreshProperty();
 
     // Script-built frames addressed to the selected device.
-    FrameProtocal makeReadFrame(int cmd, const QStringList &values);
-    FrameProtocal makeWriteFrame(int cmd, const QStringList &values);
+    FrameProtocol makeReadFrame(int cmd, const QStringList &values);
+    FrameProtocol makeWriteFrame(int cmd, const QStringList &values);
     // Right after makeWriteFrame: why its payload could not be built (the frame would be a
     // read request and must not be sent), or empty when it was built.
     QString writeFrameError(int cmd) const;
@@ -61,7 +61,7 @@ public:
     PropertyWidget *ownerOf(int cmd) const { return commandOwner.value(cmd, nullptr); }
 
 signals:
-    void propertyChanged(FrameProtocal fp);
+    void propertyChanged(FrameProtocol fp);
     // A short note for the status bar (a save that every write was answered for).
     void statusMessage(const QString &text);
 
@@ -90,11 +90,11 @@ private slots:
     void onCurrentChanged(int index);
 
 private:
-    static bool isNormalResponse(const FrameProtocal &fp);
-    void applyReadReplies(const QList<FrameProtocal> &replies);
+    static bool isNormalResponse(const FrameProtocol &fp);
+    void applyReadReplies(const QList<FrameProtocol> &replies);
     // readNR bounded by the command's editors; a script that ran over or returned too much
     // is remembered for showScriptErrors().
-    QStringList readValues(const FrameProtocal &reply);
+    QStringList readValues(const FrameProtocol &reply);
     void noteScriptError(int cmd);
     void showScriptErrors();
     PropertyWidget *currentTree() const;

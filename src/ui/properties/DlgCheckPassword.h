@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DlgProgress.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "LoginCheck.h"
 
 class AbstractPropertyWin;
@@ -20,7 +20,7 @@ public:
     bool passed() const { return success; }
 
     // The check's own exchanges report to it; the dialog shows how it ends.
-    void serialFrame(const FrameProtocal &) override {}
+    void serialFrame(const FrameProtocol &) override {}
     void serialError(const QString &) override {}
     void serialTimeout(int) override {}
 

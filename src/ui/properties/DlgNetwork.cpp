@@ -72,10 +72,10 @@ void DlgNetwork::readAll()
     applyReplies(dialog.replies());
 }
 
-void DlgNetwork::applyReplies(const QList<FrameProtocal> &replies)
+void DlgNetwork::applyReplies(const QList<FrameProtocol> &replies)
 {
-    for (const FrameProtocal &reply : replies) {
-        if (reply.kind() != FrameProtocal::KindNormalResponse)
+    for (const FrameProtocol &reply : replies) {
+        if (reply.kind() != FrameProtocol::KindNormalResponse)
             continue;
         const int index = reply.data.isEmpty() ? 0 : qint8(reply.data.at(0));
         switch (reply.cmd) {
@@ -111,7 +111,7 @@ void DlgNetwork::writeOne(int cmd, const QStringList &values)
     DlgSingleCmd dialog(window->serialPort(), this);
     dialog.setSequence(window->propertySequence());
     dialog.setTitle(tr("写入属性"));
-    const FrameProtocal frame = window->makeWriteFrame(cmd, values);
+    const FrameProtocol frame = window->makeWriteFrame(cmd, values);
     const QString error = window->writeFrameError(cmd);
     if (!error.isEmpty()) {
         DlgMessageBox::error(this, error);

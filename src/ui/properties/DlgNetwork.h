@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DlgFrameless.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QList>
 #include <QStringList>
@@ -27,7 +27,7 @@ public:
     // 0 with value set, or -1 when the text is no such number.
     static int parseJoinTime(const QString &text, quint32 &value);
 
-    void applyReplies(const QList<FrameProtocal> &replies);
+    void applyReplies(const QList<FrameProtocol> &replies);
 
 public slots:
     void slotDeviceTypeGetClicked();

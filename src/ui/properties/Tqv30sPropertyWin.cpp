@@ -33,7 +33,7 @@ void Tqv30sPropertyWin::setPassword()
     DlgSingleCmd dialog(serialPort(), parentWidget());
     dialog.setSequence(propertySequence());
     dialog.setTitle(tr("设置密码"));
-    const FrameProtocal frame = makeWriteFrame(Command::Password, {entry.password()});
+    const FrameProtocol frame = makeWriteFrame(Command::Password, {entry.password()});
     const QString error = writeFrameError(Command::Password);
     if (!error.isEmpty()) {
         DlgMessageBox::error(parentWidget(), error);

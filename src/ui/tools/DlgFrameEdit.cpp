@@ -3,7 +3,7 @@
 
 #include "ByteHelpers.h"
 #include "DlgMessageBox.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "HexLineEdit.h"
 
 #include <QRegularExpression>
@@ -105,7 +105,7 @@ void DlgFrameEdit::generate()
     if (dataTooLong)
         return;
 
-    FrameProtocal fp;
+    FrameProtocol fp;
     fp.commType = quint8(ui->comtype->currentIndex());
     fp.setAddress(hexTextToBytes(ui->addr->text()));
     fp.seq = quint8(ui->frameNumber->value());

@@ -4,7 +4,7 @@
 #include "ByteHelpers.h"
 #include "FrameDelegate.h"
 #include "FrameDescription.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 
 #include <QStandardItemModel>
 
@@ -64,8 +64,8 @@ void DlgFrameParse::hexTextChanged(const QByteArray &bytes)
         ui->labelErrorcode->clear();
         return;
     }
-    const FrameProtocalParser parser(bytes);
-    if (parser.error() != FrameProtocalParser::NoError) {
+    const FrameProtocolParser parser(bytes);
+    if (parser.error() != FrameProtocolParser::NoError) {
         model->removeRows(0, model->rowCount());
         ui->labelErrorcode->setText(parser.errorString());
         return;
@@ -79,7 +79,7 @@ void DlgFrameParse::hexTextChanged(const QByteArray &bytes)
         ui->labelErrorcode->clear();
 }
 
-void DlgFrameParse::createFrame(const FrameProtocal &fp)
+void DlgFrameParse::createFrame(const FrameProtocol &fp)
 {
     model->removeRows(0, model->rowCount());
     for (const FrameDescription::Row &row : FrameDescription::rows(fp)) {

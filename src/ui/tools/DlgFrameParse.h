@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DlgFrameless.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +27,7 @@ public:
 
 public slots:
     void hexTextChanged(const QByteArray &bytes);
-    void createFrame(const FrameProtocal &fp);
+    void createFrame(const FrameProtocol &fp);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -60,7 +60,7 @@ private:
     // Runs airlink-cli on port (none when empty) with arguments.
     static Result run(const QString &port, const QStringList &arguments, int timeoutMs = CliProcess::BoundMs);
     // The answer of an HR17 to the program's 0x0F read, or nothing for other requests.
-    static QList<FrameProtocal> hr17Basics(const FrameProtocal &request);
+    static QList<FrameProtocol> hr17Basics(const FrameProtocol &request);
     static QByteArray randomImage(int size);
     QTemporaryDir configureCopy;
 };
@@ -531,14 +531,14 @@ void TestCli::interruptedUpgradeEndsWithTheModule()
     UpgradePeer module;
     QVERIFY(module.start());
     UpgradePeer *peer = &module;
-    peer->answer = [peer](const FrameProtocal &request) {
+    peer->answer = [peer](const FrameProtocol &request) {
         if (request.cmd == 0x0F) {
             const QByteArray model("HR17");
             QByteArray data = QByteArray(1, 13) + toBigEndian16(model.size()) + model;
-            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, data)};
+            return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindNormalResponse, data)};
         }
         if (request.cmd == 0x1D && fromBigEndian16(request.data.left(2)) >= 2)
-            return QList<FrameProtocal>();
+            return QList<FrameProtocol>();
         return peer->moduleReply(request);
     };
     QTemporaryDir dir;
@@ -569,11 +569,11 @@ void TestCli::interruptedScanSendsItsStop()
     UpgradePeer module;
     QVERIFY(module.start());
     UpgradePeer *peer = &module;
-    peer->answer = [peer](const FrameProtocal &request) {
+    peer->answer = [peer](const FrameProtocol &request) {
         if (request.cmd == 0x0F) {
             const QByteArray model("HR17");
             const QByteArray data = QByteArray(1, 13) + toBigEndian16(model.size()) + model;
-            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, data)};
+            return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindNormalResponse, data)};
         }
         return peer->moduleReply(request);
     };
@@ -612,25 +612,25 @@ void TestCli::commandsEndUnderFaults()
     UpgradePeer module;
     QVERIFY(module.start());
     UpgradePeer *peer = &module;
-    peer->answer = [peer, fault](const FrameProtocal &request) {
+    peer->answer = [peer, fault](const FrameProtocol &request) {
         if (request.cmd == 0x0F) {
             const QByteArray model("HR17");
             const QByteArray data = QByteArray(1, 13) + toBigEndian16(model.size()) + model;
-            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, data)};
+            return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindNormalResponse, data)};
         }
         const bool write = request.frameType & 0x01;
         if (fault == QLatin1String("report"))
-            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindActiveReport, QByteArray(1, 3))};
+            return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindActiveReport, QByteArray(1, 3))};
         if (fault == QLatin1String("otherBit") && !write)
-            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, QByteArray(1, 3))};
+            return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindNormalResponse, QByteArray(1, 3))};
         if (fault == QLatin1String("otherBit")) {
-            FrameProtocal reply = UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, QByteArray());
-            reply.frameType = FrameProtocal::KindNormalResponse;
-            return QList<FrameProtocal>{reply};
+            FrameProtocol reply = UpgradePeer::reply(request, FrameProtocol::KindNormalResponse, QByteArray());
+            reply.frameType = FrameProtocol::KindNormalResponse;
+            return QList<FrameProtocol>{reply};
         }
         if (fault == QLatin1String("drop"))
             QTimer::singleShot(0, peer, [peer] { peer->stop(); });
-        return QList<FrameProtocal>{};
+        return QList<FrameProtocol>{};
     };
     CliProcess cli;
     cli.start(QStringList{QStringLiteral("--port"), module.programSide(), QStringLiteral("--timeout"), QStringLiteral("1000")}
@@ -756,13 +756,13 @@ void TestCli::importRefusesBadProfiles()
     QCOMPARE(after.objects, before.objects);
 }
 
-QList<FrameProtocal> TestCli::hr17Basics(const FrameProtocal &request)
+QList<FrameProtocol> TestCli::hr17Basics(const FrameProtocol &request)
 {
     if (request.cmd != 0x0F)
         return {};
     const QByteArray model("HR17");
     const QByteArray data = QByteArray(1, 13) + toBigEndian16(model.size()) + model;
-    return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, data)};
+    return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindNormalResponse, data)};
 }
 
 void TestCli::upgradeWithLostEndReply_data()
@@ -789,16 +789,16 @@ void TestCli::upgradeWithLostEndReply()
     UpgradePeer *peer = &module;
     int lost = 0;
     int *lostCount = &lost;
-    peer->answer = [peer, lostEndReplies, lostCount](const FrameProtocal &request) {
+    peer->answer = [peer, lostEndReplies, lostCount](const FrameProtocol &request) {
         if (request.cmd == 0x0F)
             return hr17Basics(request);
         // The module takes the end (it would answer a new start with "nothing to transfer"),
         // but its reply is lost.
         const int endsSeen = request.cmd == 0x1E ? (*lostCount)++ : -1;
         if (lostEndReplies < 0 && endsSeen > 0)
-            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindAbnormalResponse, QByteArray(1, 1))};
+            return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindAbnormalResponse, QByteArray(1, 1))};
         if (endsSeen >= 0 && endsSeen < qAbs(lostEndReplies))
-            return QList<FrameProtocal>();
+            return QList<FrameProtocol>();
         return peer->moduleReply(request);
     };
     QTemporaryDir dir;
@@ -849,23 +849,23 @@ void TestCli::toolsFailWhenUnansweredOrLineLost()
     UpgradePeer module;
     QVERIFY(module.start());
     UpgradePeer *peer = &module;
-    peer->answer = [peer, command, dropLine](const FrameProtocal &request) {
+    peer->answer = [peer, command, dropLine](const FrameProtocol &request) {
         if (request.cmd == 0x0F)
             return hr17Basics(request);
         if (request.cmd == 0x06)
-            return QList<FrameProtocal>{
-                UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, QByteArray::fromHex("020001"))};
+            return QList<FrameProtocol>{
+                UpgradePeer::reply(request, FrameProtocol::KindNormalResponse, QByteArray::fromHex("020001"))};
         if (request.cmd != command)
             return peer->moduleReply(request);
         if (!dropLine)
-            return QList<FrameProtocal>();
+            return QList<FrameProtocol>();
         // Answered, then the adapter is pulled.
         QTimer::singleShot(50, peer, [peer] { peer->stop(); });
         return peer->moduleReply(request);
     };
     if (command == 0x06 && !dropLine) {
-        peer->answer = [peer](const FrameProtocal &request) {
-            return request.cmd == 0x0F ? hr17Basics(request) : QList<FrameProtocal>();
+        peer->answer = [peer](const FrameProtocol &request) {
+            return request.cmd == 0x0F ? hr17Basics(request) : QList<FrameProtocol>();
         };
     }
     const Result result = run(module.programSide(), QStringList{QStringLiteral("--timeout"), QStringLiteral("500")}

@@ -324,14 +324,14 @@ void TestCliBench::interruptEndsEveryPort()
         modules.push_back(std::make_unique<UpgradePeer>());
         UpgradePeer *peer = modules.back().get();
         QVERIFY(peer->start());
-        peer->answer = [peer](const FrameProtocal &request) {
+        peer->answer = [peer](const FrameProtocol &request) {
             if (request.cmd == 0x0F) {
                 const QByteArray model("HR17");
                 const QByteArray data = QByteArray(1, 13) + toBigEndian16(model.size()) + model;
-                return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse, data)};
+                return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindNormalResponse, data)};
             }
             if (request.cmd == 0x1D && fromBigEndian16(request.data.left(2)) >= 2)
-                return QList<FrameProtocal>();
+                return QList<FrameProtocol>();
             return peer->moduleReply(request);
         };
         args << QStringLiteral("--port") << peer->programSide();

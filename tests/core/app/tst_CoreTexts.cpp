@@ -6,8 +6,8 @@
 #include "DeviceErrors.h"
 #include "FirmwareUpgrade.h"
 #include "FrameDescription.h"
-#include "FrameProtocal.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocol.h"
+#include "FrameProtocolParser.h"
 #include "PortAccess.h"
 #include "PropertyModel.h"
 #include "SerialLineLoss.h"
@@ -26,10 +26,10 @@ namespace {
 
 using Texts = std::function<QStringList()>;
 
-FrameProtocal abnormal(int code)
+FrameProtocol abnormal(int code)
 {
-    FrameProtocal fp = FrameProtocal::readRequest(0x0f, QByteArray::fromHex("1234"));
-    fp.frameType = FrameProtocal::KindAbnormalResponse | 0x03;
+    FrameProtocol fp = FrameProtocol::readRequest(0x0f, QByteArray::fromHex("1234"));
+    fp.frameType = FrameProtocol::KindAbnormalResponse | 0x03;
     fp.data = QByteArray(1, char(code));
     fp.infoFlag = 0x07;
     fp.info = QByteArray::fromHex("0a20c4");
@@ -62,17 +62,17 @@ private slots:
             return texts;
         });
         QTest::newRow("decoder errors") << Texts([] {
-            return QStringList{FrameProtocalParser::errorString(FrameProtocalParser::HeadError),
-                               FrameProtocalParser::errorString(FrameProtocalParser::IncompleteError),
-                               FrameProtocalParser::errorString(FrameProtocalParser::ChecknumError),
-                               FrameProtocalParser::errorString(FrameProtocalParser::UnknownError)};
+            return QStringList{FrameProtocolParser::errorString(FrameProtocolParser::HeadError),
+                               FrameProtocolParser::errorString(FrameProtocolParser::IncompleteError),
+                               FrameProtocolParser::errorString(FrameProtocolParser::ChecknumError),
+                               FrameProtocolParser::errorString(FrameProtocolParser::UnknownError)};
         });
         QTest::newRow("frame description") << Texts([] {
             QStringList texts;
-            FrameProtocal written = FrameProtocal::writeRequest(0x21, QByteArray::fromHex("0102030405060708"));
+            FrameProtocol written = FrameProtocol::writeRequest(0x21, QByteArray::fromHex("0102030405060708"));
             written.commType = 2;
             written.data = QByteArray::fromHex("05");
-            for (const FrameProtocal &fp : {abnormal(0x18), written}) {
+            for (const FrameProtocol &fp : {abnormal(0x18), written}) {
                 for (const FrameDescription::Row &row : FrameDescription::rows(fp))
                     texts << row.name << row.text();
             }

@@ -126,7 +126,7 @@ private slots:
                     "HR17.read_" + code + " = HR17.write_" + code + ";\n");
         FrameManager bridge(QStringLiteral("HR17"));
         QVERIFY2(bridge.errorString().isEmpty(), qPrintable(bridge.errorString()));
-        for (const FrameProtocal &frame : {bridge.writeFrame(cmd, {}), bridge.readFrame(cmd, {})}) {
+        for (const FrameProtocol &frame : {bridge.writeFrame(cmd, {}), bridge.readFrame(cmd, {})}) {
             QCOMPARE(int(frame.seq), seq);
             QCOMPARE(int(frame.frameType), frameType);
             QCOMPARE(int(frame.cmd), frameCmd);
@@ -146,7 +146,7 @@ private slots:
                     "  readNR_c: function () { return [1.5, null, 'x', {}]; },\n"
                     "  readNR_d: function () { return 'not a list'; } };\n");
         FrameManager bridge(QStringLiteral("HR17"));
-        FrameProtocal reply;
+        FrameProtocol reply;
         reply.seq = 0x80;
         reply.frameType = 0x84;
         reply.cmd = 0x2B;
@@ -170,8 +170,8 @@ private slots:
         FrameManager bridge(QStringLiteral("HR17"));
         QVERIFY(bridge.errorString().isEmpty());
         QVERIFY(bridge.writeData(4, {}).isEmpty());
-        QVERIFY(bridge.readNR(FrameProtocal()).isEmpty());
-        const FrameProtocal frame = bridge.writeFrame(4, {QStringLiteral("x")});
+        QVERIFY(bridge.readNR(FrameProtocol()).isEmpty());
+        const FrameProtocol frame = bridge.writeFrame(4, {QStringLiteral("x")});
         QCOMPARE(int(frame.cmd), 4);
         QCOMPARE(int(frame.frameType), 0);
         QVERIFY(frame.data.isEmpty());
@@ -239,8 +239,8 @@ private slots:
     {
         writeScript("var HR17 = {};\n");
         FrameManager bridge(QStringLiteral("HR17"));
-        const FrameProtocal frame = bridge.readFrame(0x0F, {});
-        QCOMPARE(frame, FrameProtocal::readRequest(0x0F));
+        const FrameProtocol frame = bridge.readFrame(0x0F, {});
+        QCOMPARE(frame, FrameProtocol::readRequest(0x0F));
     }
     // Scripts that hang stop at the deadline, name file and function, and leave the bridge
     // working for every other function.
@@ -266,13 +266,13 @@ private slots:
         const QString path = writeScript("var HR17 = { write_6: function () { return [0, 1, 6, 9]; } };\n" + script + "\n");
         FrameManager bridge(QStringLiteral("HR17"));
         QVERIFY2(bridge.errorString().isEmpty(), qPrintable(bridge.errorString()));
-        FrameProtocal reply;
+        FrameProtocol reply;
         reply.cmd = 5;
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (direction == 0)
                 QVERIFY(bridge.writeData(5, {QStringLiteral("1")}).isEmpty());
             else if (direction == 1)
-                QCOMPARE(bridge.readFrame(5, {}), FrameProtocal::readRequest(5));
+                QCOMPARE(bridge.readFrame(5, {}), FrameProtocol::readRequest(5));
             else
                 QVERIFY(bridge.readNR(reply).isEmpty());
             QCOMPARE(bridge.lastCall(), FrameManager::CallRanOver);
@@ -341,13 +341,13 @@ private slots:
         QVERIFY2(bridge.errorString().isEmpty(), qPrintable(bridge.errorString()));
         QString name;
         if (function.startsWith("readNR")) {
-            FrameProtocal reply;
+            FrameProtocol reply;
             reply.cmd = 5;
             const QStringList values = bridge.readNR(reply, maxValues);
             QCOMPARE(values.isEmpty(), result != FrameManager::CallOk);
             name = QStringLiteral("HR17.readNR_5");
         } else {
-            const FrameProtocal frame = bridge.writeFrame(5, {});
+            const FrameProtocol frame = bridge.writeFrame(5, {});
             if (result != FrameManager::CallOk)
                 QVERIFY(frame.data.isEmpty());
             name = QStringLiteral("HR17.write_5");
@@ -384,7 +384,7 @@ private slots:
     {
         writeScript("var HR17 = { write_5: function () { var a = new Array(65535); a.fill(7); a[0] = 0; a[1] = 1; a[2] = 5; return a; } };\n");
         FrameManager bridge(QStringLiteral("HR17"));
-        const FrameProtocal frame = bridge.writeFrame(5, {});
+        const FrameProtocol frame = bridge.writeFrame(5, {});
         QCOMPARE(bridge.lastCall(), FrameManager::CallOk);
         QCOMPARE(frame.data.size(), 65532);
     }

@@ -125,27 +125,27 @@ private:
     QStringList readValues(SimSession &session, FrameManager &bridge, int cmd, const QString &tab)
     {
         if (tab == QLatin1String("base")) {
-            const FrameProtocal reply = session.exchange(bridge.readFrame(Command::BasicProperties, {}));
+            const FrameProtocol reply = session.exchange(bridge.readFrame(Command::BasicProperties, {}));
             const QMap<int, QByteArray> records = basicPropertyMap(reply);
             if (!records.contains(cmd))
                 return {};
-            FrameProtocal copy = reply;
+            FrameProtocol copy = reply;
             copy.cmd = quint8(cmd);
             copy.data = records.value(cmd);
             return bridge.readNR(copy);
         }
-        const FrameProtocal reply = session.exchange(bridge.readFrame(cmd, {}));
-        if (reply.kind() != FrameProtocal::KindNormalResponse)
+        const FrameProtocol reply = session.exchange(bridge.readFrame(cmd, {}));
+        if (reply.kind() != FrameProtocol::KindNormalResponse)
             return {};
         return bridge.readNR(reply);
     }
 
     bool writeValues(SimSession &session, FrameManager &bridge, int cmd, const QStringList &values)
     {
-        const FrameProtocal request = bridge.writeFrame(cmd, values);
+        const FrameProtocol request = bridge.writeFrame(cmd, values);
         if (!(request.frameType & 0x01) || request.cmd != cmd)
             return false;
-        return session.exchange(request).kind() == FrameProtocal::KindNormalResponse;
+        return session.exchange(request).kind() == FrameProtocol::KindNormalResponse;
     }
 
 private slots:
@@ -315,11 +315,11 @@ private slots:
                 QVERIFY2(rejection(rule, rule.placeholder).isEmpty(), qPrintable(rule.placeholder));
                 sample << rule.placeholder;
             }
-            const FrameProtocal request = bridge.writeFrame(it.key(), sample);
+            const FrameProtocol request = bridge.writeFrame(it.key(), sample);
             QCOMPARE(bytesToHexText(request.data), sample.join(QLatin1Char(' ')));
-            QCOMPARE(session.exchange(request).kind(), quint8(FrameProtocal::KindNormalResponse));
-            const FrameProtocal read = session.exchange(bridge.readFrame(it.key(), {}));
-            QCOMPARE(read.kind(), quint8(FrameProtocal::KindAbnormalResponse));
+            QCOMPARE(session.exchange(request).kind(), quint8(FrameProtocol::KindNormalResponse));
+            const FrameProtocol read = session.exchange(bridge.readFrame(it.key(), {}));
+            QCOMPARE(read.kind(), quint8(FrameProtocol::KindAbnormalResponse));
             QCOMPARE(read.data, QByteArray(1, char(0x17)));
         }
         QCOMPARE(keys, 1);
@@ -345,28 +345,28 @@ private slots:
                  qPrintable(session.error()));
         FrameManager bridge(model);
 
-        const FrameProtocal login = bridge.writeFrame(Command::Login, {QStringLiteral("1"), password});
+        const FrameProtocol login = bridge.writeFrame(Command::Login, {QStringLiteral("1"), password});
         QCOMPARE(login.data, QByteArray(1, 1) + password.toUtf8());
         QCOMPARE(bridge.writeFrame(Command::Login, {QStringLiteral("1"), QString()}).data, QByteArray(1, 1));
         QCOMPARE(bridge.writeFrame(Command::Password, {QString()}).data, QByteArray());
 
-        FrameProtocal reply = session.exchange(bridge.readFrame(Command::Login, {}));
-        QCOMPARE(reply.kind(), quint8(FrameProtocal::KindNormalResponse));
+        FrameProtocol reply = session.exchange(bridge.readFrame(Command::Login, {}));
+        QCOMPARE(reply.kind(), quint8(FrameProtocol::KindNormalResponse));
         QCOMPARE(reply.data, QByteArray(1, 0));
         QCOMPARE(bridge.readNR(reply), QStringList{QStringLiteral("0")});
         // Locked: a setting cannot be written before the login.
         QCOMPARE(session.exchange(bridge.writeFrame(0x25, {QStringLiteral("5")})).data, QByteArray(1, 0x17));
 
         reply = session.exchange(bridge.writeFrame(Command::Login, {QStringLiteral("1"), QStringLiteral("wrong")}));
-        QCOMPARE(reply.kind(), quint8(FrameProtocal::KindAbnormalResponse));
+        QCOMPARE(reply.kind(), quint8(FrameProtocol::KindAbnormalResponse));
         QCOMPARE(reply.data, QByteArray(1, char(DeviceError::WrongPassword)));
-        QCOMPARE(session.exchange(login).kind(), quint8(FrameProtocal::KindNormalResponse));
+        QCOMPARE(session.exchange(login).kind(), quint8(FrameProtocol::KindNormalResponse));
         QCOMPARE(session.exchange(bridge.readFrame(Command::Login, {})).data, QByteArray(1, 1));
 
         // An empty password clears it: after a reset no login is needed any more.
         QCOMPARE(session.exchange(bridge.writeFrame(Command::Password, {QString()})).kind(),
-                 quint8(FrameProtocal::KindNormalResponse));
-        QCOMPARE(session.exchange(bridge.writeFrame(Command::Reset, {})).kind(), quint8(FrameProtocal::KindNormalResponse));
+                 quint8(FrameProtocol::KindNormalResponse));
+        QCOMPARE(session.exchange(bridge.writeFrame(Command::Reset, {})).kind(), quint8(FrameProtocol::KindNormalResponse));
         QCOMPARE(session.exchange(bridge.readFrame(Command::Login, {})).data, QByteArray(1, 1));
     }
 
@@ -390,10 +390,10 @@ private slots:
             {Command::JoinPermitTime, QStringLiteral("4294967295"), QByteArray::fromHex("ffffffff")},
         };
         for (const auto &c : cases) {
-            const FrameProtocal request = bridge.writeFrame(c.cmd, {c.value});
+            const FrameProtocol request = bridge.writeFrame(c.cmd, {c.value});
             QCOMPARE(request.data, c.data);
-            QCOMPARE(session.exchange(request).kind(), quint8(FrameProtocal::KindNormalResponse));
-            const FrameProtocal reply = session.exchange(bridge.readFrame(c.cmd, {}));
+            QCOMPARE(session.exchange(request).kind(), quint8(FrameProtocol::KindNormalResponse));
+            const FrameProtocol reply = session.exchange(bridge.readFrame(c.cmd, {}));
             QCOMPARE(reply.data, c.data);
         }
         QCOMPARE(bridge.writeFrame(Command::Reset, {}).frameType & 0x01, 1);

@@ -2,7 +2,7 @@
 #include "ByteHelpers.h"
 #include "DeviceErrors.h"
 #include "FrameDescription.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 
 #include <QtTest>
 
@@ -13,8 +13,8 @@ private:
     // "name=value" per row, from the frame written in hex.
     static QStringList describe(const char *hex)
     {
-        const FrameProtocalParser parser(hexTextToBytes(QString::fromLatin1(hex)));
-        if (parser.error() != FrameProtocalParser::NoError)
+        const FrameProtocolParser parser(hexTextToBytes(QString::fromLatin1(hex)));
+        if (parser.error() != FrameProtocolParser::NoError)
             return {parser.errorString()};
         QStringList lines;
         for (const FrameDescription::Row &row : FrameDescription::rows(parser.frame()))
@@ -74,9 +74,9 @@ private slots:
     // other value as text.
     void dataRowCarriesBytes()
     {
-        const FrameProtocalParser parser(
+        const FrameProtocolParser parser(
             QByteArray::fromHex("7e0000000600000001020300" "8a"));
-        QCOMPARE(parser.error(), FrameProtocalParser::NoError);
+        QCOMPARE(parser.error(), FrameProtocolParser::NoError);
         for (const FrameDescription::Row &row : FrameDescription::rows(parser.frame())) {
             const int expected = row.name == QStringLiteral("数据") ? QMetaType::QByteArray : QMetaType::QString;
             QCOMPARE(row.value.userType(), expected);

@@ -87,7 +87,7 @@ private:
 
 void TestTestModels::initTestCase()
 {
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
 }
 
@@ -125,15 +125,15 @@ Run TestTestModels::start(int mode, const TestSettings &settings)
 
 void TestTestModels::rssiRepliesAreCounted()
 {
-    peer->setAnswer([](ModulePeer &p, const FrameProtocal &request) {
-        p.send(ModulePeer::reply(request, FrameProtocal::KindNormalResponse, QByteArray::fromHex("d0"), 0xC4, true));
+    peer->setAnswer([](ModulePeer &p, const FrameProtocol &request) {
+        p.send(ModulePeer::reply(request, FrameProtocol::KindNormalResponse, QByteArray::fromHex("d0"), 0xC4, true));
     });
     Run run = start(AbstractTestModel::Rssi, quickSettings(3));
     QSignalSpy statistics(run.model.get(), &AbstractTestModel::statisticsChanged);
     QVERIFY(run.finished->wait(WaitMs));
 
     QCOMPARE(peer->requests().size(), 3);
-    for (const FrameProtocal &request : peer->requests()) {
+    for (const FrameProtocol &request : peer->requests()) {
         QCOMPARE(int(request.cmd), 0x14);
         QCOMPARE(int(request.frameType), 0);
         QCOMPARE(int(request.commType), 0);
@@ -154,9 +154,9 @@ void TestTestModels::rssiRepliesAreCounted()
 
 void TestTestModels::rssiTimeOutIsPlottedLowAndTheRunGoesOn()
 {
-    peer->setAnswer([](ModulePeer &p, const FrameProtocal &request) {
+    peer->setAnswer([](ModulePeer &p, const FrameProtocol &request) {
         if (p.requests().size() > 1)
-            p.send(ModulePeer::reply(request, FrameProtocal::KindNormalResponse, QByteArray::fromHex("d0"), 0xC4, true));
+            p.send(ModulePeer::reply(request, FrameProtocol::KindNormalResponse, QByteArray::fromHex("d0"), 0xC4, true));
     });
     TestSettings settings = quickSettings(2);
     settings.receiveTimeout = 300;
@@ -172,8 +172,8 @@ void TestTestModels::rssiTimeOutIsPlottedLowAndTheRunGoesOn()
 void TestTestModels::echoCountsAcknowledgedAndReceivedApart()
 {
     // Frame 1: accepted and echoed; frame 2: accepted, echoed with other data; frame 3: accepted, never echoed.
-    peer->setAnswer([](ModulePeer &p, const FrameProtocal &request) {
-        p.send(ModulePeer::reply(request, FrameProtocal::KindNormalResponse));
+    peer->setAnswer([](ModulePeer &p, const FrameProtocol &request) {
+        p.send(ModulePeer::reply(request, FrameProtocol::KindNormalResponse));
         const int n = p.requests().size();
         if (n == 1)
             p.send(ModulePeer::echo(request, request.data, -40));
@@ -187,7 +187,7 @@ void TestTestModels::echoCountsAcknowledgedAndReceivedApart()
     QVERIFY(run.finished->wait(WaitMs));
 
     QCOMPARE(peer->requests().size(), 3);
-    for (const FrameProtocal &request : peer->requests()) {
+    for (const FrameProtocol &request : peer->requests()) {
         QCOMPARE(int(request.cmd), 0x10);
         QCOMPARE(int(request.frameType), 1);
         QCOMPARE(request.addresses, QList<QByteArray>{Remote});
@@ -213,8 +213,8 @@ void TestTestModels::fileIsSentInFrameSizeChunks()
     file.write(contents);
     file.close();
 
-    peer->setAnswer([](ModulePeer &p, const FrameProtocal &request) {
-        p.send(ModulePeer::reply(request, FrameProtocal::KindNormalResponse));
+    peer->setAnswer([](ModulePeer &p, const FrameProtocol &request) {
+        p.send(ModulePeer::reply(request, FrameProtocol::KindNormalResponse));
         p.send(ModulePeer::echo(request, request.data, -50));
     });
     TestSettings settings = quickSettings(1);
@@ -225,7 +225,7 @@ void TestTestModels::fileIsSentInFrameSizeChunks()
 
     QList<int> sizes;
     QByteArray sent;
-    for (const FrameProtocal &request : peer->requests()) {
+    for (const FrameProtocol &request : peer->requests()) {
         sizes << request.data.size();
         sent += request.data;
     }
@@ -237,12 +237,12 @@ void TestTestModels::fileIsSentInFrameSizeChunks()
 
 void TestTestModels::abnormalReplyStopsTheRun()
 {
-    peer->setAnswer([](ModulePeer &p, const FrameProtocal &request) {
-        p.send(ModulePeer::reply(request, FrameProtocal::KindAbnormalResponse, QByteArray(1, char(DeviceError::NoRemote))));
+    peer->setAnswer([](ModulePeer &p, const FrameProtocol &request) {
+        p.send(ModulePeer::reply(request, FrameProtocol::KindAbnormalResponse, QByteArray(1, char(DeviceError::NoRemote))));
     });
     Run run = start(AbstractTestModel::LoadData, quickSettings(5));
     QVERIFY(run.failed->wait(WaitMs));
-    const FrameProtocal abnormal = ModulePeer::reply(peer->requests().first(), FrameProtocal::KindAbnormalResponse,
+    const FrameProtocol abnormal = ModulePeer::reply(peer->requests().first(), FrameProtocol::KindAbnormalResponse,
                                                      QByteArray(1, char(DeviceError::NoRemote)));
     QCOMPARE(run.failed->first().first().toString(), abnormalResponseText(abnormal));
     QVERIFY(run.model->isStopped());
@@ -254,8 +254,8 @@ void TestTestModels::abnormalReplyStopsTheRun()
 void TestTestModels::stopSendsNoMore()
 {
     // The echo comes late; the run is stopped while it is on its way and still counts it.
-    peer->setAnswer([](ModulePeer &p, const FrameProtocal &request) {
-        p.send(ModulePeer::reply(request, FrameProtocal::KindNormalResponse));
+    peer->setAnswer([](ModulePeer &p, const FrameProtocol &request) {
+        p.send(ModulePeer::reply(request, FrameProtocol::KindNormalResponse));
         QTimer::singleShot(150, [&p, request] { p.send(ModulePeer::echo(request, request.data, -50)); });
     });
     TestSettings settings = quickSettings(0);

@@ -85,7 +85,7 @@ void TestChannelScan::startFrame()
     QCOMPARE(ChannelScan::scanDuration(ChannelScan::AllChannels, 506), 16 * 506);
 
     startScan(mask, 998);
-    const FrameProtocal sent = peer->requests.first();
+    const FrameProtocol sent = peer->requests.first();
     QCOMPARE(sent.data, hex("04008800000003e6"));
     QCOMPARE(sent.frameType, quint8(1));
     QVERIFY(sent.addresses.isEmpty());
@@ -101,7 +101,7 @@ void TestChannelScan::startFrame()
 void TestChannelScan::reportsBecomeResults()
 {
     startScan();
-    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("12340f01c4")));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport, hex("12340f01c4")));
     QVERIFY(results->wait(WaitMs));
     const auto result = results->first().first().value<ScanResult>();
     QCOMPARE(int(result.networkNumber), 0x1234);
@@ -117,7 +117,7 @@ void TestChannelScan::normalResponseChangesNothing()
 {
     startScan();
     // The acknowledgement of the start has arrived by the time a later report does.
-    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("00010b0000")));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport, hex("00010b0000")));
     QVERIFY(results->wait(WaitMs));
     QCOMPARE(results->size(), 1);
     QVERIFY(scan->isScanning());
@@ -165,16 +165,16 @@ void TestChannelScan::reportsOutsideTheScanIgnored()
     peer->autoReply = false;
     scan->start(OneChannel, 300);
     QVERIFY(peer->waitRequests(3));
-    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("11110b01c4")));
-    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindNormalResponse | 0x01));
-    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("22220b01c4")));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport, hex("11110b01c4")));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindNormalResponse | 0x01));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport, hex("22220b01c4")));
     QVERIFY(results->wait(WaitMs));
     QCOMPARE(results->size(), 1);
     QCOMPARE(int(results->first().first().value<ScanResult>().networkNumber), 0x2222);
 
     // Reports after the scan's end are no one's.
     QVERIFY(finished->wait(WaitMs));
-    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("33330b01c4")));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport, hex("33330b01c4")));
     QTest::qWait(ScanPeer::ReplyTimeoutMs);
     QCOMPARE(results->size(), 1);
     QVERIFY(failed->isEmpty());
@@ -182,32 +182,32 @@ void TestChannelScan::reportsOutsideTheScanIgnored()
 
 void TestChannelScan::failures_data()
 {
-    QTest::addColumn<FrameProtocal>("frame");
+    QTest::addColumn<FrameProtocol>("frame");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("stopSent");
 
     // The module's refusal answers the start (write bit and all) in place of its acknowledgement.
-    const FrameProtocal abnormal = ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindAbnormalResponse | 0x01,
+    const FrameProtocol abnormal = ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindAbnormalResponse | 0x01,
                                                          QByteArray(1, char(DeviceError::InvalidArgument)));
-    QTest::newRow("short report") << ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport,
+    QTest::newRow("short report") << ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport,
                                                            hex("12340f01"))
                                   << QStringLiteral("命令数据错误！") << true;
-    QTest::newRow("long report") << ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport,
+    QTest::newRow("long report") << ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport,
                                                           hex("12340f01c400"))
                                  << QStringLiteral("命令数据错误！") << true;
     QTest::newRow("other command") << ScanPeer::moduleFrame(Command::BasicProperties,
-                                                            FrameProtocal::KindActiveReport)
+                                                            FrameProtocol::KindActiveReport)
                                    << QStringLiteral("命令错误！") << true;
     QTest::newRow("abnormal response") << abnormal << abnormalResponseText(abnormal) << false;
 }
 
 void TestChannelScan::failures()
 {
-    QFETCH(FrameProtocal, frame);
+    QFETCH(FrameProtocol, frame);
     QFETCH(QString, message);
     QFETCH(bool, stopSent);
 
-    const bool answer = frame.kind() == FrameProtocal::KindAbnormalResponse;
+    const bool answer = frame.kind() == FrameProtocol::KindAbnormalResponse;
     peer->autoReply = !answer;
     startScan();
     if (!answer) {
@@ -276,7 +276,7 @@ void TestChannelScan::destroyedDuringScanSendsStop()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     TestChannelScan test;
     return QTest::qExec(&test, argc, argv);
 }

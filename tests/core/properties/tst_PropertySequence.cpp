@@ -85,18 +85,18 @@ private:
 
 void TestPropertySequence::initTestCase()
 {
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
     const QString configure = TestEnv::useEmptyConfigure(dir);
     writeFile(configure + QStringLiteral("/HR17/property.json"), PropertyJson);
     QString errorText;
     QCOMPARE(model.load(configure + QStringLiteral("/HR17/property.json"), errorText), 0);
     QVERIFY(peer.start());
-    peer.setAnswer([this](ModulePeer &p, const FrameProtocal &request) {
+    peer.setAnswer([this](ModulePeer &p, const FrameProtocol &request) {
         if (abnormal.contains(request.cmd))
-            p.send(ModulePeer::reply(request, FrameProtocal::KindAbnormalResponse, abnormal.value(request.cmd)));
+            p.send(ModulePeer::reply(request, FrameProtocol::KindAbnormalResponse, abnormal.value(request.cmd)));
         else if (answers.contains(request.cmd))
-            p.send(ModulePeer::reply(request, FrameProtocal::KindNormalResponse, answers.value(request.cmd)));
+            p.send(ModulePeer::reply(request, FrameProtocol::KindNormalResponse, answers.value(request.cmd)));
     });
     SerialSettings settings;
     settings.portName = peer.port();
@@ -141,7 +141,7 @@ void TestPropertySequence::readsBaseFromOneReplyAndOthersOneByOne()
     QCOMPARE(values.value(0x31), (QStringList{"5", "3"}));
     QCOMPARE(peer.requestCommands(), (QList<int>{0x0F, 0x30, 0x31}));
     // Every frame went to the target.
-    for (const FrameProtocal &request : peer.requests())
+    for (const FrameProtocol &request : peer.requests())
         QCOMPARE(request.addresses.value(0), QByteArray::fromHex("1a2b"));
 }
 
@@ -228,8 +228,8 @@ void TestPropertySequence::sendReportsOnce_data()
     QTest::addColumn<bool>("stopFirst");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("answered") << 0x30 << false << int(FrameProtocal::KindNormalResponse) << QString();
-    QTest::newRow("refused") << 0x31 << false << int(FrameProtocal::KindAbnormalResponse) << QString();
+    QTest::newRow("answered") << 0x30 << false << int(FrameProtocol::KindNormalResponse) << QString();
+    QTest::newRow("refused") << 0x31 << false << int(FrameProtocol::KindAbnormalResponse) << QString();
     QTest::newRow("silence") << 0x22 << false << -1 << QStringLiteral("命令0x22超时！");
     QTest::newRow("stopped") << 0x30 << true << -1 << QStringLiteral("已中断，命令0x30未发送");
 }
@@ -248,11 +248,11 @@ void TestPropertySequence::sendReportsOnce()
     QSignalSpy failed(run.get(), &PropertySequence::failed);
     if (stopFirst)
         run->stop();
-    run->send(FrameProtocal::readRequest(quint8(cmd), QByteArray::fromHex("1a2b")));
+    run->send(FrameProtocol::readRequest(quint8(cmd), QByteArray::fromHex("1a2b")));
     QVERIFY(QTest::qWaitFor([&] { return replied.count() + failed.count() > 0; }, TestEnv::WaitMs));
     if (kind >= 0) {
         QCOMPARE(replied.count(), 1);
-        const FrameProtocal reply = replied.first().first().value<FrameProtocal>();
+        const FrameProtocol reply = replied.first().first().value<FrameProtocol>();
         QCOMPARE(int(reply.cmd), cmd);
         QCOMPARE(int(reply.kind()), kind);
     } else {
@@ -264,10 +264,10 @@ void TestPropertySequence::sendReportsOnce()
     // The next request is answered on its own: nothing more came for the first.
     if (stopFirst)
         return;
-    run->send(FrameProtocal::readRequest(0x30, QByteArray::fromHex("1a2b")));
+    run->send(FrameProtocol::readRequest(0x30, QByteArray::fromHex("1a2b")));
     QVERIFY(QTest::qWaitFor([&] { return replied.count() + failed.count() > 1; }, TestEnv::WaitMs));
     QCOMPARE(replied.count() + failed.count(), 2);
-    QCOMPARE(int(replied.last().first().value<FrameProtocal>().cmd), 0x30);
+    QCOMPARE(int(replied.last().first().value<FrameProtocol>().cmd), 0x30);
 }
 
 // A withdrawn request reports nothing, not even its time-out, and the sequence goes on.
@@ -277,15 +277,15 @@ void TestPropertySequence::cancelWithdrawsTheRequest()
     auto run = sequence();
     QSignalSpy replied(run.get(), &PropertySequence::replied);
     QSignalSpy failed(run.get(), &PropertySequence::failed);
-    run->send(FrameProtocal::readRequest(0x31));
+    run->send(FrameProtocol::readRequest(0x31));
     QVERIFY(peer.waitRequests(1));
     run->cancel();
     QCOMPARE(failed.count(), 0);
 
     // The withdrawn request leaves the line free: the next one is answered, and only it.
-    run->send(FrameProtocal::readRequest(0x30));
+    run->send(FrameProtocol::readRequest(0x30));
     QVERIFY(replied.wait(TestEnv::WaitMs));
-    QCOMPARE(int(replied.first().first().value<FrameProtocal>().cmd), 0x30);
+    QCOMPARE(int(replied.first().first().value<FrameProtocol>().cmd), 0x30);
     QCOMPARE(failed.count(), 0);
     QCOMPARE(peer.requestCommands(), (QList<int>{0x31, 0x30}));
 }

@@ -1,6 +1,6 @@
 #include "ByteHelpers.h"
 #include "DeviceErrors.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QtTest>
 
@@ -117,7 +117,7 @@ void TestByteHelpers::abnormalResponseMessages()
 {
     QFETCH(int, frameType);
     QFETCH(QByteArray, data);
-    FrameProtocal frame;
+    FrameProtocol frame;
     frame.cmd = 0x0F;
     frame.frameType = quint8(frameType);
     frame.data = data;
@@ -127,7 +127,7 @@ void TestByteHelpers::abnormalResponseMessages()
 void TestByteHelpers::installedCommandNamerIsUsed()
 {
     setCommandNamer([](int cmd) { return commandCodeText(cmd) + QStringLiteral("（读基本属性）"); });
-    FrameProtocal frame;
+    FrameProtocol frame;
     frame.cmd = 0x0F;
     frame.frameType = 0x08;
     frame.data = QByteArray("\x02", 1);

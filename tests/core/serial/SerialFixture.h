@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "PtyPair.h"
 #include "SerialData.h"
@@ -17,7 +17,7 @@ struct SerialFixture
 {
     static void registerTypes()
     {
-        qRegisterMetaType<FrameProtocal>("FrameProtocal");
+        qRegisterMetaType<FrameProtocol>("FrameProtocol");
         qRegisterMetaType<SerialData>("SerialData");
     }
 
@@ -55,11 +55,11 @@ struct SerialFixture
     }
 
     // Frames reported through serialFrame, in order.
-    QList<FrameProtocal> frames() const
+    QList<FrameProtocol> frames() const
     {
-        QList<FrameProtocal> list;
+        QList<FrameProtocol> list;
         for (const QList<QVariant> &args : *frameSpy)
-            list << args.at(0).value<FrameProtocal>();
+            list << args.at(0).value<FrameProtocol>();
         return list;
     }
 
@@ -97,11 +97,11 @@ struct SerialFixture
 };
 
 // A reply or report as a module would send it.
-inline FrameProtocal moduleFrame(quint8 cmd, const QByteArray &address,
-                                 quint8 kind = FrameProtocal::KindNormalResponse,
+inline FrameProtocol moduleFrame(quint8 cmd, const QByteArray &address,
+                                 quint8 kind = FrameProtocol::KindNormalResponse,
                                  const QByteArray &data = QByteArray())
 {
-    FrameProtocal fp(cmd, false, address);
+    FrameProtocol fp(cmd, false, address);
     fp.frameType = kind;
     fp.data = data;
     return fp;

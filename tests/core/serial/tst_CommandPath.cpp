@@ -1,7 +1,7 @@
 // Requests through their handles against a module played by the test on a socat pair: each
 // ends exactly once, by the one matching rule, within its own time-out.
 #include "CommandRequest.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "ModulePeer.h"
 #include "SerialData.h"
@@ -18,9 +18,9 @@ namespace {
 const QByteArray Remote = QByteArray::fromHex("2c21");
 constexpr int ShortTimeout = 400;
 
-FrameProtocal request(bool write, const QByteArray &address = Remote)
+FrameProtocol request(bool write, const QByteArray &address = Remote)
 {
-    FrameProtocal frame = write ? FrameProtocal::writeRequest(0x25, address) : FrameProtocal::readRequest(0x25, address);
+    FrameProtocol frame = write ? FrameProtocol::writeRequest(0x25, address) : FrameProtocol::readRequest(0x25, address);
     if (write)
         frame.data = QByteArray::fromHex("07");
     return frame;
@@ -58,7 +58,7 @@ private:
 
 void tst_CommandPath::initTestCase()
 {
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
 }
 
@@ -84,43 +84,43 @@ void tst_CommandPath::cleanup()
 void tst_CommandPath::matching_data()
 {
     QTest::addColumn<bool>("write");
-    QTest::addColumn<QList<FrameProtocal>>("answers");
+    QTest::addColumn<QList<FrameProtocol>>("answers");
     QTest::addColumn<int>("outcome");
 
-    const FrameProtocal read = request(false);
-    const FrameProtocal written = request(true);
-    FrameProtocal report = ModulePeer::reply(read, FrameProtocal::KindActiveReport, QByteArray::fromHex("07"));
-    FrameProtocal otherAddress = ModulePeer::reply(read, FrameProtocal::KindNormalResponse);
+    const FrameProtocol read = request(false);
+    const FrameProtocol written = request(true);
+    FrameProtocol report = ModulePeer::reply(read, FrameProtocol::KindActiveReport, QByteArray::fromHex("07"));
+    FrameProtocol otherAddress = ModulePeer::reply(read, FrameProtocol::KindNormalResponse);
     otherAddress.addresses = {QByteArray::fromHex("2c22")};
-    FrameProtocal command = ModulePeer::reply(read, FrameProtocal::KindCommand);
+    FrameProtocol command = ModulePeer::reply(read, FrameProtocol::KindCommand);
 
-    QTest::newRow("normal reply") << false << QList<FrameProtocal>{ModulePeer::reply(read, FrameProtocal::KindNormalResponse)}
+    QTest::newRow("normal reply") << false << QList<FrameProtocol>{ModulePeer::reply(read, FrameProtocol::KindNormalResponse)}
                                   << int(CommandRequest::Replied);
     QTest::newRow("abnormal reply") << true
-                                    << QList<FrameProtocal>{ModulePeer::reply(written, FrameProtocal::KindAbnormalResponse,
+                                    << QList<FrameProtocol>{ModulePeer::reply(written, FrameProtocol::KindAbnormalResponse,
                                                                               QByteArray::fromHex("05"))}
                                     << int(CommandRequest::Abnormal);
     QTest::newRow("active report of the same command, then nothing")
-        << false << QList<FrameProtocal>{report} << int(CommandRequest::TimedOut);
-    QTest::newRow("a command frame of the same code") << false << QList<FrameProtocal>{command} << int(CommandRequest::TimedOut);
-    QTest::newRow("reply to a read for a write") << true << QList<FrameProtocal>{ModulePeer::reply(read, FrameProtocal::KindNormalResponse)}
+        << false << QList<FrameProtocol>{report} << int(CommandRequest::TimedOut);
+    QTest::newRow("a command frame of the same code") << false << QList<FrameProtocol>{command} << int(CommandRequest::TimedOut);
+    QTest::newRow("reply to a read for a write") << true << QList<FrameProtocol>{ModulePeer::reply(read, FrameProtocol::KindNormalResponse)}
                                                  << int(CommandRequest::TimedOut);
-    QTest::newRow("reply to a write for a read") << false << QList<FrameProtocal>{ModulePeer::reply(written, FrameProtocal::KindNormalResponse)}
+    QTest::newRow("reply to a write for a read") << false << QList<FrameProtocol>{ModulePeer::reply(written, FrameProtocol::KindNormalResponse)}
                                                  << int(CommandRequest::TimedOut);
-    QTest::newRow("other address") << false << QList<FrameProtocal>{otherAddress} << int(CommandRequest::TimedOut);
+    QTest::newRow("other address") << false << QList<FrameProtocol>{otherAddress} << int(CommandRequest::TimedOut);
     QTest::newRow("report before the reply") << false
-                                             << QList<FrameProtocal>{report, ModulePeer::reply(read, FrameProtocal::KindNormalResponse)}
+                                             << QList<FrameProtocol>{report, ModulePeer::reply(read, FrameProtocol::KindNormalResponse)}
                                              << int(CommandRequest::Replied);
 }
 
 void tst_CommandPath::matching()
 {
     QFETCH(bool, write);
-    QFETCH(QList<FrameProtocal>, answers);
+    QFETCH(QList<FrameProtocol>, answers);
     QFETCH(int, outcome);
 
-    module->setAnswer([answers](ModulePeer &peer, const FrameProtocal &) {
-        for (const FrameProtocal &frame : answers)
+    module->setAnswer([answers](ModulePeer &peer, const FrameProtocol &) {
+        for (const FrameProtocol &frame : answers)
             peer.send(frame);
     });
     QSignalSpy frames(serial.get(), &MSerial::serialFrame);
@@ -146,12 +146,12 @@ void tst_CommandPath::lateReplyAnswersNothing()
 {
     // The module answers the read only once the write is out, and never answers the write: the
     // read's late reply must not pass for the write's.
-    FrameProtocal readRequest;
-    module->setAnswer([&readRequest](ModulePeer &peer, const FrameProtocal &frame) {
+    FrameProtocol readRequest;
+    module->setAnswer([&readRequest](ModulePeer &peer, const FrameProtocol &frame) {
         if (!(frame.frameType & 0x01))
             readRequest = frame;
         else
-            peer.send(ModulePeer::reply(readRequest, FrameProtocal::KindNormalResponse, QByteArray::fromHex("03")));
+            peer.send(ModulePeer::reply(readRequest, FrameProtocol::KindNormalResponse, QByteArray::fromHex("03")));
     });
     QSignalSpy frames(serial.get(), &MSerial::serialFrame);
     CommandRequest *read = serial->request(request(false), ShortTimeout, this);
@@ -161,7 +161,7 @@ void tst_CommandPath::lateReplyAnswersNothing()
     QVERIFY(ended(write));
     QCOMPARE(write->outcome(), CommandRequest::TimedOut);
     QCOMPARE(frames.size(), 1);
-    QCOMPARE(frames.first().first().value<FrameProtocal>().data, QByteArray::fromHex("03"));
+    QCOMPARE(frames.first().first().value<FrameProtocol>().data, QByteArray::fromHex("03"));
     delete read;
     delete write;
 }
@@ -205,9 +205,9 @@ void tst_CommandPath::slowReplyWithFramePattern()
     // The data holds the bytes of a whole (empty) frame; the reply arrives in pieces.
     const QByteArray data = QByteArray::fromHex("0d007e00000000007e41424344");
     QVERIFY(data.contains(QByteArray::fromHex("7e00000000007e")));
-    FrameProtocal reply;
-    module->setAnswer([&reply, data](ModulePeer &, const FrameProtocal &frame) {
-        reply = ModulePeer::reply(frame, FrameProtocal::KindNormalResponse, data);
+    FrameProtocol reply;
+    module->setAnswer([&reply, data](ModulePeer &, const FrameProtocol &frame) {
+        reply = ModulePeer::reply(frame, FrameProtocol::KindNormalResponse, data);
     });
     CommandRequest *handle = serial->request(request(false), TestEnv::WaitMs, this);
     QVERIFY(QTest::qWaitFor([this] { return !module->requests().isEmpty(); }, TestEnv::WaitMs));
@@ -249,9 +249,9 @@ void tst_CommandPath::callerNeverBlocked()
 
 void tst_CommandPath::withdrawnWhenHandleGoes()
 {
-    module->setAnswer([](ModulePeer &peer, const FrameProtocal &frame) {
+    module->setAnswer([](ModulePeer &peer, const FrameProtocol &frame) {
         if (frame.frameType & 0x01)
-            peer.send(ModulePeer::reply(frame, FrameProtocal::KindNormalResponse));
+            peer.send(ModulePeer::reply(frame, FrameProtocol::KindNormalResponse));
     });
     delete serial->request(request(false), 60000, this);
     CommandRequest *next = serial->request(request(true), 60000, this);

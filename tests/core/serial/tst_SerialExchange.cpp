@@ -15,16 +15,16 @@
 #include <thread>
 #include <unistd.h>
 
-Q_DECLARE_METATYPE(QList<FrameProtocal>)
+Q_DECLARE_METATYPE(QList<FrameProtocol>)
 
 namespace {
 const QByteArray ShortAddress = QByteArray::fromHex("1234");
 const QByteArray OtherAddress = QByteArray::fromHex("5678");
 
-QByteArray encoded(const QList<FrameProtocal> &frames)
+QByteArray encoded(const QList<FrameProtocol> &frames)
 {
     QByteArray bytes;
-    for (const FrameProtocal &fp : frames)
+    for (const FrameProtocol &fp : frames)
         bytes += fp.toByteArray();
     return bytes;
 }
@@ -79,52 +79,52 @@ void tst_SerialExchange::cleanup()
 
 bool tst_SerialExchange::nextRequestGoesOut()
 {
-    const QByteArray probe = FrameProtocal::readRequest(0x2A).toByteArray();
+    const QByteArray probe = FrameProtocol::readRequest(0x2A).toByteArray();
     const int before = f->pair.received().size();
-    f->serial->write(FrameProtocal::readRequest(0x2A), 100);
+    f->serial->write(FrameProtocol::readRequest(0x2A), 100);
     return f->pair.waitReceived(before + probe.size()) && f->pair.received().endsWith(probe);
 }
 
 void tst_SerialExchange::replyMatching_data()
 {
     QTest::addColumn<QByteArray>("requestAddress");
-    QTest::addColumn<QList<FrameProtocal>>("replies");
+    QTest::addColumn<QList<FrameProtocol>>("replies");
     QTest::addColumn<bool>("ends");
 
     QTest::newRow("local reply") << QByteArray()
-        << QList<FrameProtocal>{moduleFrame(0x0F, QByteArray())} << true;
+        << QList<FrameProtocol>{moduleFrame(0x0F, QByteArray())} << true;
     QTest::newRow("remote reply") << ShortAddress
-        << QList<FrameProtocal>{moduleFrame(0x0F, ShortAddress)} << true;
+        << QList<FrameProtocol>{moduleFrame(0x0F, ShortAddress)} << true;
     QTest::newRow("abnormal reply still matches") << ShortAddress
-        << QList<FrameProtocal>{moduleFrame(0x0F, ShortAddress, FrameProtocal::KindAbnormalResponse,
+        << QList<FrameProtocol>{moduleFrame(0x0F, ShortAddress, FrameProtocol::KindAbnormalResponse,
                                             QByteArray::fromHex("05"))} << true;
-    FrameProtocal relayed = moduleFrame(0x0F, ShortAddress);
+    FrameProtocol relayed = moduleFrame(0x0F, ShortAddress);
     relayed.addresses << OtherAddress;
-    QTest::newRow("further addresses ignored") << ShortAddress << QList<FrameProtocal>{relayed} << true;
+    QTest::newRow("further addresses ignored") << ShortAddress << QList<FrameProtocol>{relayed} << true;
     QTest::newRow("reply behind an active report") << ShortAddress
-        << QList<FrameProtocal>{moduleFrame(0x06, OtherAddress, FrameProtocal::KindActiveReport),
+        << QList<FrameProtocol>{moduleFrame(0x06, OtherAddress, FrameProtocol::KindActiveReport),
                                 moduleFrame(0x0F, ShortAddress)} << true;
     // The exchange ends at its reply; the report behind it is still reported after it.
     QTest::newRow("active report behind the reply") << ShortAddress
-        << QList<FrameProtocal>{moduleFrame(0x0F, ShortAddress),
-                                moduleFrame(0x06, OtherAddress, FrameProtocal::KindActiveReport)} << true;
+        << QList<FrameProtocol>{moduleFrame(0x0F, ShortAddress),
+                                moduleFrame(0x06, OtherAddress, FrameProtocol::KindActiveReport)} << true;
     QTest::newRow("other address") << ShortAddress
-        << QList<FrameProtocal>{moduleFrame(0x0F, OtherAddress)} << false;
+        << QList<FrameProtocol>{moduleFrame(0x0F, OtherAddress)} << false;
     QTest::newRow("local reply to a remote request") << ShortAddress
-        << QList<FrameProtocal>{moduleFrame(0x0F, QByteArray())} << false;
+        << QList<FrameProtocol>{moduleFrame(0x0F, QByteArray())} << false;
     QTest::newRow("remote reply to a local request") << QByteArray()
-        << QList<FrameProtocal>{moduleFrame(0x0F, ShortAddress)} << false;
+        << QList<FrameProtocol>{moduleFrame(0x0F, ShortAddress)} << false;
     QTest::newRow("other command") << QByteArray()
-        << QList<FrameProtocal>{moduleFrame(0x10, QByteArray())} << false;
+        << QList<FrameProtocol>{moduleFrame(0x10, QByteArray())} << false;
 }
 
 void tst_SerialExchange::replyMatching()
 {
     QFETCH(QByteArray, requestAddress);
-    QFETCH(QList<FrameProtocal>, replies);
+    QFETCH(QList<FrameProtocol>, replies);
     QFETCH(bool, ends);
 
-    const FrameProtocal request = FrameProtocal::readRequest(0x0F, requestAddress);
+    const FrameProtocol request = FrameProtocol::readRequest(0x0F, requestAddress);
     const QByteArray requestBytes = request.toByteArray();
     f->serial->write(request, 1200);
     QVERIFY(f->pair.waitReceived(requestBytes.size()));
@@ -178,7 +178,7 @@ void tst_SerialExchange::timeoutReportedOnce()
 
     QElapsedTimer clock;
     clock.start();
-    f->serial->write(FrameProtocal::readRequest(0x0F, ShortAddress), timeout);
+    f->serial->write(FrameProtocol::readRequest(0x0F, ShortAddress), timeout);
     QTRY_COMPARE_WITH_TIMEOUT(f->timeoutSpy->count(), 1, 10000);
     QVERIFY2(clock.elapsed() >= atLeast, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(f->timeouts(), QList<int>{0x0F});
@@ -189,9 +189,9 @@ void tst_SerialExchange::timeoutReportedOnce()
 
 void tst_SerialExchange::twoFramesInOneBurst()
 {
-    const QList<FrameProtocal> sent{moduleFrame(0x06, ShortAddress, FrameProtocal::KindActiveReport,
+    const QList<FrameProtocol> sent{moduleFrame(0x06, ShortAddress, FrameProtocol::KindActiveReport,
                                                 QByteArray::fromHex("01")),
-                                    moduleFrame(0x83, QByteArray(), FrameProtocal::KindActiveReport,
+                                    moduleFrame(0x83, QByteArray(), FrameProtocol::KindActiveReport,
                                                 QByteArray::fromHex("0b1234c8ff"))};
     // Garbage around the frames is dropped without a report.
     f->pair.send(QByteArray::fromHex("0011") + encoded(sent) + QByteArray::fromHex("22"));
@@ -221,7 +221,7 @@ void tst_SerialExchange::frameSplitByGap()
     QFETCH(bool, inExchange);
     QFETCH(bool, longSilence);
 
-    const FrameProtocal reply = moduleFrame(0x0F, QByteArray(), FrameProtocal::KindNormalResponse,
+    const FrameProtocol reply = moduleFrame(0x0F, QByteArray(), FrameProtocol::KindNormalResponse,
                                             QByteArray::fromHex("0d000241421122334455"));
     const QByteArray bytes = reply.toByteArray();
     const QByteArray firstHalf = bytes.left(bytes.size() / 2);
@@ -229,7 +229,7 @@ void tst_SerialExchange::frameSplitByGap()
     QVERIFY(!secondHalf.contains('\x7e'));
 
     if (inExchange) {
-        f->serial->write(FrameProtocal::readRequest(0x0F), longSilence ? 4 * ThreadSerial::unfinishedWait : 5000);
+        f->serial->write(FrameProtocol::readRequest(0x0F), longSilence ? 4 * ThreadSerial::unfinishedWait : 5000);
         QVERIFY(f->pair.waitReceived(1));
     }
     f->pair.send(firstHalf);
@@ -252,7 +252,7 @@ void tst_SerialExchange::frameSplitByGap()
     // The first half was given up in the silence; the next whole frame is read normally.
     if (inExchange)
         QTRY_COMPARE_WITH_TIMEOUT(f->timeouts(), QList<int>{0x0F}, 10000);
-    const FrameProtocal report = moduleFrame(0x06, ShortAddress, FrameProtocal::KindActiveReport);
+    const FrameProtocol report = moduleFrame(0x06, ShortAddress, FrameProtocol::KindActiveReport);
     f->pair.send(report.toByteArray());
     QTRY_COMPARE(f->frameSpy->count(), 1);
     QCOMPARE(f->frames().first(), report);
@@ -260,8 +260,8 @@ void tst_SerialExchange::frameSplitByGap()
 
 void tst_SerialExchange::rawWriteReportsItsFrames()
 {
-    const FrameProtocal first = FrameProtocal::readRequest(0x0F);
-    FrameProtocal second = FrameProtocal::writeRequest(0x11, ShortAddress);
+    const FrameProtocol first = FrameProtocol::readRequest(0x0F);
+    FrameProtocol second = FrameProtocol::writeRequest(0x11, ShortAddress);
     second.data = QByteArray::fromHex("01");
     // Bytes around and between the frames are ignored.
     const QByteArray bytes = QByteArray::fromHex("aabb") + first.toByteArray() + QByteArray::fromHex("cc")
@@ -271,7 +271,7 @@ void tst_SerialExchange::rawWriteReportsItsFrames()
     QCOMPARE(f->pair.received(), bytes);
 
     QTRY_COMPARE(f->frameSpy->count(), 2);
-    QCOMPARE(f->frames(), (QList<FrameProtocal>{first, second}));
+    QCOMPARE(f->frames(), (QList<FrameProtocol>{first, second}));
     const QList<SerialData> sentFrames = SerialFixture::chunks(*f->frameDataSpy, SerialData::Sent);
     QCOMPARE(sentFrames.size(), 2);
     QCOMPARE(sentFrames.at(0).data, first.toByteArray());
@@ -286,8 +286,8 @@ void tst_SerialExchange::queuedRawWritesMerged()
 {
     // Raw writes go out while an exchange waits for its reply: queued faster than the worker
     // writes them, they are merged into writes of at most 200 bytes, in order.
-    const QByteArray request = FrameProtocal::readRequest(0x0F).toByteArray();
-    f->serial->write(FrameProtocal::readRequest(0x0F), 5000);
+    const QByteArray request = FrameProtocol::readRequest(0x0F).toByteArray();
+    f->serial->write(FrameProtocol::readRequest(0x0F), 5000);
     QVERIFY(f->pair.waitReceived(request.size()));
 
     QByteArray all;
@@ -306,7 +306,7 @@ void tst_SerialExchange::queuedRawWritesMerged()
 
     QList<SerialData> raw;
     QTRY_COMPARE(SerialFixture::joined(raw = SerialFixture::chunks(*f->rawSpy, SerialData::Sent)).size(),
-                 request.size() + all.size() + int(FrameProtocal::readRequest(0x2A).toByteArray().size()));
+                 request.size() + all.size() + int(FrameProtocol::readRequest(0x2A).toByteArray().size()));
     raw.removeFirst(); // the request
     raw.removeLast();  // the probe
     for (const SerialData &d : raw)
@@ -376,7 +376,7 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
                 ++stalls;
             while (pending.size() < pieceSize) {
                 const QByteArray counter = toBigEndian32(int(n++));
-                pending += moduleFrame(0x06, QByteArray(), FrameProtocal::KindActiveReport, counter).toByteArray();
+                pending += moduleFrame(0x06, QByteArray(), FrameProtocol::KindActiveReport, counter).toByteArray();
                 if (n == 300)
                     pending += stray;
             }
@@ -404,7 +404,7 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
         return SerialFixture::joined(SerialFixture::chunks(*f->rawSpy, SerialData::Sent)) == raw;
     }, TestEnv::WaitMs);
     // ...and an exchange runs to its time-out.
-    f->serial->write(FrameProtocal::readRequest(0x0F), 300);
+    f->serial->write(FrameProtocol::readRequest(0x0F), 300);
     const bool timedOut = QTest::qWaitFor([&] { return f->timeoutSpy->count() == 1; }, TestEnv::WaitMs);
     // Let it stream a while longer, so that many bursts are cut short.
     const int sofar = f->frameSpy->count();
@@ -418,10 +418,10 @@ void tst_SerialExchange::continuousStreamDoesNotStarve()
     // Every report arrives whole and in order, none lost where a burst was cut short.
     const quint32 total = written;
     QVERIFY(QTest::qWaitFor([&] {
-        const QList<FrameProtocal> list = f->frames();
+        const QList<FrameProtocol> list = f->frames();
         return !list.isEmpty() && fromBigEndian32(list.last().data) == int(total - 1);
     }, TestEnv::WaitMs));
-    const QList<FrameProtocal> list = f->frames();
+    const QList<FrameProtocol> list = f->frames();
     int missing = 0;
     for (int i = 0; i < list.size(); ++i) {
         QCOMPARE(list.at(i).cmd, quint8(0x06));
@@ -445,7 +445,7 @@ void tst_SerialExchange::garbageBeforeFrame_data()
     QTest::addColumn<bool>("inExchange");
     QTest::addColumn<bool>("ownBurst");
 
-    QByteArray damaged = moduleFrame(0x06, OtherAddress, FrameProtocal::KindActiveReport,
+    QByteArray damaged = moduleFrame(0x06, OtherAddress, FrameProtocol::KindActiveReport,
                                      QByteArray::fromHex("01")).toByteArray();
     damaged[damaged.size() - 1] = char(damaged.at(damaged.size() - 1) ^ 0x5a);
     const QList<QPair<const char *, QByteArray>> garbage{
@@ -471,12 +471,12 @@ void tst_SerialExchange::garbageBeforeFrame()
     QFETCH(bool, inExchange);
     QFETCH(bool, ownBurst);
 
-    const FrameProtocal frame = inExchange
-        ? moduleFrame(0x0F, ShortAddress, FrameProtocal::KindNormalResponse, QByteArray::fromHex("0d00024142"))
-        : moduleFrame(0x06, ShortAddress, FrameProtocal::KindActiveReport, QByteArray::fromHex("02"));
+    const FrameProtocol frame = inExchange
+        ? moduleFrame(0x0F, ShortAddress, FrameProtocol::KindNormalResponse, QByteArray::fromHex("0d00024142"))
+        : moduleFrame(0x06, ShortAddress, FrameProtocol::KindActiveReport, QByteArray::fromHex("02"));
     if (inExchange) {
         // Far longer than the waits below, so only the reply can end it.
-        const FrameProtocal request = FrameProtocal::readRequest(0x0F, ShortAddress);
+        const FrameProtocol request = FrameProtocol::readRequest(0x0F, ShortAddress);
         f->serial->write(request, 30000);
         QVERIFY(f->pair.waitReceived(request.toByteArray().size()));
     }

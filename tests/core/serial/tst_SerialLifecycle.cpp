@@ -72,7 +72,7 @@ void tst_SerialLifecycle::writesWhileClosed()
     }
 
     // Both reports arrive before write returns, once each, and nothing is queued.
-    f->serial->write(FrameProtocal::readRequest(0x0F), 500);
+    f->serial->write(FrameProtocol::readRequest(0x0F), 500);
     QCOMPARE(f->errorSpy->count(), 1);
     QCOMPARE(f->errorSpy->first(), QList<QVariant>{NotOpen});
     f->serial->write(QByteArray::fromHex("0102"));
@@ -136,7 +136,7 @@ void tst_SerialLifecycle::closeAndReopen()
     f->serial->open(f->settings());
     QVERIFY(f->openSpy->wait(5000));
     QVERIFY(f->serial->isOpen());
-    const FrameProtocal request = FrameProtocal::readRequest(0x0F);
+    const FrameProtocol request = FrameProtocol::readRequest(0x0F);
     f->serial->write(request, 2000);
     QVERIFY(f->pair.waitReceived(request.toByteArray().size()));
     QCOMPARE(f->pair.received(), request.toByteArray());
@@ -165,9 +165,9 @@ void tst_SerialLifecycle::closeRunsQueuedRequests()
     f->serial->open(f->settings());
     QVERIFY(f->openSpy->wait(5000));
 
-    const QList<FrameProtocal> requests{FrameProtocal::readRequest(0x01), FrameProtocal::readRequest(0x02),
-                                        FrameProtocal::readRequest(0x03)};
-    for (const FrameProtocal &request : requests)
+    const QList<FrameProtocol> requests{FrameProtocol::readRequest(0x01), FrameProtocol::readRequest(0x02),
+                                        FrameProtocol::readRequest(0x03)};
+    for (const FrameProtocol &request : requests)
         f->serial->write(request, 400);
     f->serial->close();
 
@@ -182,7 +182,7 @@ void tst_SerialLifecycle::closeRunsQueuedRequests()
     QTRY_COMPARE(f->timeouts(), (QList<int>{0x01, 0x03}));
     QTRY_VERIFY(!f->serial->isOpen());
     QCOMPARE(f->pair.received(), firstTwo + requests.at(2).toByteArray());
-    QCOMPARE(f->frames(), QList<FrameProtocal>{moduleFrame(0x02, QByteArray())});
+    QCOMPARE(f->frames(), QList<FrameProtocol>{moduleFrame(0x02, QByteArray())});
     QVERIFY(!f->asyncSpy->wait(300));
     QCOMPARE(f->errorSpy->count(), 0);
 }
@@ -192,7 +192,7 @@ void tst_SerialLifecycle::destroyWaitsForExchange()
     f->serial->open(f->settings());
     QVERIFY(f->openSpy->wait(5000));
 
-    const FrameProtocal request = FrameProtocal::readRequest(0x0F);
+    const FrameProtocol request = FrameProtocol::readRequest(0x0F);
     f->serial->write(request, 1000);
     QVERIFY(f->pair.waitReceived(request.toByteArray().size()));
     QElapsedTimer clock;
@@ -234,9 +234,9 @@ void tst_SerialLifecycle::lineVanishes()
     if (duringExchange) {
         // Time-outs far beyond the waits below: the exchange in flight ends as soon as the line
         // is gone, and the one queued behind it can no longer be written.
-        f->serial->write(FrameProtocal::readRequest(0x0F), 60000);
-        f->serial->write(FrameProtocal::readRequest(0x10), 60000);
-        QVERIFY(f->pair.waitReceived(FrameProtocal::readRequest(0x0F).toByteArray().size()));
+        f->serial->write(FrameProtocol::readRequest(0x0F), 60000);
+        f->serial->write(FrameProtocol::readRequest(0x10), 60000);
+        QVERIFY(f->pair.waitReceived(FrameProtocol::readRequest(0x0F).toByteArray().size()));
     }
 
     // socat gone hangs up both lines, as a pulled adapter does.
@@ -273,12 +273,12 @@ void tst_SerialLifecycle::simulatorDisconnects()
     QVERIFY(openSpy.wait(5000));
 
     // The module answers the basic-property read, then drops the line.
-    serial.write(FrameProtocal::readRequest(0x0F), 2000);
+    serial.write(FrameProtocol::readRequest(0x0F), 2000);
     QTRY_COMPARE_WITH_TIMEOUT(asyncSpy.count(), 1, 10000);
     QCOMPARE(asyncSpy.first().at(0).toInt(), int(QSerialPort::ResourceError));
     QVERIFY(!serial.isOpen());
     QCOMPARE(frameSpy.count(), 1);
-    QCOMPARE(frameSpy.first().at(0).value<FrameProtocal>().cmd, quint8(0x0F));
+    QCOMPARE(frameSpy.first().at(0).value<FrameProtocol>().cmd, quint8(0x0F));
     QVERIFY(!asyncSpy.wait(500));
 }
 
@@ -300,7 +300,7 @@ void tst_SerialLifecycle::nothingQueuedReachesTheNextLine()
     const QByteArray chunk(32, char(0xA5));
     if (requests) {
         for (int i = 0; i < 200; ++i)
-            f->serial->write(FrameProtocal::readRequest(0x0F), 60000);
+            f->serial->write(FrameProtocol::readRequest(0x0F), 60000);
     } else {
         for (int i = 0; i < 300000; ++i)
             f->serial->write(chunk);

@@ -1,6 +1,6 @@
 #include "SimClient.h"
 
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -68,10 +68,10 @@ int SimClient::pump(int timeoutMs)
         return 0;
     buffer.append(chunk, int(n));
     for (;;) {
-        const FrameProtocalParser parser(buffer);
-        if (parser.error() == FrameProtocalParser::IncompleteError)
+        const FrameProtocolParser parser(buffer);
+        if (parser.error() == FrameProtocolParser::IncompleteError)
             break;
-        if (parser.error() == FrameProtocalParser::NoError)
+        if (parser.error() == FrameProtocolParser::NoError)
             frames.append({parser.frame(), clock.elapsed()});
         buffer = parser.remaining();
         if (buffer.isEmpty())
@@ -97,18 +97,18 @@ bool SimClient::waitFor(const Match &match, int timeoutMs, Received *out)
     }
 }
 
-FrameProtocal SimClient::request(const FrameProtocal &frame, int timeoutMs)
+FrameProtocol SimClient::request(const FrameProtocol &frame, int timeoutMs)
 {
     if (!send(frame))
-        return FrameProtocal();
+        return FrameProtocol();
     Received reply;
-    const auto isReply = [&frame](const FrameProtocal &f) {
+    const auto isReply = [&frame](const FrameProtocol &f) {
         return f.cmd == frame.cmd && f.firstAddress() == frame.firstAddress()
-            && (f.kind() == FrameProtocal::KindNormalResponse
-                || f.kind() == FrameProtocal::KindAbnormalResponse);
+            && (f.kind() == FrameProtocol::KindNormalResponse
+                || f.kind() == FrameProtocol::KindAbnormalResponse);
     };
     if (!waitFor(isReply, timeoutMs, &reply))
-        return FrameProtocal();
+        return FrameProtocol();
     return reply.frame;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -16,20 +16,20 @@ class SimClient
 public:
     struct Received
     {
-        FrameProtocal frame;
+        FrameProtocol frame;
         qint64 atMs; // since open()
     };
-    using Match = std::function<bool(const FrameProtocal &)>;
+    using Match = std::function<bool(const FrameProtocol &)>;
 
     ~SimClient();
     bool open(const QString &path);
     void close();
 
     bool sendBytes(const QByteArray &bytes);
-    bool send(const FrameProtocal &frame) { return sendBytes(frame.toByteArray()); }
+    bool send(const FrameProtocol &frame) { return sendBytes(frame.toByteArray()); }
     // Sends the request and waits for the normal or abnormal response to it (same command,
     // same first address); an invalid frame (cmd 0, no kind) when none came.
-    FrameProtocal request(const FrameProtocal &frame, int timeoutMs = 2000);
+    FrameProtocol request(const FrameProtocol &frame, int timeoutMs = 2000);
     // Waits for the first not yet taken frame that matches; takes it.
     bool waitFor(const Match &match, int timeoutMs, Received *out = nullptr);
     // Collects frames for the whole time; returns those that match (and takes them).

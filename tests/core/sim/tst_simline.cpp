@@ -2,7 +2,7 @@
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
 #include "DeviceErrors.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 #include "SimClient.h"
 #include "SimProcess.h"
 #include "TestEnv.h"
@@ -23,27 +23,27 @@
 
 namespace {
 
-FrameProtocal readFrame(quint8 cmd, const QByteArray &address = QByteArray())
+FrameProtocol readFrame(quint8 cmd, const QByteArray &address = QByteArray())
 {
-    return FrameProtocal::readRequest(cmd, address);
+    return FrameProtocol::readRequest(cmd, address);
 }
 
-FrameProtocal writeFrame(quint8 cmd, const QByteArray &data, const QByteArray &address = QByteArray())
+FrameProtocol writeFrame(quint8 cmd, const QByteArray &data, const QByteArray &address = QByteArray())
 {
-    FrameProtocal frame = FrameProtocal::writeRequest(cmd, address);
+    FrameProtocol frame = FrameProtocol::writeRequest(cmd, address);
     frame.data = data;
     return frame;
 }
 
-bool isNormal(const FrameProtocal &f)
+bool isNormal(const FrameProtocol &f)
 {
-    return f.kind() == FrameProtocal::KindNormalResponse;
+    return f.kind() == FrameProtocol::KindNormalResponse;
 }
 
 // The error code of an abnormal response, -1 for anything else.
-int abnormalCode(const FrameProtocal &f)
+int abnormalCode(const FrameProtocol &f)
 {
-    if (f.kind() != FrameProtocal::KindAbnormalResponse || f.data.isEmpty())
+    if (f.kind() != FrameProtocol::KindAbnormalResponse || f.data.isEmpty())
         return -1;
     return quint8(f.data.at(0));
 }
@@ -62,9 +62,9 @@ QByteArray defaultValue(const QString &model, const char *cmd)
                               .value(QLatin1String(cmd)).toString());
 }
 
-FrameProtocal searchFrame(int durationMs)
+FrameProtocol searchFrame(int durationMs)
 {
-    FrameProtocal frame = writeFrame(Command::Search, toBigEndian32(durationMs),
+    FrameProtocol frame = writeFrame(Command::Search, toBigEndian32(durationMs),
                                      QByteArray("\xFF\xFF", 2));
     frame.commType = 2;
     return frame;
@@ -96,9 +96,9 @@ QByteArray otherValue(const QByteArray &value, char mix = char(0xFF))
     return other;
 }
 
-bool isSearchReport(const FrameProtocal &f)
+bool isSearchReport(const FrameProtocol &f)
 {
-    return f.cmd == Command::Search && f.kind() == FrameProtocal::KindActiveReport;
+    return f.cmd == Command::Search && f.kind() == FrameProtocol::KindActiveReport;
 }
 
 }
@@ -144,7 +144,7 @@ private slots:
         SimClient client;
         QVERIFY(startAndOpen(sim, client, {QStringLiteral("--model"), model}));
 
-        const FrameProtocal reply = client.request(readFrame(Command::BasicProperties));
+        const FrameProtocol reply = client.request(readFrame(Command::BasicProperties));
         QVERIFY(isNormal(reply));
         QVERIFY(reply.addresses.isEmpty());
         const QMap<int, QByteArray> tags = basicPropertyMap(reply);
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(int(block.at(3)), 8);
 
         // 0x06 names the same addresses.
-        const FrameProtocal address = client.request(readFrame(Command::LocalAddress));
+        const FrameProtocol address = client.request(readFrame(Command::LocalAddress));
         QVERIFY(isNormal(address));
         QCOMPARE(address.data, block);
     }
@@ -190,7 +190,7 @@ private slots:
         const int duration = 800;
         SimClient::Received response;
         QVERIFY(client.send(searchFrame(duration)));
-        QVERIFY(client.waitFor([](const FrameProtocal &f) {
+        QVERIFY(client.waitFor([](const FrameProtocol &f) {
             return f.cmd == Command::Search && isNormal(f);
         }, 2000, &response));
         QCOMPARE(response.frame.firstAddress(), QByteArray("\xFF\xFF", 2));
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(cmd != 0);
         const QByteArray mine = otherValue(initial), theirs = otherValue(initial, 0x0F);
 
-        FrameProtocal written = client.request(writeFrame(cmd, mine));
+        FrameProtocol written = client.request(writeFrame(cmd, mine));
         QVERIFY(isNormal(written));
         QVERIFY(written.data.isEmpty());
         QCOMPARE(written.frameType & 0x01, 0x01);
@@ -266,7 +266,7 @@ private slots:
 
         QSet<QByteArray> uniqueCodes;
         for (const QByteArray &remote : remotes) {
-            const FrameProtocal reply = client.request(readFrame(Command::BasicProperties, remote));
+            const FrameProtocol reply = client.request(readFrame(Command::BasicProperties, remote));
             QVERIFY(isNormal(reply));
             QCOMPARE(reply.addresses, QList<QByteArray>{remote});
             const QMap<int, QByteArray> tags = basicPropertyMap(reply);
@@ -276,7 +276,7 @@ private slots:
         }
         QCOMPARE(uniqueCodes.size(), 2);
 
-        const FrameProtocal unknown = client.request(readFrame(Command::BasicProperties, QByteArray("\x01\x02", 2)));
+        const FrameProtocol unknown = client.request(readFrame(Command::BasicProperties, QByteArray("\x01\x02", 2)));
         QCOMPARE(abnormalCode(unknown), 5);
         QCOMPARE(unknown.addresses, QList<QByteArray>{QByteArray("\x01\x02", 2)});
     }
@@ -300,7 +300,7 @@ private slots:
         // Reading stays open while locked.
         QVERIFY(isNormal(client.request(readFrame(setting))));
 
-        const FrameProtocal wrong = client.request(writeFrame(Command::Login, loginData(QStringLiteral("nope"))));
+        const FrameProtocol wrong = client.request(writeFrame(Command::Login, loginData(QStringLiteral("nope"))));
         QCOMPARE(abnormalCode(wrong), int(DeviceError::WrongPassword));
         QVERIFY(isNormal(client.request(writeFrame(Command::Login, loginData(QStringLiteral("密码1"))))));
         QCOMPARE(client.request(readFrame(Command::Login)).data, QByteArray(1, 1));
@@ -349,9 +349,9 @@ private slots:
         SimProcess sim;
         SimClient client;
         QVERIFY(startAndOpen(sim, client));
-        FrameProtocal request = write ? writeFrame(quint8(cmd), QByteArray("\x01", 1)) : readFrame(quint8(cmd));
+        FrameProtocol request = write ? writeFrame(quint8(cmd), QByteArray("\x01", 1)) : readFrame(quint8(cmd));
         request.seq = 0x5C;
-        const FrameProtocal reply = client.request(request);
+        const FrameProtocol reply = client.request(request);
         QCOMPARE(abnormalCode(reply), code);
         QCOMPARE(reply.seq, quint8(0x5C));
         QCOMPARE(reply.frameType & 0x01, write ? 1 : 0);
@@ -367,7 +367,7 @@ private slots:
         SimClient client;
         QVERIFY(startAndOpen(sim, client));
         const auto numbered = [](quint8 seq) {
-            FrameProtocal f = readFrame(Command::LocalAddress);
+            FrameProtocol f = readFrame(Command::LocalAddress);
             f.seq = seq;
             return f.toByteArray();
         };
@@ -388,7 +388,7 @@ private slots:
             QTest::qWait(5);
         }
 
-        const QList<SimClient::Received> replies = client.collect([](const FrameProtocal &f) {
+        const QList<SimClient::Received> replies = client.collect([](const FrameProtocol &f) {
             return f.cmd == Command::LocalAddress;
         }, 600);
         QList<int> seqs;
@@ -411,8 +411,8 @@ private slots:
         const QByteArray payload = QByteArray::fromHex("7e00ff10") + "payload";
         QVERIFY(isNormal(client.request(writeFrame(Command::Echo, payload, remote))));
         SimClient::Received echo;
-        QVERIFY(client.waitFor([](const FrameProtocal &f) {
-            return f.cmd == Command::Echo && f.kind() == FrameProtocal::KindCommand;
+        QVERIFY(client.waitFor([](const FrameProtocol &f) {
+            return f.cmd == Command::Echo && f.kind() == FrameProtocol::KindCommand;
         }, 2000, &echo));
         QCOMPARE(echo.frame.data, payload);
         QCOMPARE(echo.frame.firstAddress(), remote);
@@ -420,7 +420,7 @@ private slots:
 
         QSet<int> levels;
         for (int i = 0; i < 12; ++i) {
-            const FrameProtocal reply = client.request(readFrame(Command::SignalStrength, remote));
+            const FrameProtocol reply = client.request(readFrame(Command::SignalStrength, remote));
             QVERIFY(isNormal(reply));
             QCOMPARE(reply.firstAddress(), remote);
             QCOMPARE(reply.infoFlag & 0x01, 0x01);
@@ -444,8 +444,8 @@ private slots:
         QVERIFY(startAndOpen(sim, client));
         const QByteArray ownNetwork = basicPropertyMap(client.request(readFrame(Command::BasicProperties)))
                                           .value(BasicTag::NetworkNumber);
-        const auto isScanReport = [](const FrameProtocal &f) {
-            return f.cmd == Command::ChannelScan && f.kind() == FrameProtocal::KindActiveReport;
+        const auto isScanReport = [](const FrameProtocol &f) {
+            return f.cmd == Command::ChannelScan && f.kind() == FrameProtocol::KindActiveReport;
         };
 
         // All channels, 40 ms each.
@@ -521,7 +521,7 @@ private slots:
         };
 
         QCOMPARE(abnormalCode(client.request(writeFrame(Command::UpgradeChunk, chunk(0)))), 0x16);
-        FrameProtocal start = client.request(writeFrame(Command::UpgradeStart, startData(crc(image))));
+        FrameProtocol start = client.request(writeFrame(Command::UpgradeStart, startData(crc(image))));
         QVERIFY(isNormal(start));
         QCOMPARE(start.data.size(), 6);
         QCOMPARE(fromBigEndian16(start.data.left(2)), quint16(64));
@@ -530,7 +530,7 @@ private slots:
         // Five chunks, then an interruption: a new start resumes at chunk 5.
         int next = 0;
         for (int i = 0; i < 5; ++i) {
-            const FrameProtocal reply = client.request(writeFrame(Command::UpgradeChunk, chunk(next)));
+            const FrameProtocol reply = client.request(writeFrame(Command::UpgradeChunk, chunk(next)));
             QVERIFY(isNormal(reply));
             next = fromBigEndian16(reply.data);
         }
@@ -541,7 +541,7 @@ private slots:
         next = 5;
         int sent = 0;
         while (next != 0xFFFF && sent++ < 40) {
-            const FrameProtocal reply = client.request(writeFrame(Command::UpgradeChunk, chunk(next)));
+            const FrameProtocol reply = client.request(writeFrame(Command::UpgradeChunk, chunk(next)));
             QVERIFY(isNormal(reply));
             next = fromBigEndian16(reply.data);
         }
@@ -569,7 +569,7 @@ private slots:
         QVERIFY(isNormal(client.request(writeFrame(Command::UpgradeChunk, toBigEndian16(0) + image.left(256)))));
         // Ending before every chunk came is refused; then the bad checksum shows.
         QCOMPARE(abnormalCode(client.request(writeFrame(Command::UpgradeEnd, QByteArray(1, 2)))), 0x0C);
-        const FrameProtocal last = client.request(writeFrame(Command::UpgradeChunk,
+        const FrameProtocol last = client.request(writeFrame(Command::UpgradeChunk,
             toBigEndian16(1) + image.mid(256).leftJustified(256, char(0xFF))));
         QCOMPARE(fromBigEndian16(last.data), quint16(0xFFFF));
         QCOMPARE(abnormalCode(client.request(writeFrame(Command::UpgradeEnd, QByteArray(1, 2)))), 0x14);
@@ -632,7 +632,7 @@ private slots:
         QCOMPARE(sim.readLine().trimmed(), QFile::encodeName(a));
         SimClient client;
         QVERIFY(client.open(b));
-        const FrameProtocal reply = client.request(readFrame(Command::BasicProperties));
+        const FrameProtocol reply = client.request(readFrame(Command::BasicProperties));
         QCOMPARE(basicPropertyMap(reply).value(BasicTag::ModelName), QByteArray("TQV300"));
 
         ::kill(pid_t(sim.processId()), SIGINT);
@@ -657,7 +657,7 @@ private slots:
             QVERIFY(client.sendBytes(readFrame(Command::BasicProperties).toByteArray()));
             const QByteArray raw = client.readRaw(500);
             QVERIFY(!raw.isEmpty());
-            QCOMPARE(FrameProtocalParser(raw).error(), FrameProtocalParser::ChecknumError);
+            QCOMPARE(FrameProtocolParser(raw).error(), FrameProtocolParser::ChecknumError);
         }
         {
             SimProcess sim;
@@ -683,7 +683,7 @@ private slots:
         const QByteArray request = readFrame(Command::BasicProperties).toByteArray();
         const qint64 sentMs = client.elapsed();
         QVERIFY(client.sendBytes(request.repeated(Requests)));
-        const auto isReply = [](const FrameProtocal &f) { return f.cmd == Command::BasicProperties; };
+        const auto isReply = [](const FrameProtocol &f) { return f.cmd == Command::BasicProperties; };
         QList<SimClient::Received> replies;
         for (int i = 0; i < Requests; ++i) {
             SimClient::Received reply;

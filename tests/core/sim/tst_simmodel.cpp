@@ -23,7 +23,7 @@ QString dataPath(const QString &model)
 
 QByteArray numbered(quint8 seq)
 {
-    FrameProtocal f = FrameProtocal::readRequest(Command::BasicProperties);
+    FrameProtocol f = FrameProtocol::readRequest(Command::BasicProperties);
     f.seq = seq;
     return f.toByteArray();
 }
@@ -45,7 +45,7 @@ class TestSimModel : public QObject
 private slots:
     void initTestCase()
     {
-        qRegisterMetaType<FrameProtocal>();
+        qRegisterMetaType<FrameProtocol>();
     }
 
     void dataFiles_data()
@@ -185,18 +185,18 @@ private slots:
         SimModule module(data, config);
         QSignalSpy spy(&module, &SimModule::frameOut);
 
-        FrameProtocal request = FrameProtocal::readRequest(Command::BasicProperties, module.device(1).shortAddress());
+        FrameProtocol request = FrameProtocol::readRequest(Command::BasicProperties, module.device(1).shortAddress());
         request.seq = 0x21;
         module.receive(request);
         QCOMPARE(spy.count(), 1);
-        const FrameProtocal reply = spy.takeFirst().at(0).value<FrameProtocal>();
-        QCOMPARE(reply.kind(), quint8(FrameProtocal::KindNormalResponse));
+        const FrameProtocol reply = spy.takeFirst().at(0).value<FrameProtocol>();
+        QCOMPARE(reply.kind(), quint8(FrameProtocol::KindNormalResponse));
         QCOMPARE(reply.seq, quint8(0x21));
         QCOMPARE(reply.addresses, request.addresses);
         QCOMPARE(basicPropertyMap(reply).value(BasicTag::ModelName), QByteArray("TQV301"));
 
         // Responses and reports sent to a module are not answered.
-        FrameProtocal notACommand = reply;
+        FrameProtocol notACommand = reply;
         module.receive(notACommand);
         QCOMPARE(spy.count(), 0);
     }

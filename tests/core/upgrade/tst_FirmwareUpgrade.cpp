@@ -91,7 +91,7 @@ private:
 
 void TestFirmwareUpgrade::initTestCase()
 {
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
     qRegisterMetaType<FirmwareUpgrade::State>();
 }
@@ -270,7 +270,7 @@ void TestFirmwareUpgrade::wholeTransfer()
 
     QCOMPARE(peer->commands(), (QList<int>{0x1C, 0x1D, 0x1D, 0x1D, 0x1D, 0x1E}));
     QCOMPARE(peer->chunkIndexes(), (QList<int>{0, 1, 2, 3}));
-    for (const FrameProtocal &fp : qAsConst(peer->requests)) {
+    for (const FrameProtocol &fp : qAsConst(peer->requests)) {
         QCOMPARE(fp.addresses, address.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{address});
         QCOMPARE(fp.frameType, quint8(1));
     }
@@ -295,8 +295,8 @@ void TestFirmwareUpgrade::wholeTransfer()
 void TestFirmwareUpgrade::startReplyDone()
 {
     openLine();
-    peer->answer = [](const FrameProtocal &request) {
-        return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindNormalResponse,
+    peer->answer = [](const FrameProtocol &request) {
+        return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindNormalResponse,
                                                        bytes({1, 0, 0, 4, 0xFF, 0xFF}))};
     };
     auto upgrade = makeUpgrade();
@@ -315,8 +315,8 @@ void TestFirmwareUpgrade::sameChunkAgain()
     openLine();
     bool askedAgain = false;
     UpgradePeer *module = peer.get();
-    peer->answer = [module, &askedAgain](const FrameProtocal &request) {
-        QList<FrameProtocal> replies = module->moduleReply(request);
+    peer->answer = [module, &askedAgain](const FrameProtocol &request) {
+        QList<FrameProtocol> replies = module->moduleReply(request);
         // Chunk 1 arrived damaged once: the module asks for it again.
         if (request.cmd == Command::UpgradeChunk && fromBigEndian16(request.data.left(2)) == 1
             && !askedAgain) {
@@ -353,12 +353,12 @@ void TestFirmwareUpgrade::chunkRetries()
     openLine();
     int silent = silentReplies;
     UpgradePeer *module = peer.get();
-    peer->answer = [module, &silent](const FrameProtocal &request) {
-        const QList<FrameProtocal> replies = module->moduleReply(request);
+    peer->answer = [module, &silent](const FrameProtocol &request) {
+        const QList<FrameProtocol> replies = module->moduleReply(request);
         if (request.cmd == Command::UpgradeChunk && fromBigEndian16(request.data.left(2)) == 1
             && silent > 0) {
             --silent;
-            return QList<FrameProtocal>();
+            return QList<FrameProtocol>();
         }
         return replies;
     };
@@ -382,13 +382,13 @@ void TestFirmwareUpgrade::failures_data()
     QTest::addColumn<bool>("answered");
     QTest::addColumn<QString>("text");
     QTest::newRow("no reply") << 0 << QByteArray() << false << "命令0x1c超时";
-    QTest::newRow("abnormal") << int(FrameProtocal::KindAbnormalResponse) << bytes({0x14}) << true
+    QTest::newRow("abnormal") << int(FrameProtocol::KindAbnormalResponse) << bytes({0x14}) << true
                               << "命令0x1c异常应答：0x14（升级固件校验值错误）。";
-    QTest::newRow("chunk size 0") << int(FrameProtocal::KindNormalResponse) << bytes({0, 0, 0, 4, 0, 0})
+    QTest::newRow("chunk size 0") << int(FrameProtocol::KindNormalResponse) << bytes({0, 0, 0, 4, 0, 0})
                                   << true << "启动应答无效：分包大小为0";
-    QTest::newRow("empty start reply") << int(FrameProtocal::KindNormalResponse) << QByteArray() << true
+    QTest::newRow("empty start reply") << int(FrameProtocol::KindNormalResponse) << QByteArray() << true
                                        << "启动应答无效：分包大小为0";
-    QTest::newRow("index past the image") << int(FrameProtocal::KindNormalResponse)
+    QTest::newRow("index past the image") << int(FrameProtocol::KindNormalResponse)
                                           << bytes({1, 0, 0, 4, 0, 4}) << true << "索引超过固件大小";
 }
 
@@ -399,10 +399,10 @@ void TestFirmwareUpgrade::failures()
     QFETCH(bool, answered);
     QFETCH(QString, text);
     openLine();
-    peer->answer = [&](const FrameProtocal &request) {
+    peer->answer = [&](const FrameProtocol &request) {
         if (!answered)
-            return QList<FrameProtocal>();
-        return QList<FrameProtocal>{UpgradePeer::reply(request, quint8(kind), startReply)};
+            return QList<FrameProtocol>();
+        return QList<FrameProtocol>{UpgradePeer::reply(request, quint8(kind), startReply)};
     };
     auto upgrade = makeUpgrade();
     QSignalSpy messages(upgrade.get(), &FirmwareUpgrade::message);
@@ -435,9 +435,9 @@ void TestFirmwareUpgrade::endRefused()
     // The module checks the whole image when told to apply it.
     openLine();
     UpgradePeer *module = peer.get();
-    peer->answer = [module](const FrameProtocal &request) {
+    peer->answer = [module](const FrameProtocol &request) {
         if (request.cmd == Command::UpgradeEnd)
-            return QList<FrameProtocal>{UpgradePeer::reply(request, FrameProtocal::KindAbnormalResponse,
+            return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindAbnormalResponse,
                                                            bytes({0x14}))};
         return module->moduleReply(request);
     };
@@ -488,9 +488,9 @@ void TestFirmwareUpgrade::closeDuringTransfer()
     QFETCH(bool, endAnswered);
     openLine();
     UpgradePeer *module = peer.get();
-    peer->answer = [module, endAnswered](const FrameProtocal &request) {
+    peer->answer = [module, endAnswered](const FrameProtocol &request) {
         if (request.cmd == Command::UpgradeEnd && !endAnswered)
-            return QList<FrameProtocal>();
+            return QList<FrameProtocol>();
         return module->moduleReply(request);
     };
     auto upgrade = makeUpgrade();
@@ -533,7 +533,7 @@ void TestFirmwareUpgrade::lateChunkReplyAfterResume()
     openLine();
     UpgradePeer *module = peer.get();
     FirmwareUpgrade *run = nullptr;
-    peer->answer = [module, &run](const FrameProtocal &request) {
+    peer->answer = [module, &run](const FrameProtocol &request) {
         if (request.cmd == Command::UpgradeChunk && fromBigEndian16(request.data.left(2)) == 1
             && run->state() == FirmwareUpgrade::Transferring) {
             run->stop();
@@ -572,10 +572,10 @@ void TestFirmwareUpgrade::lineLostEndsRun()
     // The line goes away while a chunk waits for its reply: the run must end, not wait forever.
     openLine();
     UpgradePeer *module = peer.get();
-    peer->answer = [module](const FrameProtocal &request) {
+    peer->answer = [module](const FrameProtocol &request) {
         if (request.cmd == Command::UpgradeChunk && fromBigEndian16(request.data.left(2)) == 2) {
             QTimer::singleShot(0, module, [module] { module->stop(); });
-            return QList<FrameProtocal>();
+            return QList<FrameProtocol>();
         }
         return module->moduleReply(request);
     };

@@ -1,7 +1,7 @@
 #include "Application.h"
 #include "DeviceErrors.h"
 #include "DeviceTarget.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "SerialSettings.h"
 
 #include <QDataStream>
@@ -288,7 +288,7 @@ void TestApplication::abnormalResponseUsesModelNames()
 {
     writeFile(QStringLiteral("HR17/commandString.json"), "{\"0f\":\"读基本属性\"}");
     Application::instance()->core()->setMessageModel(Application::productFromName("HR17"));
-    FrameProtocal frame;
+    FrameProtocol frame;
     frame.cmd = 0x0F;
     frame.frameType = 0x08;
     frame.data = QByteArray("\x05", 1);

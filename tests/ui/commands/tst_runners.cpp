@@ -81,15 +81,15 @@ bool textEndsWith(DlgProgress *dialog, const QString &tail)
     return textOf(dialog).endsWith(tail);
 }
 
-FrameProtocal readOf(int cmd, const QByteArray &address = QByteArray())
+FrameProtocol readOf(int cmd, const QByteArray &address = QByteArray())
 {
-    return FrameProtocal::readRequest(quint8(cmd), address);
+    return FrameProtocol::readRequest(quint8(cmd), address);
 }
 
-QList<quint8> kindsOf(const QList<FrameProtocal> &frames)
+QList<quint8> kindsOf(const QList<FrameProtocol> &frames)
 {
     QList<quint8> kinds;
-    for (const FrameProtocal &frame : frames)
+    for (const FrameProtocol &frame : frames)
         kinds << frame.kind();
     return kinds;
 }
@@ -119,14 +119,14 @@ private:
     QByteArray findRemote()
     {
         QSignalSpy frames(serial, &MSerial::serialFrame);
-        FrameProtocal search = FrameProtocal::writeRequest(Command::Search, QByteArray::fromHex("ffff"));
+        FrameProtocol search = FrameProtocol::writeRequest(Command::Search, QByteArray::fromHex("ffff"));
         search.commType = 2;
         search.data = toBigEndian32(50);
         session.exchange(search);
         const auto report = [&]() -> QByteArray {
             for (const QList<QVariant> &args : frames) {
-                const FrameProtocal frame = args.first().value<FrameProtocal>();
-                if (frame.kind() == FrameProtocal::KindActiveReport && !frame.firstAddress().isEmpty())
+                const FrameProtocol frame = args.first().value<FrameProtocol>();
+                if (frame.kind() == FrameProtocol::KindActiveReport && !frame.firstAddress().isEmpty())
                     return frame.firstAddress();
             }
             return QByteArray();
@@ -162,7 +162,7 @@ private slots:
 
         QVERIFY(!watch.forced);
         QVERIFY2(elapsed >= 700, qPrintable(QString::number(elapsed)));
-        QCOMPARE(dialog.reply().kind(), quint8(FrameProtocal::KindNormalResponse));
+        QCOMPARE(dialog.reply().kind(), quint8(FrameProtocol::KindNormalResponse));
         QCOMPARE(int(dialog.reply().cmd), int(Command::BasicProperties));
         QCOMPARE(basicPropertyMap(dialog.reply()).value(BasicTag::ModelName), QByteArray("HR17"));
         QCOMPARE(textOf(&dialog), Done);
@@ -174,7 +174,7 @@ private slots:
     void singleFails_data()
     {
         QTest::addColumn<QStringList>("simArgs");
-        QTest::addColumn<FrameProtocal>("request");
+        QTest::addColumn<FrameProtocol>("request");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("replyKind");
         const QStringList hr17{QStringLiteral("--model"), QStringLiteral("HR17")};
@@ -183,10 +183,10 @@ private slots:
                                   << QStringLiteral("命令0x0f（读取基本属性）超时！") << -1;
         QTest::newRow("unsupported command") << hr17 << readOf(0x7A)
                                              << QStringLiteral("命令0x7a异常应答：0x02（命令不支持）。")
-                                             << int(FrameProtocal::KindAbnormalResponse);
+                                             << int(FrameProtocol::KindAbnormalResponse);
         QTest::newRow("absent device") << hr17 << readOf(0x20, QByteArray::fromHex("beef"))
                                        << QStringLiteral("命令0x20（信道）异常应答：0x05（设备不存在）。")
-                                       << int(FrameProtocal::KindAbnormalResponse);
+                                       << int(FrameProtocol::KindAbnormalResponse);
         QTest::newRow("port closed") << QStringList() << readOf(Command::BasicProperties)
                                      << QStringLiteral("串口没打开!") << -1;
     }
@@ -195,7 +195,7 @@ private slots:
     void singleFails()
     {
         QFETCH(QStringList, simArgs);
-        QFETCH(FrameProtocal, request);
+        QFETCH(FrameProtocol, request);
         QFETCH(QString, text);
         QFETCH(int, replyKind);
         if (!simArgs.isEmpty())
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(textOf(&dialog), text);
         QCOMPARE(progressOf(&dialog)->value(), 100);
         if (replyKind < 0) {
-            QCOMPARE(dialog.reply(), FrameProtocal());
+            QCOMPARE(dialog.reply(), FrameProtocol());
         } else {
             QCOMPARE(int(dialog.reply().kind()), replyKind);
             QCOMPARE(dialog.reply().cmd, request.cmd);
@@ -227,17 +227,17 @@ private slots:
         DlgSingleCmd dialog(serial);
         dialog.setFrame(readOf(0x20));
         QSignalSpy frames(serial, &MSerial::serialFrame);
-        FrameProtocal echo = readOf(0x20);
+        FrameProtocol echo = readOf(0x20);
         echo.data = QByteArray::fromHex("99");
         serial->write(echo.toByteArray());
         QVERIFY(frames.wait(5000));
-        QCOMPARE(dialog.reply(), FrameProtocal());
+        QCOMPARE(dialog.reply(), FrameProtocol());
 
         RunnerWatch watch([](DlgProgress *d) { return !textOf(d).isEmpty(); });
         dialog.exec();
         QVERIFY(watch.clicked);
         QCOMPARE(textOf(&dialog), QStringLiteral("命令0x20（信道）超时！"));
-        QCOMPARE(dialog.reply(), FrameProtocal());
+        QCOMPARE(dialog.reply(), FrameProtocol());
     }
 
     void foreignReplyIgnored_data()
@@ -262,7 +262,7 @@ private slots:
         serial->write(readOf(Command::BasicProperties, remote).toByteArray());
         QVERIFY(frames.wait(5000)); // our own request, written before the runner starts
 
-        QList<FrameProtocal> replies;
+        QList<FrameProtocol> replies;
         RunnerWatch watch;
         if (list) {
             DlgMultiCmds dialog(serial);
@@ -279,14 +279,14 @@ private slots:
         }
         QVERIFY(!watch.forced);
         QCOMPARE(replies.size(), 1);
-        QCOMPARE(replies.first().kind(), quint8(FrameProtocal::KindNormalResponse));
+        QCOMPARE(replies.first().kind(), quint8(FrameProtocol::KindNormalResponse));
         QVERIFY(replies.first().firstAddress().isEmpty());
 
         // The remote's reply did come, and came first.
         QList<QByteArray> responders;
         for (const QList<QVariant> &args : frames) {
-            const FrameProtocal frame = args.first().value<FrameProtocal>();
-            if (frame.kind() == FrameProtocal::KindNormalResponse && frame.cmd == Command::BasicProperties)
+            const FrameProtocol frame = args.first().value<FrameProtocol>();
+            if (frame.kind() == FrameProtocol::KindNormalResponse && frame.cmd == Command::BasicProperties)
                 responders << frame.firstAddress();
         }
         QCOMPARE(responders, QList<QByteArray>({remote, QByteArray()}));
@@ -297,7 +297,7 @@ private slots:
     void listSucceedsAndClosesItself()
     {
         QVERIFY2(session.open({}), qPrintable(session.error()));
-        FrameProtocal write = FrameProtocal::writeRequest(0x25);
+        FrameProtocol write = FrameProtocol::writeRequest(0x25);
         write.data = QByteArray::fromHex("07");
         DlgMultiCmds dialog(serial);
         dialog.setTitle(QStringLiteral("保存配置"));
@@ -306,9 +306,9 @@ private slots:
         dialog.exec();
 
         QVERIFY(!watch.forced);
-        const QList<FrameProtocal> replies = dialog.replies();
-        QCOMPARE(kindsOf(replies), QList<quint8>({FrameProtocal::KindNormalResponse, FrameProtocal::KindNormalResponse,
-                                                  FrameProtocal::KindNormalResponse}));
+        const QList<FrameProtocol> replies = dialog.replies();
+        QCOMPARE(kindsOf(replies), QList<quint8>({FrameProtocol::KindNormalResponse, FrameProtocol::KindNormalResponse,
+                                                  FrameProtocol::KindNormalResponse}));
         QCOMPARE(replies.at(0).data, QByteArray::fromHex("03"));
         QCOMPARE(replies.at(1).frameType & 0x01, 1);
         QCOMPARE(replies.at(2).data, QByteArray::fromHex("07"));
@@ -325,9 +325,9 @@ private slots:
         dialog.exec();
 
         QVERIFY(watch.clicked);
-        const QList<FrameProtocal> replies = dialog.replies();
-        QCOMPARE(kindsOf(replies), QList<quint8>({FrameProtocal::KindNormalResponse, FrameProtocal::KindAbnormalResponse,
-                                                  FrameProtocal::KindNormalResponse}));
+        const QList<FrameProtocol> replies = dialog.replies();
+        QCOMPARE(kindsOf(replies), QList<quint8>({FrameProtocol::KindNormalResponse, FrameProtocol::KindAbnormalResponse,
+                                                  FrameProtocol::KindNormalResponse}));
         QCOMPARE(replies.at(2).cmd, quint8(0x21));
         QCOMPARE(textOf(&dialog), QStringLiteral("命令0x7a异常应答：0x02（命令不支持）。\n") + Done);
         QCOMPARE(progressOf(&dialog)->value(), 100);
@@ -377,28 +377,28 @@ private slots:
 
     void statics_data()
     {
-        QTest::addColumn<FrameProtocal>("candidate");
+        QTest::addColumn<FrameProtocol>("candidate");
         QTest::addColumn<bool>("reply");
-        FrameProtocal normal = readOf(0x20, QByteArray::fromHex("2c21"));
+        FrameProtocol normal = readOf(0x20, QByteArray::fromHex("2c21"));
         normal.frameType = 0x04;
         normal.seq = 9;
         normal.data = QByteArray::fromHex("0b");
         normal.addresses << QByteArray::fromHex("00124b0000000001");
         QTest::newRow("normal, same first address") << normal << true;
-        FrameProtocal other = normal;
+        FrameProtocol other = normal;
         other.setAddress(QByteArray::fromHex("2c22"));
         QTest::newRow("other first address") << other << false;
-        FrameProtocal local = normal;
+        FrameProtocol local = normal;
         local.setAddress(QByteArray());
         QTest::newRow("no address") << local << false;
-        FrameProtocal code = normal;
+        FrameProtocol code = normal;
         code.cmd = 0x21;
         QTest::newRow("other code") << code << false;
     }
 
     void statics()
     {
-        QFETCH(FrameProtocal, candidate);
+        QFETCH(FrameProtocol, candidate);
         QFETCH(bool, reply);
         QCOMPARE(DlgSerial::isReplyTo(readOf(0x20, QByteArray::fromHex("2c21")), candidate), reply);
         QCOMPARE(DlgSerial::timeoutText(0x84), QStringLiteral("命令0x84（停止扫描）超时！"));

@@ -3,7 +3,7 @@
 #include "Application.h"
 #include "ByteHelpers.h"
 #include "DlgCmdHelp.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "SerialWidget.h"
 #include "SimProcess.h"
@@ -39,8 +39,8 @@ private:
     {
         for (int waited = 0; waited < 5000; waited += 50) {
             for (const QList<QVariant> &report : qAsConst(frames)) {
-                const auto fp = report.at(0).value<FrameProtocal>();
-                if (fp.cmd == cmd && fp.kind() != FrameProtocal::KindCommand)
+                const auto fp = report.at(0).value<FrameProtocol>();
+                if (fp.cmd == cmd && fp.kind() != FrameProtocol::KindCommand)
                     return true;
             }
             QTest::qWait(50);

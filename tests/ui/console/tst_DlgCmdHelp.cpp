@@ -1,7 +1,7 @@
 // The command help table: its file format, filtering, the send buttons, the user's file.
 #include "ByteHelpers.h"
 #include "DlgCmdHelp.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 #include "ModalAnswer.h"
 #include "TestEnv.h"
 
@@ -135,8 +135,8 @@ private slots:
         for (const DlgCmdHelp::Command &command : qAsConst(commands)) {
             QByteArray bytes = hexTextToBytes(command.second);
             bytes.append(char(byteSum(bytes) & 0xFF));
-            const FrameProtocalParser parser(bytes);
-            QVERIFY2(parser.error() == FrameProtocalParser::NoError, qPrintable(command.first));
+            const FrameProtocolParser parser(bytes);
+            QVERIFY2(parser.error() == FrameProtocolParser::NoError, qPrintable(command.first));
             QVERIFY(parser.remaining().isEmpty());
             seen << QStringLiteral("%1/%2").arg(parser.frame().cmd, 2, 16, QLatin1Char('0'))
                         .arg(parser.frame().frameType & 1);

@@ -24,10 +24,10 @@ QString row(const QString &title, const QString &value)
     return QStringLiteral("<tr><td><b>%1：</b>%2</td></tr>").arg(title, value);
 }
 
-FrameProtocal report(const QByteArray &data, const QList<QByteArray> &addresses)
+FrameProtocol report(const QByteArray &data, const QList<QByteArray> &addresses)
 {
-    FrameProtocal fp;
-    fp.frameType = FrameProtocal::KindActiveReport;
+    FrameProtocol fp;
+    fp.frameType = FrameProtocol::KindActiveReport;
     fp.cmd = 0x18;
     fp.data = data;
     fp.addresses = addresses;
@@ -59,7 +59,7 @@ private slots:
 void TestAddRemoteDevice::deviceHtml_data()
 {
     QTest::addColumn<QString>("family");
-    QTest::addColumn<FrameProtocal>("report");
+    QTest::addColumn<FrameProtocol>("report");
     QTest::addColumn<QString>("html");
 
     const QByteArray shortAddress = QByteArray::fromHex("1a2b");
@@ -85,7 +85,7 @@ void TestAddRemoteDevice::deviceHtml_data()
 void TestAddRemoteDevice::deviceHtml()
 {
     QFETCH(QString, family);
-    QFETCH(FrameProtocal, report);
+    QFETCH(FrameProtocol, report);
     QFETCH(QString, html);
     QCOMPARE(dialogFor(family)->deviceHtml(report), html);
 }
@@ -105,12 +105,12 @@ void TestAddRemoteDevice::baseReplyIsReadByTheDeviceList()
     QFETCH(QByteArray, data);
     QFETCH(QString, type);
 
-    FrameProtocal found = report(data, {QByteArray::fromHex("1a2b"), QByteArray::fromHex("00124b0001020304")});
+    FrameProtocol found = report(data, {QByteArray::fromHex("1a2b"), QByteArray::fromHex("00124b0001020304")});
     found.frameType |= 0x03;
     found.seq = 7;
-    const FrameProtocal reply = dialogFor("HR17")->toBaseReply(found);
+    const FrameProtocol reply = dialogFor("HR17")->toBaseReply(found);
     QCOMPARE(int(reply.cmd), 0x0F);
-    QCOMPARE(int(reply.kind()), int(FrameProtocal::KindNormalResponse));
+    QCOMPARE(int(reply.kind()), int(FrameProtocol::KindNormalResponse));
     QCOMPARE(int(reply.frameType & 0x03), 0x03);
     QCOMPARE(int(reply.seq), 7);
     QCOMPARE(reply.addresses, found.addresses);

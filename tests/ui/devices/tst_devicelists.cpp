@@ -12,7 +12,7 @@
 #include "Tqv701DeviceList.h"
 
 #include "ByteHelpers.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QAction>
 #include <QFile>
@@ -32,9 +32,9 @@ QByteArray tlv(int tag, const QByteArray &value)
     return QByteArray(1, char(tag)) + toBigEndian16(value.size()) + value;
 }
 
-FrameProtocal baseReply(const QByteArray &data, quint8 kind = FrameProtocal::KindNormalResponse)
+FrameProtocol baseReply(const QByteArray &data, quint8 kind = FrameProtocol::KindNormalResponse)
 {
-    FrameProtocal fp;
+    FrameProtocol fp;
     fp.cmd = 0x0F;
     fp.frameType = kind;
     fp.data = data;
@@ -42,7 +42,7 @@ FrameProtocal baseReply(const QByteArray &data, quint8 kind = FrameProtocal::Kin
 }
 
 // A local HR17 module: address block 02 <short> 08 <long>, type, name, model.
-FrameProtocal hr17Reply(const QByteArray &name = "HR17 local", char type = 0)
+FrameProtocol hr17Reply(const QByteArray &name = "HR17 local", char type = 0)
 {
     const QByteArray block = QByteArray::fromHex("02 12 34 08 01 02 03 04 05 06 07 08");
     return baseReply(tlv(6, block) + tlv(11, QByteArray(1, type)) + tlv(4, name) + tlv(13, "HR17")
@@ -234,7 +234,7 @@ void TestDeviceLists::recordFromReply()
     QCOMPARE(local.value(0x20), QByteArray());
 
     // An abnormal reply carries no properties, only the flag.
-    const DeviceRecord remote(baseReply(hr17Reply().data, FrameProtocal::KindAbnormalResponse),
+    const DeviceRecord remote(baseReply(hr17Reply().data, FrameProtocol::KindAbnormalResponse),
                               DeviceRecord::Remote);
     QVERIFY(remote.isRemote());
     QCOMPARE(remote.values.keys(), QList<int>{-1});
@@ -303,9 +303,9 @@ void TestDeviceLists::applyReplyMergesIntoTheSelectedDevice()
         return index.data(AbstractDeviceList::RecordRole).value<DeviceRecord>();
     };
 
-    FrameProtocal name;
+    FrameProtocol name;
     name.cmd = 0x04;
-    name.frameType = FrameProtocal::KindNormalResponse;
+    name.frameType = FrameProtocol::KindNormalResponse;
     name.data = "renamed";
     list.applyReply(name);   // nothing selected: nothing changes
     QCOMPARE(record(local).value(4), QByteArray("HR17 local"));
@@ -316,7 +316,7 @@ void TestDeviceLists::applyReplyMergesIntoTheSelectedDevice()
     QCOMPARE(record(local).value(4), QByteArray("HR17 local"));
 
     // A reply of another command is kept under its code, read unsigned.
-    FrameProtocal high;
+    FrameProtocol high;
     high.cmd = 0x83;
     high.data = QByteArray::fromHex("0102");
     list.applyReply(high);
@@ -324,7 +324,7 @@ void TestDeviceLists::applyReplyMergesIntoTheSelectedDevice()
 
     // An abnormal 0x0F reply changes nothing; a normal one overwrites the tags it carries.
     const DeviceRecord before = record(remote);
-    list.applyReply(baseReply(tlv(11, QByteArray(1, 1)), FrameProtocal::KindAbnormalResponse));
+    list.applyReply(baseReply(tlv(11, QByteArray(1, 1)), FrameProtocol::KindAbnormalResponse));
     QCOMPARE(record(remote), before);
     list.applyReply(baseReply(tlv(11, QByteArray(1, 1))));
     QCOMPARE(record(remote).value(11), QByteArray(1, 1));

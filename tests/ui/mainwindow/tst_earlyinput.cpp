@@ -2,7 +2,7 @@
 // What happens in between is not lost: a click on connect opens the port settings, a quit
 // request ends the program, a port that opens at once has its first bytes in the console.
 #include "Application.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "MainWidget.h"
 #include "ModalAnswer.h"
@@ -83,7 +83,7 @@ private slots:
 
         MainWidget w(serial());
         QVERIFY(!console(w));
-        const int localRead = FrameProtocal(0x0F, false, QByteArray()).toByteArray().size();
+        const int localRead = FrameProtocol(0x0F, false, QByteArray()).toByteArray().size();
         bool shownDuringTheRead = false;
         ModalAnswer::next([&](QWidget *dialog) {
             line.waitReceived(localRead, TestEnv::WaitMs);
@@ -99,7 +99,7 @@ private slots:
         QVERIFY(opened.wait(TestEnv::WaitMs));
         QVERIFY(shownDuringTheRead);
         // The read the device list sent on opening is there too.
-        const QByteArray localReadFrame = FrameProtocal(0x0F, false, QByteArray()).toByteArray();
+        const QByteArray localReadFrame = FrameProtocol(0x0F, false, QByteArray()).toByteArray();
         QVERIFY2(rawText(w).contains(QString::fromLatin1(localReadFrame.toHex(' '))), qPrintable(rawText(w)));
     }
 };

@@ -1,6 +1,6 @@
 #include "Application.h"
 #include "DlgInfo.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "MainWidget.h"
 #include "ModalAnswer.h"
@@ -292,7 +292,7 @@ private slots:
         // The device list reads the local module as soon as the port opens; nothing answers on
         // this line, so its dialog is closed as an operator would, once the read is out (closed
         // earlier, the read would be withdrawn before it reached the line). It counts as sent.
-        const int localRead = FrameProtocal(0x0F, false, QByteArray()).toByteArray().size();
+        const int localRead = FrameProtocol(0x0F, false, QByteArray()).toByteArray().size();
         ModalAnswer::next([&line, localRead](QWidget *dialog) {
             line.waitReceived(localRead, TestEnv::WaitMs);
             dialog->close();

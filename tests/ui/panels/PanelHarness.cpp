@@ -5,7 +5,7 @@
 #include "ByteHelpers.h"
 #include "DeviceListWidget.h"
 #include "DialogSetting.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "SerialSettings.h"
 #include "TestEnv.h"
@@ -136,16 +136,16 @@ QStringList PanelHarness::filterTexts() const
     return texts;
 }
 
-FrameProtocal PanelHarness::remoteReply(quint16 shortAddress, quint8 type, const QByteArray &model)
+FrameProtocol PanelHarness::remoteReply(quint16 shortAddress, quint8 type, const QByteArray &model)
 {
     auto tagged = [](int tag, const QByteArray &value) {
         return QByteArray(1, char(tag)) + toBigEndian16(value.size()) + value;
     };
     const QByteArray shortBytes = toBigEndian16(shortAddress);
     const QByteArray longBytes = QByteArray::fromHex("00124b00") + shortBytes + shortBytes;
-    FrameProtocal reply;
+    FrameProtocol reply;
     reply.cmd = 0x0F;
-    reply.frameType = FrameProtocal::KindNormalResponse;
+    reply.frameType = FrameProtocol::KindNormalResponse;
     reply.data = tagged(6, QByteArray(1, 2) + shortBytes + QByteArray(1, 8) + longBytes)
                  + tagged(11, QByteArray(1, char(type))) + tagged(13, model);
     return reply;

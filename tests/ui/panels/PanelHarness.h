@@ -10,7 +10,7 @@
 #include <memory>
 
 class DeviceListWidget;
-class FrameProtocal;
+class FrameProtocol;
 class MSerial;
 class QAbstractItemModel;
 class QListView;
@@ -49,7 +49,7 @@ public:
     // (delivered as the double click) and its release.
     void doubleClickRow(int row) const;
     // A 0x0F reply as the remote search hands it over (address block, type, model).
-    static FrameProtocal remoteReply(quint16 shortAddress, quint8 type, const QByteArray &model);
+    static FrameProtocol remoteReply(quint16 shortAddress, quint8 type, const QByteArray &model);
 
     SimProcess sim;
 

@@ -3,7 +3,7 @@
 // Drives the remote search dialog of the device list panel from a test.
 #include "AbstarctAddRemoteDevice.h"
 #include "DeviceListWidget.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 #include "ModalAnswer.h"
 #include "PanelHarness.h"
 #include "SerialData.h"
@@ -43,15 +43,15 @@ inline bool withSearchDialog(PanelHarness &h, std::function<void(AbstarctAddRemo
 }
 
 // The requests the program sent, decoded from the traffic reports.
-inline QList<FrameProtocal> sentFrames(const QSignalSpy &traffic)
+inline QList<FrameProtocol> sentFrames(const QSignalSpy &traffic)
 {
-    QList<FrameProtocal> frames;
+    QList<FrameProtocol> frames;
     for (const QList<QVariant> &arguments : traffic) {
         const SerialData chunk = arguments.first().value<SerialData>();
         if (chunk.direction != SerialData::Sent)
             continue;
-        FrameProtocalParser parser(chunk.data);
-        if (parser.error() == FrameProtocalParser::NoError)
+        FrameProtocolParser parser(chunk.data);
+        if (parser.error() == FrameProtocolParser::NoError)
             frames << parser.frame();
     }
     return frames;

@@ -93,10 +93,10 @@ void TestPropertyE2e::listLocalDevice()
     // model from tag 13, select the local device and report it.
     DlgSingleCmd dialog(serial(), host);
     dialog.setTitle(QStringLiteral("添加本地设备"));
-    dialog.setFrame(FrameProtocal::readRequest(0x0f));
+    dialog.setFrame(FrameProtocol::readRequest(0x0f));
     dialog.exec();
-    const FrameProtocal reply = dialog.reply();
-    QCOMPARE(int(reply.kind()), int(FrameProtocal::KindNormalResponse));
+    const FrameProtocol reply = dialog.reply();
+    QCOMPARE(int(reply.kind()), int(FrameProtocol::KindNormalResponse));
     const QVariant product = Application::productFromName(basicPropertyMap(reply).value(13));
     QVERIFY(product.isValid());
     panel->setTarget(DeviceTarget(product));
@@ -111,8 +111,8 @@ QByteArray TestPropertyE2e::readBack(int cmd)
     dialog.setTitle(QStringLiteral("check"));
     dialog.setFrame(win()->makeReadFrame(cmd, {}));
     dialog.exec();
-    const FrameProtocal reply = dialog.reply();
-    if (reply.kind() != FrameProtocal::KindNormalResponse || reply.cmd != cmd)
+    const FrameProtocol reply = dialog.reply();
+    if (reply.kind() != FrameProtocol::KindNormalResponse || reply.cmd != cmd)
         return QByteArray("no reply");
     return reply.data;
 }
@@ -205,11 +205,11 @@ void TestPropertyE2e::saveWritesOnlyChangedCommands()
     QCOMPARE(answerer->ofClass("DlgMultiCmds").first().title, QStringLiteral("保存配置"));
     QList<int> written;
     for (const QList<QVariant> &args : replies)
-        written << args.at(0).value<FrameProtocal>().cmd;
+        written << args.at(0).value<FrameProtocol>().cmd;
     std::sort(written.begin(), written.end());
     QCOMPARE(written, (QList<int>{0x2a, 0x31}));
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(int(changed.at(1).at(0).value<FrameProtocal>().frameType & 1), 1);
+    QCOMPARE(int(changed.at(1).at(0).value<FrameProtocol>().frameType & 1), 1);
 
     // Read back: the module holds the new values.
     QCOMPARE(readBack(0x31), QByteArray("\x07"));
@@ -224,7 +224,7 @@ void TestPropertyE2e::saveWritesOnlyChangedCommands()
     replies.clear();
     clickButton("saveSettings");
     QCOMPARE(replies.count(), 1);
-    QCOMPARE(int(replies.at(0).at(0).value<FrameProtocal>().cmd), 0x2a);
+    QCOMPARE(int(replies.at(0).at(0).value<FrameProtocol>().cmd), 0x2a);
 }
 
 void TestPropertyE2e::resetAndFactoryRestore()

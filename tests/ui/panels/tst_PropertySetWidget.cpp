@@ -22,11 +22,11 @@ QVariant product(Application::ProductName name)
     return QVariant::fromValue(name);
 }
 
-FrameProtocal basicReply(int code, const QByteArray &value)
+FrameProtocol basicReply(int code, const QByteArray &value)
 {
-    FrameProtocal fp;
+    FrameProtocol fp;
     fp.cmd = 0x0f;
-    fp.frameType = FrameProtocal::KindNormalResponse;
+    fp.frameType = FrameProtocol::KindNormalResponse;
     fp.data.append(char(code));
     fp.data.append(char(0));
     fp.data.append(char(value.size()));
@@ -136,7 +136,7 @@ void TestPropertySetWidget::windowOfEachModel()
     TestEnv::useConfigureCopy(dir);
     PropertySetWidget panel(serial(), QVariant());
     QString errorText;
-    const int result = panel.changeDevice(value, FrameProtocal(), errorText);
+    const int result = panel.changeDevice(value, FrameProtocol(), errorText);
     qputenv("AIRLINKPANEL_CONFIGURE", saved.toLocal8Bit());
     QCOMPARE(result, 0);
     QCOMPARE(QByteArray(panel.propertyWindow()->metaObject()->className()), className);
@@ -177,15 +177,15 @@ void TestPropertySetWidget::propertyChangedForwarded()
 {
     PropertySetWidget panel(serial(), QVariant());
     QSignalSpy spy(&panel, &PropertySetWidget::propertyChanged);
-    FrameProtocal fp;
+    FrameProtocol fp;
     fp.cmd = 0x31;
     emit panel.propertyWindow()->propertyChanged(fp); // the placeholder is not connected
     QCOMPARE(spy.count(), 0);
     QString errorText;
-    QCOMPARE(panel.changeDevice(product(Application::HR17), FrameProtocal(), errorText), 0);
+    QCOMPARE(panel.changeDevice(product(Application::HR17), FrameProtocol(), errorText), 0);
     emit panel.propertyWindow()->propertyChanged(fp);
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(int(spy.at(0).at(0).value<FrameProtocal>().cmd), 0x31);
+    QCOMPARE(int(spy.at(0).at(0).value<FrameProtocol>().cmd), 0x31);
 }
 
 void TestPropertySetWidget::disableUntilRead()
@@ -193,7 +193,7 @@ void TestPropertySetWidget::disableUntilRead()
     DialogAnswerer answerer;
     PropertySetWidget panel(serial(), QVariant());
     QString errorText;
-    QCOMPARE(panel.changeDevice(product(Application::HR17), FrameProtocal(), errorText), 0);
+    QCOMPARE(panel.changeDevice(product(Application::HR17), FrameProtocol(), errorText), 0);
     panel.setWindowDisabled(true);
     QVERIFY(!panel.propertyWindow()->isEnabled());
     // The port is closed: the read fails and the window stays disabled.
@@ -213,7 +213,7 @@ void TestPropertySetWidget::failureEndsProgram()
     PropertySetWidget panel(serial(), QVariant());
     QEventLoop loop;
     QTimer::singleShot(0, &panel, [&] {
-        panel.slotDeviceChanged(QVariant::fromValue(Application::ProductName(9)), FrameProtocal());
+        panel.slotDeviceChanged(QVariant::fromValue(Application::ProductName(9)), FrameProtocol());
     });
     QTimer::singleShot(10000, &loop, [&] { loop.exit(1); });
     QCOMPARE(loop.exec(), -1);

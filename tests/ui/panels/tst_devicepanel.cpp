@@ -150,9 +150,9 @@ void TestDevicePanel::connectListsLocalDevice()
     QCOMPARE(list->currentIndex().row(), 0);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0), target.product());
-    const FrameProtocal reply = changed.first().at(1).value<FrameProtocal>();
+    const FrameProtocol reply = changed.first().at(1).value<FrameProtocol>();
     QCOMPARE(int(reply.cmd), 0x0F);
-    QCOMPARE(int(reply.kind()), int(FrameProtocal::KindNormalResponse));
+    QCOMPARE(int(reply.kind()), int(FrameProtocol::KindNormalResponse));
 
     const DeviceRecord record = h.rows()->index(0, 0).data(AbstractDeviceList::RecordRole).value<DeviceRecord>();
     QVERIFY(record.isLocal());
@@ -222,12 +222,12 @@ void TestDevicePanel::remotesAreAddedOnce()
     QVERIFY(!h.panel()->addRemote(PanelHarness::remoteReply(0xA002, 1, "HR17")));
     const QByteArray localBlock =
         h.rows()->index(0, 0).data(AbstractDeviceList::RecordRole).value<DeviceRecord>().value(6);
-    FrameProtocal asLocal = PanelHarness::remoteReply(0, 1, "HR17");
+    FrameProtocol asLocal = PanelHarness::remoteReply(0, 1, "HR17");
     asLocal.data = QByteArray(1, 6) + QByteArray(1, 0) + QByteArray(1, char(localBlock.size())) + localBlock;
     QVERIFY(!h.panel()->addRemote(asLocal));
-    FrameProtocal noAddress;
+    FrameProtocol noAddress;
     noAddress.cmd = 0x0F;
-    noAddress.frameType = FrameProtocal::KindNormalResponse;
+    noAddress.frameType = FrameProtocol::KindNormalResponse;
     QVERIFY(!h.panel()->addRemote(noAddress));
     QCOMPARE(h.rows()->rowCount(), 4);
     QVERIFY(h.filterTexts().at(3).startsWith("远程"));
@@ -263,9 +263,9 @@ void TestDevicePanel::remotesAreAddedOnce()
 
     // A property reply for a shown column lands in the selected device's row.
     h.panel()->slotDoubleClicked(h.rows()->index(1, 0));
-    FrameProtocal type;
+    FrameProtocol type;
     type.cmd = 0x0B;
-    type.frameType = FrameProtocal::KindNormalResponse;
+    type.frameType = FrameProtocol::KindNormalResponse;
     type.data = QByteArray(1, 3);
     h.panel()->slotPropertyChanged(type);
     QVERIFY(h.filterTexts().at(1).endsWith("睡眠终端设备"));

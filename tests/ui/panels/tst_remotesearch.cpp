@@ -70,7 +70,7 @@ void TestRemoteSearch::searchListsEachRemoteOnce()
 
     MessageBoxSeen added;
     MessageBoxSeen addedAgain;
-    QList<FrameProtocal> found;
+    QList<FrameProtocol> found;
     QStringList html;
     const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
         QCOMPARE(QString(dialog->metaObject()->className()), dialogClass);
@@ -85,7 +85,7 @@ void TestRemoteSearch::searchListsEachRemoteOnce()
         QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：3"), SearchWaitMs);
         // A second report of a listed module and a report carrying the local address: not listed.
         dialog->serialFrame(dialog->foundReports().first());
-        FrameProtocal own = dialog->foundReports().first();
+        FrameProtocol own = dialog->foundReports().first();
         own.addresses[0] = localShort;
         dialog->serialFrame(own);
         QCOMPARE(countText(dialog), QString("设备：3"));
@@ -111,7 +111,7 @@ void TestRemoteSearch::searchListsEachRemoteOnce()
     QVERIFY(!QTest::currentTestFailed());
 
     // The local address first, then one broadcast search of 5050 ms.
-    const QList<FrameProtocal> sent = sentFrames(traffic);
+    const QList<FrameProtocol> sent = sentFrames(traffic);
     QCOMPARE(sent.size(), 2);
     QCOMPARE(int(sent.at(0).cmd), 0x06);
     QCOMPARE(int(sent.at(0).frameType & 1), 0);
@@ -207,10 +207,10 @@ void TestRemoteSearch::readRemoteIsNotAddedAgain()
     const QByteArray address = h.panel()->target().address();
     QCOMPARE(address.size(), 2);
     QSignalSpy replies(h.serial(), &MSerial::serialFrame);
-    h.serial()->write(FrameProtocal::readRequest(0x0F, address), -1);
+    h.serial()->write(FrameProtocol::readRequest(0x0F, address), -1);
     QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty(), PanelHarness::WaitMs);
-    const FrameProtocal reply = replies.first().first().value<FrameProtocal>();
-    QCOMPARE(int(reply.kind()), int(FrameProtocal::KindNormalResponse));
+    const FrameProtocol reply = replies.first().first().value<FrameProtocol>();
+    QCOMPARE(int(reply.kind()), int(FrameProtocol::KindNormalResponse));
     h.panel()->slotPropertyChanged(reply);
     const DeviceRecord merged = h.rows()->index(1, 0).data(AbstractDeviceList::RecordRole).value<DeviceRecord>();
     QCOMPARE(merged.shortAddress(), address);

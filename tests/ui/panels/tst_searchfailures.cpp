@@ -22,9 +22,9 @@ using namespace SearchDriver;
 
 namespace {
 
-FrameProtocal frame(quint8 cmd, quint8 kind, const QByteArray &data)
+FrameProtocol frame(quint8 cmd, quint8 kind, const QByteArray &data)
 {
-    FrameProtocal fp;
+    FrameProtocol fp;
     fp.cmd = cmd;
     fp.frameType = kind;
     fp.data = data;
@@ -35,7 +35,7 @@ int reportCount(const QSignalSpy &frames)
 {
     int reports = 0;
     for (const QList<QVariant> &arguments : frames)
-        reports += arguments.first().value<FrameProtocal>().kind() == FrameProtocal::KindActiveReport;
+        reports += arguments.first().value<FrameProtocol>().kind() == FrameProtocol::KindActiveReport;
     return reports;
 }
 
@@ -79,26 +79,26 @@ void TestSearchFailures::cleanupTestCase()
 void TestSearchFailures::failuresStopTheSearch_data()
 {
     QTest::addColumn<QString>("event");
-    QTest::addColumn<FrameProtocal>("injected");
+    QTest::addColumn<FrameProtocol>("injected");
     QTest::addColumn<QString>("message");
 
-    const FrameProtocal abnormal = frame(0x06, FrameProtocal::KindAbnormalResponse, QByteArray(1, 1));
+    const FrameProtocol abnormal = frame(0x06, FrameProtocol::KindAbnormalResponse, QByteArray(1, 1));
     QTest::newRow("abnormal reply to 0x06") << "frame" << abnormal << "abnormal";
     QTest::newRow("0x06 data of 2 bytes")
-        << "frame" << frame(0x06, FrameProtocal::KindNormalResponse, QByteArray::fromHex("0212"))
+        << "frame" << frame(0x06, FrameProtocol::KindNormalResponse, QByteArray::fromHex("0212"))
         << "commandData大小错误";
     QTest::newRow("0x06 data not starting with 2")
-        << "frame" << frame(0x06, FrameProtocal::KindNormalResponse, QByteArray::fromHex("031234"))
+        << "frame" << frame(0x06, FrameProtocol::KindNormalResponse, QByteArray::fromHex("031234"))
         << "commandData数据错误";
-    QTest::newRow("no reply to 0x06") << "timeout6" << FrameProtocal() << "";
-    QTest::newRow("serial error") << "error" << FrameProtocal() << "串口没打开!";
-    QTest::newRow("no reply to 0x18 is expected") << "timeout18" << FrameProtocal() << "";
+    QTest::newRow("no reply to 0x06") << "timeout6" << FrameProtocol() << "";
+    QTest::newRow("serial error") << "error" << FrameProtocol() << "串口没打开!";
+    QTest::newRow("no reply to 0x18 is expected") << "timeout18" << FrameProtocol() << "";
 }
 
 void TestSearchFailures::failuresStopTheSearch()
 {
     QFETCH(QString, event);
-    QFETCH(FrameProtocal, injected);
+    QFETCH(FrameProtocol, injected);
     QFETCH(QString, message);
 
     QVERIFY(connectOnce());

@@ -60,7 +60,7 @@ public:
     {
         if (!module.start())
             return false;
-        module.setAnswer([this](ModulePeer &, const FrameProtocal &request) { answer(request); });
+        module.setAnswer([this](ModulePeer &, const FrameProtocol &request) { answer(request); });
         connect(&flood, &QTimer::timeout, this, [this] { sendBatch(); });
         return true;
     }
@@ -75,10 +75,10 @@ public:
     int reportsSent() const { return sent; }
 
 private:
-    void answer(const FrameProtocal &request)
+    void answer(const FrameProtocol &request)
     {
-        FrameProtocal reply = request;
-        reply.frameType = quint8(FrameProtocal::KindNormalResponse | (request.frameType & 0x01));
+        FrameProtocol reply = request;
+        reply.frameType = quint8(FrameProtocol::KindNormalResponse | (request.frameType & 0x01));
         if (request.cmd == 0x0F)
             reply.data = tlv(6, QByteArray(1, 2) + LocalShort) + tlv(11, QByteArray(1, 0)) + tlv(13, "TQV30S");
         else if (request.cmd == 0x06)
@@ -94,8 +94,8 @@ private:
     {
         QByteArray batch;
         for (int i = 0; i < 40; ++i) {
-            FrameProtocal report;
-            report.frameType = FrameProtocal::KindActiveReport;
+            FrameProtocol report;
+            report.frameType = FrameProtocol::KindActiveReport;
             report.cmd = 0x18;
             report.addresses << toBigEndian16(int(random.bounded(0x10000u)));
             report.data = QByteArray(1, char(random.bounded(3u)));

@@ -34,9 +34,9 @@ QByteArray record(int code, const QByteArray &value)
     return r + value;
 }
 
-FrameProtocal basicReply(const QByteArray &data, quint8 frameType = FrameProtocal::KindNormalResponse)
+FrameProtocol basicReply(const QByteArray &data, quint8 frameType = FrameProtocol::KindNormalResponse)
 {
-    FrameProtocal fp;
+    FrameProtocol fp;
     fp.cmd = 0x0f;
     fp.frameType = frameType;
     fp.data = data;
@@ -205,11 +205,11 @@ void TestAbstractPropertyWin::applyIgnoresOtherFrames_data()
 {
     QTest::addColumn<int>("cmd");
     QTest::addColumn<int>("frameType");
-    QTest::newRow("abnormal") << 0x0f << int(FrameProtocal::KindAbnormalResponse);
-    QTest::newRow("command") << 0x0f << int(FrameProtocal::KindCommand);
-    QTest::newRow("report") << 0x0f << int(FrameProtocal::KindActiveReport);
-    QTest::newRow("other command") << 0x20 << int(FrameProtocal::KindNormalResponse);
-    QTest::newRow("normal with write bit") << 0x0f << int(FrameProtocal::KindNormalResponse | 1);
+    QTest::newRow("abnormal") << 0x0f << int(FrameProtocol::KindAbnormalResponse);
+    QTest::newRow("command") << 0x0f << int(FrameProtocol::KindCommand);
+    QTest::newRow("report") << 0x0f << int(FrameProtocol::KindActiveReport);
+    QTest::newRow("other command") << 0x20 << int(FrameProtocol::KindNormalResponse);
+    QTest::newRow("normal with write bit") << 0x0f << int(FrameProtocol::KindNormalResponse | 1);
 }
 
 void TestAbstractPropertyWin::applyIgnoresOtherFrames()
@@ -219,23 +219,23 @@ void TestAbstractPropertyWin::applyIgnoresOtherFrames()
     AbstractPropertyWin win(serial(), hr17());
     QString errorText;
     QCOMPARE(win.loadProperty(errorText), 0);
-    FrameProtocal fp = basicReply(record(0x20, "\x07"), quint8(frameType));
+    FrameProtocol fp = basicReply(record(0x20, "\x07"), quint8(frameType));
     fp.cmd = quint8(cmd);
     win.applyAllProperties(fp);
-    const bool applies = (frameType & 0xfc) == FrameProtocal::KindNormalResponse && cmd == 0x0f;
+    const bool applies = (frameType & 0xfc) == FrameProtocol::KindNormalResponse && cmd == 0x0f;
     QCOMPARE(win.baseTree()->values(0x20), QStringList{applies ? QStringLiteral("7") : QString()});
 }
 
 void TestAbstractPropertyWin::framesAddressedToSelectedDevice()
 {
     AbstractPropertyWin win(serial(), hr17());
-    FrameProtocal read = win.makeReadFrame(0x31, {});
+    FrameProtocol read = win.makeReadFrame(0x31, {});
     QCOMPARE(int(read.cmd), 0x31);
     QCOMPARE(int(read.frameType), 0);
     QVERIFY(read.addresses.isEmpty());
 
     win.setTarget(DeviceTarget(hr17(), QByteArray("\x12\x34", 2)));
-    FrameProtocal write = win.makeWriteFrame(0x22, {QStringLiteral("3"), QStringLiteral("255")});
+    FrameProtocol write = win.makeWriteFrame(0x22, {QStringLiteral("3"), QStringLiteral("255")});
     QCOMPARE(int(write.cmd), 0x22);
     QCOMPARE(int(write.frameType), 1);
     QCOMPARE(write.data, QByteArray("\x03\xff", 2));

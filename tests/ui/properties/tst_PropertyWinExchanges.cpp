@@ -54,10 +54,10 @@ void TestPropertyWinExchanges::initTestCase()
 {
     QVERIFY(module.start());
     // Reads are answered with one data byte, writes are acknowledged.
-    module.setAnswer([this](ModulePeer &peer, const FrameProtocal &request) {
+    module.setAnswer([this](ModulePeer &peer, const FrameProtocol &request) {
         if (silentTo.contains(request.cmd))
             return;
-        peer.send(ModulePeer::reply(request, FrameProtocal::KindNormalResponse,
+        peer.send(ModulePeer::reply(request, FrameProtocol::KindNormalResponse,
                                     (request.frameType & 1) ? QByteArray() : QByteArray(1, char(request.cmd & 0x0F))));
     });
     SerialSettings settings;
@@ -130,7 +130,7 @@ void TestPropertyWinExchanges::exchangesGoToTheTarget()
 
     QCOMPARE(module.requestCommands(), commands);
     const QList<QByteArray> addresses = address.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{address};
-    for (const FrameProtocal &request : module.requests())
+    for (const FrameProtocol &request : module.requests())
         QCOMPARE(request.addresses, addresses);
     QCOMPARE(answerer.runnerCount(), 1);
     QVERIFY2(answerer.runners().first().text.endsWith(QStringLiteral("完成！")), qPrintable(answerer.runners().first().text));

@@ -66,9 +66,9 @@ void TestScriptFaults::initTestCase()
 {
     QVERIFY(module.start());
     // Every read of a command is answered with one data byte, writes are acknowledged.
-    module.setAnswer([](ModulePeer &peer, const FrameProtocal &request) {
-        FrameProtocal reply = request;
-        reply.frameType = FrameProtocal::KindNormalResponse;
+    module.setAnswer([](ModulePeer &peer, const FrameProtocol &request) {
+        FrameProtocol reply = request;
+        reply.frameType = FrameProtocol::KindNormalResponse;
         reply.data = (request.frameType & 1) ? QByteArray() : QByteArray(1, char(request.cmd & 0x0F));
         peer.send(reply);
     });

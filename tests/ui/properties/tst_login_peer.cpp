@@ -28,9 +28,9 @@ namespace {
 
 constexpr int ReplyTimeoutMs = TestEnv::ReplyTimeoutMs;
 
-FrameProtocal answer(const FrameProtocal &request, quint8 kind, const QByteArray &data)
+FrameProtocol answer(const FrameProtocol &request, quint8 kind, const QByteArray &data)
 {
-    FrameProtocal fp = request;
+    FrameProtocol fp = request;
     fp.frameType = quint8(kind | (request.frameType & 0x01));
     fp.data = data;
     return fp;
@@ -92,7 +92,7 @@ private:
 
 void TestLoginPeer::initTestCase()
 {
-    qRegisterMetaType<FrameProtocal>();
+    qRegisterMetaType<FrameProtocol>();
     Application::instance()->core()->setMessageModel(Application::productFromName("TQV30S"));
     peer = new ModulePeer;
     QVERIFY(peer->start());
@@ -192,7 +192,7 @@ void TestLoginPeer::check()
     QFETCH(QString, finalText);
 
     QList<QByteArray> pending = writeReplies;
-    peer->setReplies([&](const FrameProtocal &request) -> QList<FrameProtocal> {
+    peer->setReplies([&](const FrameProtocol &request) -> QList<FrameProtocol> {
         const QByteArray planned = (request.frameType & 0x01) ? (pending.isEmpty() ? QByteArray() : pending.takeFirst())
                                                            : readReply;
         if (planned.isEmpty())
@@ -231,12 +231,12 @@ void TestLoginPeer::repliesOfOtherCommandsAreIgnored()
 {
     // A report of another command and a reply from another device come first; neither is
     // taken as the module's answer.
-    peer->setReplies([](const FrameProtocal &request) -> QList<FrameProtocal> {
-        FrameProtocal otherCommand = answer(request, FrameProtocal::KindNormalResponse, bytes({1}));
+    peer->setReplies([](const FrameProtocol &request) -> QList<FrameProtocol> {
+        FrameProtocol otherCommand = answer(request, FrameProtocol::KindNormalResponse, bytes({1}));
         otherCommand.cmd = 0x0f;
-        FrameProtocal otherDevice = answer(request, FrameProtocal::KindNormalResponse, bytes({1}));
+        FrameProtocol otherDevice = answer(request, FrameProtocol::KindNormalResponse, bytes({1}));
         otherDevice.setAddress(bytes({0x12, 0x34}));
-        return {otherCommand, otherDevice, answer(request, FrameProtocal::KindNormalResponse, bytes({0}))};
+        return {otherCommand, otherDevice, answer(request, FrameProtocol::KindNormalResponse, bytes({0}))};
     });
     DialogAnswerer op;
     op.passwords = QStringList{QString()};
@@ -262,10 +262,10 @@ void TestLoginPeer::timeoutEndsCheck()
 void TestLoginPeer::passwordNeverPrinted()
 {
     const QString secret = QStringLiteral("Zq7-unique-pw");
-    peer->setReplies([](const FrameProtocal &request) -> QList<FrameProtocal> {
+    peer->setReplies([](const FrameProtocol &request) -> QList<FrameProtocol> {
         if (request.frameType & 0x01)
-            return {answer(request, FrameProtocal::KindAbnormalResponse, bytes({0x18}))};
-        return {answer(request, FrameProtocal::KindNormalResponse, bytes({0}))};
+            return {answer(request, FrameProtocol::KindAbnormalResponse, bytes({0x18}))};
+        return {answer(request, FrameProtocol::KindNormalResponse, bytes({0}))};
     });
     MessageCapture capture;
     MessageCapture::lines().clear();

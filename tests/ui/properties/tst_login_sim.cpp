@@ -122,7 +122,7 @@ void TestLoginSim::loginLastsUntilReset()
     QCOMPARE(op.prompts().size(), 1);
 
     // A reset logs out; the password is asked for again.
-    line->exchange(FrameProtocal::writeRequest(0x11));
+    line->exchange(FrameProtocol::writeRequest(0x11));
     op.passwords = QStringList{"1234"};
     QVERIFY(runCheck());
     QCOMPARE(op.prompts().size(), 2);

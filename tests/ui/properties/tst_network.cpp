@@ -123,7 +123,7 @@ void TestNetwork::applyReplies()
     networkBox->setCurrentIndex(1);
     joinBox->setCurrentText(QStringLiteral("77"));
 
-    FrameProtocal reply;
+    FrameProtocol reply;
     reply.cmd = quint8(cmd);
     reply.frameType = quint8(kind);
     reply.data = data;

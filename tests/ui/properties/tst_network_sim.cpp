@@ -57,9 +57,9 @@ private:
     QWidget *dlg;
 };
 
-FrameProtocal write(quint8 cmd, const QByteArray &hex)
+FrameProtocol write(quint8 cmd, const QByteArray &hex)
 {
-    FrameProtocal fp = FrameProtocal::writeRequest(cmd);
+    FrameProtocol fp = FrameProtocol::writeRequest(cmd);
     fp.data = QByteArray::fromHex(hex);
     return fp;
 }
@@ -138,8 +138,8 @@ Fields TestNetworkSim::withDialog(const std::function<void(const NetworkForm &)>
 void TestNetworkSim::readsAndWritesEachSetting()
 {
     QCOMPARE(line->read(DeviceType), QByteArray::fromHex("00"));
-    QCOMPARE(line->exchange(write(Network, "01")).kind(), quint8(FrameProtocal::KindNormalResponse));
-    QCOMPARE(line->exchange(write(JoinTime, "00012345")).kind(), quint8(FrameProtocal::KindNormalResponse));
+    QCOMPARE(line->exchange(write(Network, "01")).kind(), quint8(FrameProtocol::KindNormalResponse));
+    QCOMPARE(line->exchange(write(JoinTime, "00012345")).kind(), quint8(FrameProtocol::KindNormalResponse));
 
     Fields afterSets;
     Fields afterNetworkGet;
@@ -198,7 +198,7 @@ void TestNetworkSim::joinTimeWritten()
     QFETCH(QString, typed);
     QFETCH(QByteArray, stored);
     const QByteArray before("00000007");
-    QCOMPARE(line->exchange(write(JoinTime, before)).kind(), quint8(FrameProtocal::KindNormalResponse));
+    QCOMPARE(line->exchange(write(JoinTime, before)).kind(), quint8(FrameProtocol::KindNormalResponse));
 
     const Fields first = withDialog([&](const NetworkForm &form) {
         form.typeJoinTime(typed);
@@ -220,7 +220,7 @@ void TestNetworkSim::unknownValueIsNotWrittenBack()
 {
     // A device type the dialog has no item for leaves the box empty; "设置" then has no value
     // to send and must not turn the empty selection into the first item.
-    QCOMPARE(line->exchange(write(DeviceType, "07")).kind(), quint8(FrameProtocal::KindNormalResponse));
+    QCOMPARE(line->exchange(write(DeviceType, "07")).kind(), quint8(FrameProtocol::KindNormalResponse));
     const Fields first = withDialog([&](const NetworkForm &form) { form.click("deviceTypeSet"); });
     QCOMPARE(first.deviceType, -1);
     QCOMPARE(op->messages(), QStringList{QStringLiteral("请先选择要设置的值！")});

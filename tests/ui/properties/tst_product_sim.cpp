@@ -34,9 +34,9 @@ QLineEdit *nameEdit(AbstractPropertyWin *win)
     return lineOf(win->baseTree(), DeviceName, 0);
 }
 
-FrameProtocal login(const QByteArray &password)
+FrameProtocol login(const QByteArray &password)
 {
-    FrameProtocal fp = FrameProtocal::writeRequest(0x19);
+    FrameProtocol fp = FrameProtocol::writeRequest(0x19);
     fp.data = QByteArray(1, 1) + password;
     return fp;
 }
@@ -142,11 +142,11 @@ void TestProductSim::writesWaitForLogin()
     if (operation == QLatin1String("restore")) {
         // Change the name behind the window's back, so a restore shows in the module.
         if (model != "HR17")
-            QCOMPARE(line->exchange(login("1234")).kind(), quint8(FrameProtocal::KindNormalResponse));
-        FrameProtocal rename = FrameProtocal::writeRequest(DeviceName);
+            QCOMPARE(line->exchange(login("1234")).kind(), quint8(FrameProtocol::KindNormalResponse));
+        FrameProtocol rename = FrameProtocol::writeRequest(DeviceName);
         rename.data = newName;
-        QCOMPARE(line->exchange(rename).kind(), quint8(FrameProtocal::KindNormalResponse));
-        line->exchange(FrameProtocal::writeRequest(0x11)); // logs out again
+        QCOMPARE(line->exchange(rename).kind(), quint8(FrameProtocol::KindNormalResponse));
+        line->exchange(FrameProtocol::writeRequest(0x11)); // logs out again
     } else {
         QLineEdit *edit = nameEdit(win.get());
         QVERIFY(edit);
@@ -177,7 +177,7 @@ void TestProductSim::setAndClearPassword()
     QVERIFY(button);
     const QString entryPrompt = QStringLiteral("配置密码0x5:密码为空即是清掉密码！");
     const auto accessAfterReset = [this] {
-        line->exchange(FrameProtocal::writeRequest(0x11));
+        line->exchange(FrameProtocol::writeRequest(0x11));
         return line->read(0x19);
     };
 
@@ -196,19 +196,19 @@ void TestProductSim::setAndClearPassword()
     QCOMPARE(op.prompts(), QStringList{entryPrompt});
     QCOMPARE(op.runnerTitles(), QStringList{"设置密码"});
     QCOMPARE(accessAfterReset(), QByteArray(1, 0));
-    QCOMPARE(line->exchange(login("1234")).kind(), quint8(FrameProtocal::KindAbnormalResponse));
-    QCOMPARE(line->exchange(login("5678")).kind(), quint8(FrameProtocal::KindNormalResponse));
+    QCOMPARE(line->exchange(login("1234")).kind(), quint8(FrameProtocol::KindAbnormalResponse));
+    QCOMPARE(line->exchange(login("5678")).kind(), quint8(FrameProtocol::KindNormalResponse));
 
     // Changing it asks for the current one first.
-    line->exchange(FrameProtocal::writeRequest(0x11));
+    line->exchange(FrameProtocol::writeRequest(0x11));
     op.seen.clear();
     op.passwords = QStringList{"9999", "5678"};
     button->click();
     QCOMPARE(op.prompts(), (QStringList{entryPrompt, QStringLiteral("请输入密码！")}));
     QCOMPARE(op.runnerTitles(), QStringList{"设置密码"});
-    line->exchange(FrameProtocal::writeRequest(0x11));
-    QCOMPARE(line->exchange(login("5678")).kind(), quint8(FrameProtocal::KindAbnormalResponse));
-    QCOMPARE(line->exchange(login("9999")).kind(), quint8(FrameProtocal::KindNormalResponse));
+    line->exchange(FrameProtocol::writeRequest(0x11));
+    QCOMPARE(line->exchange(login("5678")).kind(), quint8(FrameProtocol::KindAbnormalResponse));
+    QCOMPARE(line->exchange(login("9999")).kind(), quint8(FrameProtocol::KindNormalResponse));
 
     // An empty entry clears it (still logged in: no prompt).
     op.seen.clear();

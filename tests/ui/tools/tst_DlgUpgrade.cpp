@@ -76,7 +76,7 @@ private:
 
 void TestDlgUpgrade::initTestCase()
 {
-    qRegisterMetaType<FrameProtocal>("FrameProtocal");
+    qRegisterMetaType<FrameProtocol>("FrameProtocol");
     qRegisterMetaType<SerialData>("SerialData");
 }
 
@@ -231,7 +231,7 @@ void TestDlgUpgrade::stopAndContinue()
     UpgradePeer *module = peer.get();
     bool stopped = false;
     // The operator presses "停止" while chunk 1 is on its way.
-    peer->answer = [this, module, &stopped](const FrameProtocal &request) {
+    peer->answer = [this, module, &stopped](const FrameProtocol &request) {
         if (request.cmd == Command::UpgradeChunk && fromBigEndian16(request.data.left(2)) == 1 && !stopped) {
             stopped = true;
             if (button()->text() == QStringLiteral("停止") && button()->isEnabled())
@@ -273,7 +273,7 @@ void TestDlgUpgrade::stopAndContinueInEnglish()
     retype(edit("file"), writeImage(pattern(1000)));
     UpgradePeer *module = peer.get();
     bool stopped = false;
-    peer->answer = [this, module, &stopped](const FrameProtocal &request) {
+    peer->answer = [this, module, &stopped](const FrameProtocol &request) {
         if (request.cmd == Command::UpgradeChunk && fromBigEndian16(request.data.left(2)) == 1 && !stopped) {
             stopped = true;
             if (button()->text() == QStringLiteral("Stop") && button()->isEnabled())
@@ -302,7 +302,7 @@ void TestDlgUpgrade::closeDuringTransfer()
     bool closed = false;
     bool visibleAfterClose = false;
     // The operator closes the dialog through its title bar while chunk 1 is on its way.
-    peer->answer = [this, module, &closed, &visibleAfterClose](const FrameProtocal &request) {
+    peer->answer = [this, module, &closed, &visibleAfterClose](const FrameProtocol &request) {
         if (request.cmd == Command::UpgradeChunk && !closed && fromBigEndian16(request.data.left(2)) == 1) {
             closed = true;
             click(dialog->findChild<QToolButton *>(QStringLiteral("close")));
@@ -323,9 +323,9 @@ void TestDlgUpgrade::escapeDuringTransfer()
     retype(edit("file"), writeImage(pattern(1000)));
     UpgradePeer *module = peer.get();
     bool pressed = false;
-    peer->answer = [this, module, &pressed](const FrameProtocal &request) {
+    peer->answer = [this, module, &pressed](const FrameProtocol &request) {
         if (request.cmd == Command::UpgradeEnd)
-            return QList<FrameProtocal>(); // the module never answers: the time-out closes
+            return QList<FrameProtocol>(); // the module never answers: the time-out closes
         if (request.cmd == Command::UpgradeChunk && !pressed) {
             pressed = true;
             QWidget *focus = QApplication::focusWidget();

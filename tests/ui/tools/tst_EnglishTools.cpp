@@ -13,7 +13,7 @@
 #include "DlgSingleCmd.h"
 #include "DlgTest.h"
 #include "DlgUpgrade.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "SerialWidget.h"
 #include "TestEnv.h"
@@ -72,10 +72,10 @@ Window dialog(Dialog *dlg)
 
 // An abnormal response to 0x0f with every optional field: error text, command name and
 // the signal bytes all come out in words.
-FrameProtocal fullFrame()
+FrameProtocol fullFrame()
 {
-    FrameProtocal fp = FrameProtocal::readRequest(Command::BasicProperties, QByteArray::fromHex("1234"));
-    fp.frameType = FrameProtocal::KindAbnormalResponse | 0x03;
+    FrameProtocol fp = FrameProtocol::readRequest(Command::BasicProperties, QByteArray::fromHex("1234"));
+    fp.frameType = FrameProtocol::KindAbnormalResponse | 0x03;
     fp.data = QByteArray::fromHex("18");
     fp.infoFlag = 0x07;
     fp.info = QByteArray::fromHex("0a20c4");

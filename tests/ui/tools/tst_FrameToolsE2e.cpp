@@ -6,7 +6,7 @@
 #include "DialogAnswerer.h"
 #include "DlgFrameEdit.h"
 #include "DlgFrameParse.h"
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 #include "MSerial.h"
 #include "MainWidget.h"
 #include "SerialSettings.h"
@@ -76,10 +76,10 @@ private slots:
 
         QSignalSpy frames(serial(), &MSerial::serialFrame);
         QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("send")), Qt::LeftButton);
-        FrameProtocal reply;
+        FrameProtocol reply;
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(frames.cbegin(), frames.cend(), [&reply](const QList<QVariant> &report) {
-            reply = report.at(0).value<FrameProtocal>();
-            return reply.cmd == 0x0F && reply.kind() == FrameProtocal::KindNormalResponse;
+            reply = report.at(0).value<FrameProtocol>();
+            return reply.cmd == 0x0F && reply.kind() == FrameProtocol::KindNormalResponse;
         }), ExchangeWaitMs);
         const QString replyHex = bytesToHexText(reply.toByteArray());
 

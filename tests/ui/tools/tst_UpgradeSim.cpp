@@ -220,8 +220,8 @@ void TestUpgradeSim::pauseAndResume()
     const QByteArray image = randomImage(4000, 4);
     QVERIFY(typeFile(&dialog, writeImage(image)));
     QList<int> startIndexes;
-    connect(serial(), &MSerial::serialFrame, &dialog, [&startIndexes](const FrameProtocal &fp) {
-        if (fp.cmd == 0x1C && fp.kind() == FrameProtocal::KindNormalResponse)
+    connect(serial(), &MSerial::serialFrame, &dialog, [&startIndexes](const FrameProtocol &fp) {
+        if (fp.cmd == 0x1C && fp.kind() == FrameProtocol::KindNormalResponse)
             startIndexes << fp.data.mid(4, 2).toHex().toInt(nullptr, 16);
     });
 

@@ -5,7 +5,7 @@
 #include "Application.h"
 #include "DeviceListWidget.h"
 #include "DlgTest.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 #include "MSerial.h"
 #include "MainWidget.h"
 #include "ModalAnswer.h"
@@ -42,8 +42,8 @@ QList<QByteArray> sentEchoData(const QSignalSpy &traffic)
         const SerialData chunk = arguments.first().value<SerialData>();
         if (chunk.direction != SerialData::Sent)
             continue;
-        FrameProtocalParser parser(chunk.data);
-        if (parser.error() == FrameProtocalParser::NoError && parser.frame().cmd == 0x10)
+        FrameProtocolParser parser(chunk.data);
+        if (parser.error() == FrameProtocolParser::NoError && parser.frame().cmd == 0x10)
             data << parser.frame().data;
     }
     return data;

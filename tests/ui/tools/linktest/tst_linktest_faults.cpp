@@ -22,15 +22,15 @@ namespace {
 QList<QByteArray> findRemotes(MSerial *serial)
 {
     QSignalSpy frames(serial, &MSerial::serialFrame);
-    FrameProtocal search = FrameProtocal::writeRequest(Command::Search, QByteArray("\xFF\xFF", 2));
+    FrameProtocol search = FrameProtocol::writeRequest(Command::Search, QByteArray("\xFF\xFF", 2));
     search.commType = 2;
     search.data = toBigEndian32(200);
     serial->write(search, -1);
     QTest::qWait(800);
     QList<QByteArray> remotes;
     for (const QList<QVariant> &arguments : frames) {
-        const FrameProtocal f = arguments.first().value<FrameProtocal>();
-        if (f.cmd == Command::Search && f.kind() == FrameProtocal::KindActiveReport)
+        const FrameProtocol f = arguments.first().value<FrameProtocol>();
+        if (f.cmd == Command::Search && f.kind() == FrameProtocol::KindActiveReport)
             remotes << f.firstAddress();
     }
     return remotes;

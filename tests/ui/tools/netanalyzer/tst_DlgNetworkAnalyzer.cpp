@@ -241,7 +241,7 @@ void TestDlgNetworkAnalyzer::reportAddsRowAndPeak()
 {
     scanWith([](DlgNetworkAnalyzerSetting *) {});
     QVERIFY(peer->waitRequests(1));
-    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("12340f01c4")));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport, hex("12340f01c4")));
     QTRY_COMPARE_WITH_TIMEOUT(table()->rowCount(), 1, WaitMs);
     QStringList row;
     for (int column = 0; column < 4; ++column) {
@@ -269,7 +269,7 @@ void TestDlgNetworkAnalyzer::tableSortsByHeaderClick()
     scanWith([](DlgNetworkAnalyzerSetting *) {});
     QVERIFY(peer->waitRequests(1));
     for (const char *report : {"03001400ba", "01000c01d8", "02000f00a6"})
-        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex(report)));
+        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport, hex(report)));
     QTRY_COMPARE_WITH_TIMEOUT(table()->rowCount(), 3, WaitMs);
     QCOMPARE(column(1), (QStringList{"0x0300", "0x0100", "0x0200"}));
     QCOMPARE(column(2), (QStringList{"否", "是", "否"}));
@@ -298,7 +298,7 @@ void TestDlgNetworkAnalyzer::tableSortsByHeaderClick()
     QCOMPARE(column(0), (QStringList{"12", "15", "20"}));
 
     // A later report joins the sorted table in its place.
-    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, hex("04000d01c4")));
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport, hex("04000d01c4")));
     QTRY_COMPARE_WITH_TIMEOUT(table()->rowCount(), 4, WaitMs);
     QCOMPARE(column(0), (QStringList{"12", "13", "15", "20"}));
     QCOMPARE(column(2), (QStringList{"是", "是", "否", "否"}));
@@ -370,11 +370,11 @@ void TestDlgNetworkAnalyzer::failureShowsMessage()
     QVERIFY(peer->waitRequests(1));
     // The refusal answers the start; a report counts once the start has been acknowledged.
     if (report.isEmpty()) {
-        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindAbnormalResponse | 0x01,
+        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindAbnormalResponse | 0x01,
                                          QByteArray(1, char(DeviceError::InvalidArgument))));
     } else if (report != "-") {
-        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindNormalResponse | 0x01));
-        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocal::KindActiveReport, report));
+        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindNormalResponse | 0x01));
+        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport, report));
     }
     QTRY_VERIFY_WITH_TIMEOUT(seen.seen, WaitMs);
     QCOMPARE(seen.text, message);

@@ -1,6 +1,6 @@
 #include "ByteHelpers.h"
-#include "FrameProtocal.h"
-#include "FrameProtocalParser.h"
+#include "FrameProtocol.h"
+#include "FrameProtocolParser.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -11,10 +11,10 @@ QByteArray hex(const char *text)
     return hexTextToBytes(QString::fromLatin1(text));
 }
 
-FrameProtocal frameOf(quint8 frameType, quint8 cmd, const char *data, const QList<QByteArray> &addresses,
+FrameProtocol frameOf(quint8 frameType, quint8 cmd, const char *data, const QList<QByteArray> &addresses,
                       quint8 infoFlag = 0, const char *info = "")
 {
-    FrameProtocal f;
+    FrameProtocol f;
     f.frameType = frameType;
     f.cmd = cmd;
     f.data = hex(data);
@@ -25,7 +25,7 @@ FrameProtocal frameOf(quint8 frameType, quint8 cmd, const char *data, const QLis
 }
 }
 
-class TestFrameProtocal : public QObject
+class TestFrameProtocol : public QObject
 {
     Q_OBJECT
 private slots:
@@ -45,9 +45,9 @@ private slots:
     void basicPropertyRepliesPerTag();
 };
 
-void TestFrameProtocal::encodesWorkedFrames_data()
+void TestFrameProtocol::encodesWorkedFrames_data()
 {
-    QTest::addColumn<FrameProtocal>("frame");
+    QTest::addColumn<FrameProtocol>("frame");
     QTest::addColumn<QByteArray>("wire");
     const QByteArray shortAddress = hex("12 34");
     QTest::newRow("read 0x0f local") << frameOf(0x00, 0x0F, "", {})
@@ -60,29 +60,29 @@ void TestFrameProtocal::encodesWorkedFrames_data()
                                          << hex("7E 00 00 00 04 00 08 0F 05 00 9E");
 }
 
-void TestFrameProtocal::encodesWorkedFrames()
+void TestFrameProtocol::encodesWorkedFrames()
 {
-    QFETCH(FrameProtocal, frame);
+    QFETCH(FrameProtocol, frame);
     QFETCH(QByteArray, wire);
     QCOMPARE(frame.toByteArray(), wire);
     QCOMPARE(frame.rawBytes(), wire.left(wire.size() - 1));
     QCOMPARE(frame.checksum() & 0xFF, int(quint8(wire.back())));
 
-    const FrameProtocalParser parser(wire);
-    QCOMPARE(parser.error(), FrameProtocalParser::NoError);
+    const FrameProtocolParser parser(wire);
+    QCOMPARE(parser.error(), FrameProtocolParser::NoError);
     QCOMPARE(parser.frame(), frame);
     QCOMPARE(parser.frameBytes(), wire);
     QVERIFY(parser.remaining().isEmpty());
 }
 
-void TestFrameProtocal::requestConstructors()
+void TestFrameProtocol::requestConstructors()
 {
-    const FrameProtocal read = FrameProtocal::readRequest(0x0F, QByteArray());
+    const FrameProtocol read = FrameProtocol::readRequest(0x0F, QByteArray());
     QCOMPARE(read.toByteArray(), hex("7E 00 00 00 03 00 00 0F 00 90"));
     QCOMPARE(read.addressDepth(), 0);
     QVERIFY(read.firstAddress().isEmpty());
 
-    FrameProtocal write = FrameProtocal::writeRequest(0x11, hex("12 34"));
+    FrameProtocol write = FrameProtocol::writeRequest(0x11, hex("12 34"));
     write.setSaveEnabled(true);
     write.data = hex("01");
     QCOMPARE(write.toByteArray(), hex("7E 00 01 02 12 34 00 04 00 03 11 01 00 E0"));
@@ -97,7 +97,7 @@ void TestFrameProtocal::requestConstructors()
     QCOMPARE(write.firstAddress(), hex("ab cd"));
 }
 
-void TestFrameProtocal::signalQualityAccessors_data()
+void TestFrameProtocol::signalQualityAccessors_data()
 {
     QTest::addColumn<int>("flag");
     QTest::addColumn<QByteArray>("info");
@@ -114,11 +114,11 @@ void TestFrameProtocal::signalQualityAccessors_data()
     QTest::newRow("no info") << 0x00 << QByteArray() << 0 << 0 << 0;
 }
 
-void TestFrameProtocal::signalQualityAccessors()
+void TestFrameProtocol::signalQualityAccessors()
 {
     QFETCH(int, flag);
     QFETCH(QByteArray, info);
-    FrameProtocal f;
+    FrameProtocol f;
     f.infoFlag = quint8(flag);
     f.info = info;
     QTEST(int(f.rssi()), "rssi");
@@ -126,9 +126,9 @@ void TestFrameProtocal::signalQualityAccessors()
     QTEST(int(f.snr()), "snr");
 }
 
-void TestFrameProtocal::payloadRoundTrip()
+void TestFrameProtocol::payloadRoundTrip()
 {
-    FrameProtocal f;
+    FrameProtocol f;
     f.setPayload(hex("05 01 20 aa bb"));
     QCOMPARE(f.seq, quint8(5));
     QCOMPARE(f.frameType, quint8(1));
@@ -141,7 +141,7 @@ void TestFrameProtocal::payloadRoundTrip()
     QCOMPARE(f.seq, quint8(5)); // two bytes or fewer change nothing
 }
 
-void TestFrameProtocal::decoderCases_data()
+void TestFrameProtocol::decoderCases_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("error");
@@ -152,54 +152,54 @@ void TestFrameProtocal::decoderCases_data()
     QByteArray badSum = first;
     badSum[9] = char(0x91);
 
-    QTest::newRow("no header") << hex("01 02 03") << int(FrameProtocalParser::HeadError) << QByteArray() << QByteArray();
-    QTest::newRow("empty") << QByteArray() << int(FrameProtocalParser::HeadError) << QByteArray() << QByteArray();
-    QTest::newRow("leading garbage") << hex("00 11") + first << int(FrameProtocalParser::NoError) << first << QByteArray();
-    QTest::newRow("bad checksum") << badSum + hex("aa") << int(FrameProtocalParser::ChecknumError) << badSum << hex("aa");
-    QTest::newRow("missing checksum") << first.left(9) << int(FrameProtocalParser::IncompleteError)
+    QTest::newRow("no header") << hex("01 02 03") << int(FrameProtocolParser::HeadError) << QByteArray() << QByteArray();
+    QTest::newRow("empty") << QByteArray() << int(FrameProtocolParser::HeadError) << QByteArray() << QByteArray();
+    QTest::newRow("leading garbage") << hex("00 11") + first << int(FrameProtocolParser::NoError) << first << QByteArray();
+    QTest::newRow("bad checksum") << badSum + hex("aa") << int(FrameProtocolParser::ChecknumError) << badSum << hex("aa");
+    QTest::newRow("missing checksum") << first.left(9) << int(FrameProtocolParser::IncompleteError)
                                       << first.left(9) << QByteArray();
-    QTest::newRow("header alone") << hex("7E") << int(FrameProtocalParser::IncompleteError) << hex("7E") << QByteArray();
-    QTest::newRow("header and type") << hex("7E 00") << int(FrameProtocalParser::IncompleteError) << hex("7E 00") << QByteArray();
-    QTest::newRow("address cut") << hex("7E 00 01 08 11 22") << int(FrameProtocalParser::IncompleteError)
+    QTest::newRow("header alone") << hex("7E") << int(FrameProtocolParser::IncompleteError) << hex("7E") << QByteArray();
+    QTest::newRow("header and type") << hex("7E 00") << int(FrameProtocolParser::IncompleteError) << hex("7E 00") << QByteArray();
+    QTest::newRow("address cut") << hex("7E 00 01 08 11 22") << int(FrameProtocolParser::IncompleteError)
                                  << hex("7E 00 01 08 11") << hex("22");
-    QTest::newRow("length cut") << hex("7E 00 00 00") << int(FrameProtocalParser::IncompleteError)
+    QTest::newRow("length cut") << hex("7E 00 00 00") << int(FrameProtocolParser::IncompleteError)
                                 << hex("7E 00 00 00") << QByteArray();
     QTest::newRow("negative depth") << hex("7E 00 81 00 03 00 00 0F 00 11")
-                                    << int(FrameProtocalParser::NoError)
+                                    << int(FrameProtocolParser::NoError)
                                     << hex("7E 00 81 00 03 00 00 0F 00 11") << QByteArray();
 }
 
-void TestFrameProtocal::decoderCases()
+void TestFrameProtocol::decoderCases()
 {
     QFETCH(QByteArray, input);
-    const FrameProtocalParser parser(input);
+    const FrameProtocolParser parser(input);
     QTEST(int(parser.error()), "error");
     QTEST(parser.frameBytes(), "frameBytes");
     QTEST(parser.remaining(), "remaining");
-    if (parser.error() == FrameProtocalParser::NoError)
+    if (parser.error() == FrameProtocolParser::NoError)
         QCOMPARE(parser.errorString(), QString());
     else
         QVERIFY(!parser.errorString().isEmpty());
 }
 
-void TestFrameProtocal::decodesBackToBackFrames()
+void TestFrameProtocol::decodesBackToBackFrames()
 {
     const QByteArray a = hex("7E 00 00 00 03 00 00 0F 00 90");
     const QByteArray b = hex("7E 00 00 00 04 00 08 0F 05 00 9E");
-    const FrameProtocalParser first(a + b);
-    QCOMPARE(first.error(), FrameProtocalParser::NoError);
+    const FrameProtocolParser first(a + b);
+    QCOMPARE(first.error(), FrameProtocolParser::NoError);
     QCOMPARE(first.remaining(), b);
-    const FrameProtocalParser second(first.remaining());
-    QCOMPARE(second.error(), FrameProtocalParser::NoError);
+    const FrameProtocolParser second(first.remaining());
+    QCOMPARE(second.error(), FrameProtocolParser::NoError);
     QCOMPARE(second.frame().data, hex("05"));
-    QCOMPARE(second.frame().kind(), quint8(FrameProtocal::KindAbnormalResponse));
+    QCOMPARE(second.frame().kind(), quint8(FrameProtocol::KindAbnormalResponse));
 }
 
-void TestFrameProtocal::randomFramesRoundTrip()
+void TestFrameProtocol::randomFramesRoundTrip()
 {
     QRandomGenerator random(20261217);
     for (int i = 0; i < 2000; ++i) {
-        FrameProtocal f;
+        FrameProtocol f;
         f.commType = quint8(random.bounded(3));
         f.seq = quint8(random.bounded(256));
         f.frameType = quint8(random.bounded(256));
@@ -220,14 +220,14 @@ void TestFrameProtocal::randomFramesRoundTrip()
             c = char(random.bounded(256));
 
         const QByteArray tail = hex("7e 01");
-        const FrameProtocalParser parser(f.toByteArray() + tail);
-        QCOMPARE(parser.error(), FrameProtocalParser::NoError);
+        const FrameProtocolParser parser(f.toByteArray() + tail);
+        QCOMPARE(parser.error(), FrameProtocolParser::NoError);
         QCOMPARE(parser.frame(), f);
         QCOMPARE(parser.remaining(), tail);
     }
 }
 
-void TestFrameProtocal::damagedInputNeverReadsOutOfBounds()
+void TestFrameProtocol::damagedInputNeverReadsOutOfBounds()
 {
     // Truncated, corrupted and random strings: the decoder must stay inside its buffer
     // (run under AddressSanitizer in CI) and account for every byte.
@@ -250,40 +250,40 @@ void TestFrameProtocal::damagedInputNeverReadsOutOfBounds()
             if (!bytes.isEmpty() && random.bounded(2))
                 bytes[0] = char(0x7E);
         }
-        const FrameProtocalParser parser(bytes);
+        const FrameProtocolParser parser(bytes);
         const int start = bytes.indexOf(char(0x7E));
         if (start < 0) {
-            QCOMPARE(parser.error(), FrameProtocalParser::HeadError);
+            QCOMPARE(parser.error(), FrameProtocolParser::HeadError);
             continue;
         }
         const QByteArray buffer = bytes.mid(start);
         QVERIFY(buffer.startsWith(parser.frameBytes()));
         QVERIFY(parser.remaining().size() < buffer.size());
-        if (parser.error() == FrameProtocalParser::NoError)
+        if (parser.error() == FrameProtocolParser::NoError)
             QCOMPARE(parser.frameBytes() + parser.remaining(), buffer);
     }
 }
 
-void TestFrameProtocal::basicPropertyRepliesPerTag()
+void TestFrameProtocol::basicPropertyRepliesPerTag()
 {
-    FrameProtocal reply;
+    FrameProtocol reply;
     reply.frameType = 0x04;
     reply.cmd = 0x0F;
     reply.data = hex("0D 00 02 41 42 04 00 01 7a");
     reply.addresses = {hex("2c 21")};
-    const QMap<int, FrameProtocal> replies = basicPropertyReplies(reply);
+    const QMap<int, FrameProtocol> replies = basicPropertyReplies(reply);
     QCOMPARE(replies.keys(), (QList<int>{4, 13}));
     // Each tag reads as the reply to its own command, from the same device.
     QCOMPARE(replies.value(4).cmd, quint8(4));
     QCOMPARE(replies.value(4).data, hex("7a"));
     QCOMPARE(replies.value(13).data, hex("41 42"));
-    QCOMPARE(replies.value(13).kind(), quint8(FrameProtocal::KindNormalResponse));
+    QCOMPARE(replies.value(13).kind(), quint8(FrameProtocol::KindNormalResponse));
     QCOMPARE(replies.value(13).firstAddress(), hex("2c 21"));
     reply.frameType = 0x08;
     QVERIFY(basicPropertyReplies(reply).isEmpty());
 }
 
-void TestFrameProtocal::basicPropertyMapCases_data()
+void TestFrameProtocol::basicPropertyMapCases_data()
 {
     QTest::addColumn<int>("frameType");
     QTest::addColumn<int>("cmd");
@@ -304,12 +304,12 @@ void TestFrameProtocal::basicPropertyMapCases_data()
     QTest::newRow("other command") << 0x04 << 0x10 << hex("0D 00 01 41") << "";
 }
 
-void TestFrameProtocal::basicPropertyMapCases()
+void TestFrameProtocol::basicPropertyMapCases()
 {
     QFETCH(int, frameType);
     QFETCH(int, cmd);
     QFETCH(QByteArray, data);
-    FrameProtocal reply;
+    FrameProtocol reply;
     reply.frameType = quint8(frameType);
     reply.cmd = quint8(cmd);
     reply.data = data;
@@ -320,5 +320,5 @@ void TestFrameProtocal::basicPropertyMapCases()
     QTEST(parts.join(QLatin1Char(';')), "expected");
 }
 
-QTEST_GUILESS_MAIN(TestFrameProtocal)
-#include "tst_frameprotocal.moc"
+QTEST_GUILESS_MAIN(TestFrameProtocol)
+#include "tst_frameprotocol.moc"

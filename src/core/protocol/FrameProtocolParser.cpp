@@ -1,57 +1,57 @@
-#include "FrameProtocalParser.h"
+#include "FrameProtocolParser.h"
 
 #include "ByteHelpers.h"
 
 #include <QCoreApplication>
 
-FrameProtocalParser::FrameProtocalParser(const QByteArray &bytes)
+FrameProtocolParser::FrameProtocolParser(const QByteArray &bytes)
     : input(bytes)
 {
     decode();
 }
 
-QString FrameProtocalParser::errorString() const
+QString FrameProtocolParser::errorString() const
 {
     return errorString(code);
 }
 
-QString FrameProtocalParser::errorString(ErrorCode error)
+QString FrameProtocolParser::errorString(ErrorCode error)
 {
     switch (error) {
     case NoError:
         return QString();
     case HeadError:
-        return QCoreApplication::translate("FrameProtocalParser", "帧头错误");
+        return QCoreApplication::translate("FrameProtocolParser", "帧头错误");
     case IncompleteError:
-        return QCoreApplication::translate("FrameProtocalParser", "帧不完整");
+        return QCoreApplication::translate("FrameProtocolParser", "帧不完整");
     case ChecknumError:
-        return QCoreApplication::translate("FrameProtocalParser", "校验错误");
+        return QCoreApplication::translate("FrameProtocolParser", "校验错误");
     case UnknownError:
         break;
     }
-    return QCoreApplication::translate("FrameProtocalParser", "未知错误");
+    return QCoreApplication::translate("FrameProtocolParser", "未知错误");
 }
 
-QByteArray FrameProtocalParser::frameBytes() const
+QByteArray FrameProtocolParser::frameBytes() const
 {
     if (pos < 0)
         return QByteArray();
     return buffer.left(pos + 1);
 }
 
-QByteArray FrameProtocalParser::remaining() const
+QByteArray FrameProtocolParser::remaining() const
 {
     if (pos < 0 || pos + 1 >= size)
         return QByteArray();
     return buffer.mid(pos + 1);
 }
 
-quint8 FrameProtocalParser::byteAt(int index) const
+quint8 FrameProtocolParser::byteAt(int index) const
 {
     return (index >= 0 && index < size) ? quint8(buffer.at(index)) : 0;
 }
 
-void FrameProtocalParser::decode()
+void FrameProtocolParser::decode()
 {
     const int start = input.indexOf(char(0x7E));
     if (start < 0) {

@@ -1,4 +1,4 @@
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
@@ -7,41 +7,41 @@ namespace {
 constexpr quint8 FrameHeader = 0x7E;
 }
 
-FrameProtocal::FrameProtocal(quint8 command, bool write, const QByteArray &address)
+FrameProtocol::FrameProtocol(quint8 command, bool write, const QByteArray &address)
     : frameType(write ? 0x01 : 0x00), cmd(command)
 {
     if (!address.isEmpty())
         addresses.append(address);
 }
 
-FrameProtocal FrameProtocal::readRequest(quint8 cmd, const QByteArray &address)
+FrameProtocol FrameProtocol::readRequest(quint8 cmd, const QByteArray &address)
 {
-    return FrameProtocal(cmd, false, address);
+    return FrameProtocol(cmd, false, address);
 }
 
-FrameProtocal FrameProtocal::writeRequest(quint8 cmd, const QByteArray &address)
+FrameProtocol FrameProtocol::writeRequest(quint8 cmd, const QByteArray &address)
 {
-    return FrameProtocal(cmd, true, address);
+    return FrameProtocol(cmd, true, address);
 }
 
-void FrameProtocal::setAddress(const QByteArray &address)
+void FrameProtocol::setAddress(const QByteArray &address)
 {
     addresses.clear();
     if (!address.isEmpty())
         addresses.append(address);
 }
 
-QByteArray FrameProtocal::firstAddress() const
+QByteArray FrameProtocol::firstAddress() const
 {
     return addresses.isEmpty() ? QByteArray() : addresses.first();
 }
 
-int FrameProtocal::addressDepth() const
+int FrameProtocol::addressDepth() const
 {
     return addresses.size();
 }
 
-QByteArray FrameProtocal::payload() const
+QByteArray FrameProtocol::payload() const
 {
     QByteArray bytes;
     bytes.reserve(3 + data.size());
@@ -52,12 +52,12 @@ QByteArray FrameProtocal::payload() const
     return bytes;
 }
 
-int FrameProtocal::payloadLength() const
+int FrameProtocol::payloadLength() const
 {
     return 3 + data.size();
 }
 
-void FrameProtocal::setPayload(const QByteArray &bytes)
+void FrameProtocol::setPayload(const QByteArray &bytes)
 {
     if (bytes.size() <= 2)
         return;
@@ -67,24 +67,24 @@ void FrameProtocal::setPayload(const QByteArray &bytes)
     data = bytes.mid(3);
 }
 
-void FrameProtocal::setWrite(bool on)
+void FrameProtocol::setWrite(bool on)
 {
     frameType = on ? (frameType | 0x01) : (frameType & ~0x01);
 }
 
-void FrameProtocal::setSaveEnabled(bool on)
+void FrameProtocol::setSaveEnabled(bool on)
 {
     frameType = on ? (frameType | 0x02) : (frameType & ~0x02);
 }
 
-quint8 FrameProtocal::rssi() const
+quint8 FrameProtocol::rssi() const
 {
     if ((infoFlag & 0x01) && !info.isEmpty())
         return quint8(info.at(info.size() - 1));
     return 0;
 }
 
-quint8 FrameProtocal::lqi() const
+quint8 FrameProtocol::lqi() const
 {
     if (!(infoFlag & 0x02))
         return 0;
@@ -92,14 +92,14 @@ quint8 FrameProtocal::lqi() const
     return index >= 0 ? quint8(info.at(index)) : 0;
 }
 
-quint8 FrameProtocal::snr() const
+quint8 FrameProtocol::snr() const
 {
     if ((infoFlag & 0xFC) == 0x04 && !info.isEmpty())
         return quint8(info.at(0));
     return 0;
 }
 
-QByteArray FrameProtocal::rawBytes() const
+QByteArray FrameProtocol::rawBytes() const
 {
     QByteArray bytes;
     bytes.append(char(FrameHeader));
@@ -117,29 +117,29 @@ QByteArray FrameProtocal::rawBytes() const
     return bytes;
 }
 
-int FrameProtocal::checksum() const
+int FrameProtocol::checksum() const
 {
     return byteSum(rawBytes());
 }
 
-QByteArray FrameProtocal::toByteArray() const
+QByteArray FrameProtocol::toByteArray() const
 {
     QByteArray bytes = rawBytes();
     bytes.append(char(byteSum(bytes) & 0xFF));
     return bytes;
 }
 
-bool FrameProtocal::operator==(const FrameProtocal &other) const
+bool FrameProtocol::operator==(const FrameProtocol &other) const
 {
     return commType == other.commType && seq == other.seq && frameType == other.frameType
         && cmd == other.cmd && data == other.data && infoFlag == other.infoFlag
         && info == other.info && addresses == other.addresses;
 }
 
-QMap<int, QByteArray> basicPropertyMap(const FrameProtocal &reply)
+QMap<int, QByteArray> basicPropertyMap(const FrameProtocol &reply)
 {
     QMap<int, QByteArray> map;
-    if (reply.cmd != Command::BasicProperties || reply.kind() != FrameProtocal::KindNormalResponse)
+    if (reply.cmd != Command::BasicProperties || reply.kind() != FrameProtocol::KindNormalResponse)
         return map;
     const QByteArray &d = reply.data;
     if (d.size() <= 2)
@@ -159,12 +159,12 @@ QMap<int, QByteArray> basicPropertyMap(const FrameProtocal &reply)
     return map;
 }
 
-QMap<int, FrameProtocal> basicPropertyReplies(const FrameProtocal &reply)
+QMap<int, FrameProtocol> basicPropertyReplies(const FrameProtocol &reply)
 {
-    QMap<int, FrameProtocal> replies;
+    QMap<int, FrameProtocol> replies;
     const QMap<int, QByteArray> records = basicPropertyMap(reply);
     for (auto it = records.begin(); it != records.end(); ++it) {
-        FrameProtocal record = reply;
+        FrameProtocol record = reply;
         record.cmd = quint8(it.key());
         record.data = it.value();
         replies.insert(it.key(), record);

@@ -8,7 +8,7 @@
 // One frame of the module protocol, as built by the windows and decoded by the serial worker.
 // Wire form: 7E, comm type, address depth, (len, address)*, payload length (BE16),
 // seq, frame type, cmd, data, info flag, info bytes, checksum.
-class FrameProtocal
+class FrameProtocol
 {
 public:
     // Frame kind: the frame type byte with its two low bits (write, save) cleared.
@@ -19,11 +19,11 @@ public:
         KindActiveReport = 0x0C
     };
 
-    FrameProtocal() = default;
-    FrameProtocal(quint8 cmd, bool write, const QByteArray &address);
+    FrameProtocol() = default;
+    FrameProtocol(quint8 cmd, bool write, const QByteArray &address);
 
-    static FrameProtocal readRequest(quint8 cmd, const QByteArray &address = QByteArray());
-    static FrameProtocal writeRequest(quint8 cmd, const QByteArray &address = QByteArray());
+    static FrameProtocol readRequest(quint8 cmd, const QByteArray &address = QByteArray());
+    static FrameProtocol writeRequest(quint8 cmd, const QByteArray &address = QByteArray());
 
     void setAddress(const QByteArray &address);
     QByteArray firstAddress() const;
@@ -45,8 +45,8 @@ public:
     int checksum() const;
     QByteArray toByteArray() const;
 
-    bool operator==(const FrameProtocal &other) const;
-    bool operator!=(const FrameProtocal &other) const { return !(*this == other); }
+    bool operator==(const FrameProtocol &other) const;
+    bool operator!=(const FrameProtocol &other) const { return !(*this == other); }
 
     quint8 commType = 0;
     quint8 seq = 0;
@@ -58,12 +58,12 @@ public:
     QList<QByteArray> addresses;
 };
 
-Q_DECLARE_METATYPE(FrameProtocal)
+Q_DECLARE_METATYPE(FrameProtocol)
 
 // Tag -> value bytes of a normal response to command 0x0F (basic properties).
-QMap<int, QByteArray> basicPropertyMap(const FrameProtocal &reply);
+QMap<int, QByteArray> basicPropertyMap(const FrameProtocol &reply);
 
 // The tags of a 0x0F reply as replies of their own: a tag is the code of the command whose
 // value it carries, so each becomes the reply to that command with the tag's bytes as data,
 // ready for the model script's readNR_ function.
-QMap<int, FrameProtocal> basicPropertyReplies(const FrameProtocal &reply);
+QMap<int, FrameProtocol> basicPropertyReplies(const FrameProtocol &reply);

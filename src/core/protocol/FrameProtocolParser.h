@@ -1,12 +1,12 @@
 #pragma once
 
-#include "FrameProtocal.h"
+#include "FrameProtocol.h"
 
 #include <QObject>
 #include <QString>
 
 // Decodes one frame from the front of a byte string; what follows it stays in remaining().
-class FrameProtocalParser
+class FrameProtocolParser
 {
     Q_GADGET
 public:
@@ -19,12 +19,12 @@ public:
     };
     Q_ENUM(ErrorCode)
 
-    explicit FrameProtocalParser(const QByteArray &bytes);
+    explicit FrameProtocolParser(const QByteArray &bytes);
 
     ErrorCode error() const { return code; }
     QString errorString() const;
     static QString errorString(ErrorCode error);
-    FrameProtocal frame() const { return fp; }
+    FrameProtocol frame() const { return fp; }
     QByteArray frameBytes() const;
     QByteArray remaining() const;
 
@@ -37,5 +37,5 @@ private:
     int pos = 0;
     int size = 0;
     ErrorCode code = UnknownError;
-    FrameProtocal fp;
+    FrameProtocol fp;
 };
