@@ -3,7 +3,7 @@
 // of each filter keystroke typed into the filter box until the list has been repainted.
 // Usage: bench_devicelist [remotes]   (default 500, below the search's bound of 1000; runs
 // headless unless a display is set)
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 #include "Application.h"
 #include "DeviceListWidget.h"
 #include "ModalAnswer.h"
@@ -86,8 +86,8 @@ int main(int argc, char **argv)
     out.setCodec("UTF-8");
     const int remotes = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
     // A search that fills the found list stops itself and says so.
-    if (remotes < 1 || remotes >= AbstarctAddRemoteDevice::MaxFound) {
-        out << "remotes: 1.." << AbstarctAddRemoteDevice::MaxFound - 1 << "\n";
+    if (remotes < 1 || remotes >= AbstractAddRemoteDevice::MaxFound) {
+        out << "remotes: 1.." << AbstractAddRemoteDevice::MaxFound - 1 << "\n";
         return 1;
     }
 
@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     qint64 searchMs = 0;
     qint64 addAllMs = -1;
     qint64 addAllPaintedMs = -1;
-    const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
+    const bool ran = withSearchDialog(h, [&](AbstractAddRemoteDevice *dialog) {
         QElapsedTimer searching;
         searching.start();
         // Long enough that the simulator's reports come no faster than a real network's.

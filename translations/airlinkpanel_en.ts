@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>AbstarctAddRemoteDevice</name>
+    <name>AbstractAddRemoteDevice</name>
     <message>
         <source>添加远程设备</source>
         <translation>Add remote devices</translation>

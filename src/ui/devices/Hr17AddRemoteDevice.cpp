@@ -1,7 +1,7 @@
 #include "Hr17AddRemoteDevice.h"
 
 Hr17AddRemoteDevice::Hr17AddRemoteDevice(MSerial *port, const QVariant &model, QWidget *parent)
-    : AbstarctAddRemoteDevice(port, model, parent)
+    : AbstractAddRemoteDevice(port, model, parent)
 {
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 
 // Remote search of the HR17 model: reports carry the short and the long address.
-class Hr17AddRemoteDevice : public AbstarctAddRemoteDevice
+class Hr17AddRemoteDevice : public AbstractAddRemoteDevice
 {
     Q_OBJECT
 public:

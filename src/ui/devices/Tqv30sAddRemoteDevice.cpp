@@ -1,7 +1,7 @@
 #include "Tqv30sAddRemoteDevice.h"
 
 Tqv30sAddRemoteDevice::Tqv30sAddRemoteDevice(MSerial *port, const QVariant &model, QWidget *parent)
-    : AbstarctAddRemoteDevice(port, model, parent)
+    : AbstractAddRemoteDevice(port, model, parent)
 {
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 
 // Remote search of the TQV30S family: reports carry the short address.
-class Tqv30sAddRemoteDevice : public AbstarctAddRemoteDevice
+class Tqv30sAddRemoteDevice : public AbstractAddRemoteDevice
 {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "DeviceListWidget.h"
 #include "ui_DeviceListWidget.h"
 
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 #include "AbstractDeviceList.h"
 #include "Application.h"
 #include "CommandCodes.h"
@@ -361,7 +361,7 @@ bool DeviceListWidget::resumeKeptList(const FrameProtocol &reply, const QVariant
 
 void DeviceListWidget::openRemoteSearch()
 {
-    AbstarctAddRemoteDevice *dialog = ModelRegistry::createAddRemoteDevice(serial, product, this);
+    AbstractAddRemoteDevice *dialog = ModelRegistry::createAddRemoteDevice(serial, product, this);
     if (!dialog) {
         DlgMessageBox::error(this, tr("创建addRemoteDevice失败！"));
         QCoreApplication::exit(-1);

@@ -1,6 +1,6 @@
 #include "ModelRegistry.h"
 
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 #include "Hr17AddRemoteDevice.h"
 #include "Hr17DeviceList.h"
 #include "Hr17PropertyWin.h"
@@ -99,12 +99,12 @@ QObject *ModelRegistry::createWidget(Family family, MSerial *serial, const QVari
                              Q_ARG(QWidget *, parent));
 }
 
-AbstarctAddRemoteDevice *ModelRegistry::createAddRemoteDevice(MSerial *serial,
+AbstractAddRemoteDevice *ModelRegistry::createAddRemoteDevice(MSerial *serial,
                                                               const QVariant &product,
                                                               QWidget *parent)
 {
     QObject *object = createWidget(AddRemoteDevices, serial, product, parent);
-    auto *dialog = qobject_cast<AbstarctAddRemoteDevice *>(object);
+    auto *dialog = qobject_cast<AbstractAddRemoteDevice *>(object);
     if (!dialog)
         delete object;
     return dialog;

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QVariant>
 
-class AbstarctAddRemoteDevice;
+class AbstractAddRemoteDevice;
 class AbstractDeviceList;
 class MSerial;
 class QObject;
@@ -26,10 +26,10 @@ public:
 
     // Null when no class matches or the creation fails.
     static AbstractDeviceList *createDeviceList(const QVariant &product, QObject *parent = nullptr);
-    static AbstarctAddRemoteDevice *createAddRemoteDevice(MSerial *serial, const QVariant &product,
+    static AbstractAddRemoteDevice *createAddRemoteDevice(MSerial *serial, const QVariant &product,
                                                           QWidget *parent = nullptr);
     // An instance of a widget family created with (serial, product, parent); the caller casts
-    // it to the family's base (AbstarctAddRemoteDevice, AbstractPropertyWin).
+    // it to the family's base (AbstractAddRemoteDevice, AbstractPropertyWin).
     static QObject *createWidget(Family family, MSerial *serial, const QVariant &product,
                                  QWidget *parent = nullptr);
 };

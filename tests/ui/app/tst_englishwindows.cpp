@@ -1,7 +1,7 @@
 // The windows and dialogs of the main program built under English show no Chinese text, and
 // under Chinese the main window reads as before. The language menu stores the choice for the
 // next start.
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 #include "AbstractDeviceList.h"
 #include "AppPaths.h"
 #include "Application.h"
@@ -244,7 +244,7 @@ void TestEnglishWindows::modelWindows()
     QVERIFY(chosen.isValid());
     MSerial *serial = Application::instance()->serialPort();
 
-    std::unique_ptr<AbstarctAddRemoteDevice> search(ModelRegistry::createAddRemoteDevice(serial, chosen));
+    std::unique_ptr<AbstractAddRemoteDevice> search(ModelRegistry::createAddRemoteDevice(serial, chosen));
     QVERIFY(search);
     QStringList found = ChineseTextFinder::find(search.get());
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));

@@ -34,7 +34,7 @@ FrameProtocol report(const QByteArray &data, const QList<QByteArray> &addresses)
     return fp;
 }
 
-std::unique_ptr<AbstarctAddRemoteDevice> dialogFor(const QString &family)
+std::unique_ptr<AbstractAddRemoteDevice> dialogFor(const QString &family)
 {
     MSerial *serial = Application::instance()->serialPort();
     if (family == "HR17")

@@ -1,7 +1,7 @@
 #pragma once
 
 // Drives the remote search dialog of the device list panel from a test.
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 #include "DeviceListWidget.h"
 #include "FrameProtocolParser.h"
 #include "ModalAnswer.h"
@@ -30,10 +30,10 @@ inline QString countText(QWidget *dialog)
 }
 
 // Opens the panel's remote search and runs script on it; the dialog is closed afterwards.
-inline bool withSearchDialog(PanelHarness &h, std::function<void(AbstarctAddRemoteDevice *)> script)
+inline bool withSearchDialog(PanelHarness &h, std::function<void(AbstractAddRemoteDevice *)> script)
 {
     bool ran = false;
-    ModalAnswer::onModal<AbstarctAddRemoteDevice>([&ran, script](AbstarctAddRemoteDevice *dialog) {
+    ModalAnswer::onModal<AbstractAddRemoteDevice>([&ran, script](AbstractAddRemoteDevice *dialog) {
         ran = true;
         auto closeIt = qScopeGuard([dialog] { dialog->close(); });
         script(dialog);

@@ -1,6 +1,6 @@
 // The model class registry: the classes of each family in model order, the case-insensitive
 // prefix lookup, and creation through the invokable constructors.
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 #include "AbstractDeviceList.h"
 #include "Application.h"
 #include "ModelRegistry.h"
@@ -118,7 +118,7 @@ void TestModelRegistry::createsEveryModel()
 
     QWidget parent;
     MSerial *serial = Application::instance()->serialPort();
-    AbstarctAddRemoteDevice *dialog = ModelRegistry::createAddRemoteDevice(serial, product, &parent);
+    AbstractAddRemoteDevice *dialog = ModelRegistry::createAddRemoteDevice(serial, product, &parent);
     QVERIFY(dialog);
     QCOMPARE(QString(dialog->metaObject()->className()), prefix + "AddRemoteDevice");
     QCOMPARE(dialog->parentWidget(), &parent);

@@ -1,6 +1,6 @@
 // The remote search against the simulator: the 0x06 then 0x18 sequence, progress ticks, the
 // found list, "添加全部" and the failure messages, run through the device list panel.
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 #include "AbstractDeviceList.h"
 #include "Application.h"
 #include "DeviceListWidget.h"
@@ -72,7 +72,7 @@ void TestRemoteSearch::searchListsEachRemoteOnce()
     MessageBoxSeen addedAgain;
     QList<FrameProtocol> found;
     QStringList html;
-    const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
+    const bool ran = withSearchDialog(h, [&](AbstractAddRemoteDevice *dialog) {
         QCOMPARE(QString(dialog->metaObject()->className()), dialogClass);
         QCOMPARE(dialog->title(), QString("添加远程"));
         QCOMPARE(countText(dialog), QString("设备：0"));
@@ -152,7 +152,7 @@ void TestRemoteSearch::emptySearch()
 
     MessageBoxSeen nothing;
     MessageBoxSeen addedNone;
-    const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
+    const bool ran = withSearchDialog(h, [&](AbstractAddRemoteDevice *dialog) {
         ModalAnswer::answerMessageBox(&nothing);
         child<QPushButton>(dialog, "search")->click();
         QTRY_VERIFY_WITH_TIMEOUT(nothing.seen, SearchWaitMs);
@@ -185,7 +185,7 @@ void TestRemoteSearch::readRemoteIsNotAddedAgain()
     QVERIFY(h.connectPort());
 
     auto searchAndAddAll = [&h](MessageBoxSeen *added) {
-        return withSearchDialog(h, [added](AbstarctAddRemoteDevice *dialog) {
+        return withSearchDialog(h, [added](AbstractAddRemoteDevice *dialog) {
             child<QSpinBox>(dialog, "timeout")->setValue(5000);
             QTest::mouseClick(child<QPushButton>(dialog, "search"), Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：2"), SearchWaitMs);
@@ -233,7 +233,7 @@ void TestRemoteSearch::doubleClickAddsThatDevice()
 
     MessageBoxSeen added;
     QByteArray picked;
-    QVERIFY(withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
+    QVERIFY(withSearchDialog(h, [&](AbstractAddRemoteDevice *dialog) {
         child<QSpinBox>(dialog, "timeout")->setValue(5000);
         QTest::mouseClick(child<QPushButton>(dialog, "search"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：3"), SearchWaitMs);

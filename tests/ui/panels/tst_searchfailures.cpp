@@ -1,6 +1,6 @@
 // The remote search's failure messages: each stops the search, and a stopped search sends no
 // broadcast. Frames and reports are handed to the dialog as the serial facade delivers them.
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 #include "Application.h"
 #include "DeviceErrors.h"
 #include "DlgSerial.h"
@@ -110,7 +110,7 @@ void TestSearchFailures::failuresStopTheSearch()
         message = abnormalResponseText(injected);
 
     MessageBoxSeen shown;
-    const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
+    const bool ran = withSearchDialog(h, [&](AbstractAddRemoteDevice *dialog) {
         ModalAnswer::answerMessageBox(&shown);
         child<QPushButton>(dialog, "search")->click();
         // Handled before the simulator's own reply to 0x06 is delivered.
@@ -148,7 +148,7 @@ void TestSearchFailures::stoppedSearchTakesNoLateReports()
     PanelHarness &h = *shared;
     QSignalSpy frames(h.serial(), &MSerial::serialFrame);
 
-    const bool ran = withSearchDialog(h, [&](AbstarctAddRemoteDevice *dialog) {
+    const bool ran = withSearchDialog(h, [&](AbstractAddRemoteDevice *dialog) {
         auto *search = child<QPushButton>(dialog, "search");
         search->click();
         QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：1"), SearchWaitMs);

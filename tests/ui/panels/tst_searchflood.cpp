@@ -1,7 +1,7 @@
 // The remote search under a flood of reports from a module played by the test on the far end
 // of a socat pair: the found list stays bounded and says so, "停止" stops at once, reports
 // after the search are not taken, and memory stops growing once the list is full.
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 #include "Application.h"
 #include "ByteHelpers.h"
 #include "DeviceListWidget.h"
@@ -151,7 +151,7 @@ void TestSearchFlood::floodFillsTheListToItsBoundAndSaysSo()
     qint64 atBound = 0;
     int listedAfter = -1;
     qint64 grownAfter = -1;
-    const bool ran = withSearchDialog(*h, [&](AbstarctAddRemoteDevice *dialog) {
+    const bool ran = withSearchDialog(*h, [&](AbstractAddRemoteDevice *dialog) {
         // On a machine with every core busy the list fills slowly: the wait lasts as long as
         // the list keeps growing, and fails once it stands still for a whole wait.
         ModalAnswer::answerMessageBox(&full, true, FillLimitMs);
@@ -201,7 +201,7 @@ void TestSearchFlood::stopStopsAtOnceDuringTheFlood()
     int stoppedAt = -1;
     int listedLater = -1;
     MessageBoxSeen unexpected;
-    const bool ran = withSearchDialog(*h, [&](AbstarctAddRemoteDevice *dialog) {
+    const bool ran = withSearchDialog(*h, [&](AbstractAddRemoteDevice *dialog) {
         auto *search = child<QPushButton>(dialog, "search");
         QTest::mouseClick(search, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->foundReports().size() >= 100, 2 * TestEnv::WaitMs);

@@ -1,6 +1,6 @@
 // The link test as the operator runs it: the main window against the simulator, the remote
 // modules found by the device list's search, the test dialog opened from the tool bar.
-#include "AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
 #include "AbstractTestModel.h"
 #include "Application.h"
 #include "DeviceListWidget.h"
@@ -95,7 +95,7 @@ void TestLinkTestE2e::initTestCase()
 
     // The remotes come into the list as the operator adds them: search, then "添加全部".
     ModalAnswer::MessageBoxSeen added;
-    ModalAnswer::onModal<AbstarctAddRemoteDevice>([&added](AbstarctAddRemoteDevice *search) {
+    ModalAnswer::onModal<AbstractAddRemoteDevice>([&added](AbstractAddRemoteDevice *search) {
         auto closeIt = qScopeGuard([search] { search->close(); });
         click(search, "search");
         QTRY_VERIFY_WITH_TIMEOUT(!search->isSearching(), SearchWaitMs);

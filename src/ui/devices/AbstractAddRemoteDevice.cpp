@@ -1,5 +1,5 @@
-#include "AbstarctAddRemoteDevice.h"
-#include "ui_AbstarctAddRemoteDevice.h"
+#include "AbstractAddRemoteDevice.h"
+#include "ui_AbstractAddRemoteDevice.h"
 
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
@@ -16,14 +16,14 @@ namespace {
 QString htmlRow(const QString &title, const QString &value)
 {
     return QStringLiteral("<tr><td><b>%1</b>%2</td></tr>")
-        .arg(QCoreApplication::translate("AbstarctAddRemoteDevice", "%1：").arg(title.toHtmlEscaped()),
+        .arg(QCoreApplication::translate("AbstractAddRemoteDevice", "%1：").arg(title.toHtmlEscaped()),
              value.toHtmlEscaped());
 }
 }
 
-AbstarctAddRemoteDevice::AbstarctAddRemoteDevice(MSerial *port, const QVariant &model, QWidget *parent)
+AbstractAddRemoteDevice::AbstractAddRemoteDevice(MSerial *port, const QVariant &model, QWidget *parent)
     : DlgSerial(port, parent),
-      ui(new Ui::AbstarctAddRemoteDevice),
+      ui(new Ui::AbstractAddRemoteDevice),
       product(model),
       deviceTypes(PropertyModel::deviceTypeNamesOf(model)),
       search(new RemoteSearch(port, this))
@@ -33,16 +33,16 @@ AbstarctAddRemoteDevice::AbstarctAddRemoteDevice(MSerial *port, const QVariant &
     setWindowTitle(tr("添加远程设备"));
     resize(500, 600);
 
-    connect(ui->search, &QPushButton::clicked, this, &AbstarctAddRemoteDevice::slotSearchClicked);
-    connect(ui->addAll, &QPushButton::clicked, this, &AbstarctAddRemoteDevice::slotAddAllClicked);
+    connect(ui->search, &QPushButton::clicked, this, &AbstractAddRemoteDevice::slotSearchClicked);
+    connect(ui->addAll, &QPushButton::clicked, this, &AbstractAddRemoteDevice::slotAddAllClicked);
     // One found device can be picked on its own.
     connect(ui->listWidget, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         if (foundDevices.contains(item))
             addReports({foundDevices.value(item)});
     });
     connect(search, &RemoteSearch::tick, ui->progressBar, [this](int elapsed) { ui->progressBar->setValue(elapsed); });
-    connect(search, &RemoteSearch::deviceFound, this, &AbstarctAddRemoteDevice::addFound);
-    connect(search, &RemoteSearch::finished, this, &AbstarctAddRemoteDevice::onFinished);
+    connect(search, &RemoteSearch::deviceFound, this, &AbstractAddRemoteDevice::addFound);
+    connect(search, &RemoteSearch::finished, this, &AbstractAddRemoteDevice::onFinished);
     connect(search, &RemoteSearch::failed, this,
             [this](const QString &text) { DlgMessageBox::error(this, text); });
     connect(search, &RemoteSearch::boundReached, this, [this] {
@@ -50,12 +50,12 @@ AbstarctAddRemoteDevice::AbstarctAddRemoteDevice(MSerial *port, const QVariant &
     });
 }
 
-AbstarctAddRemoteDevice::~AbstarctAddRemoteDevice()
+AbstractAddRemoteDevice::~AbstractAddRemoteDevice()
 {
     delete ui;
 }
 
-QList<FrameProtocol> AbstarctAddRemoteDevice::foundReports() const
+QList<FrameProtocol> AbstractAddRemoteDevice::foundReports() const
 {
     QList<FrameProtocol> reports;
     for (int row = 0; row < ui->listWidget->count(); ++row)
@@ -63,12 +63,12 @@ QList<FrameProtocol> AbstarctAddRemoteDevice::foundReports() const
     return reports;
 }
 
-bool AbstarctAddRemoteDevice::isSearching() const
+bool AbstractAddRemoteDevice::isSearching() const
 {
     return search->isSearching();
 }
 
-void AbstarctAddRemoteDevice::slotSearchClicked()
+void AbstractAddRemoteDevice::slotSearchClicked()
 {
     if (ui->search->text() == tr("搜索"))
         startSearch();
@@ -76,7 +76,7 @@ void AbstarctAddRemoteDevice::slotSearchClicked()
         search->stop();
 }
 
-void AbstarctAddRemoteDevice::startSearch()
+void AbstractAddRemoteDevice::startSearch()
 {
     const int duration = ui->timeout->value();
     foundDevices.clear();
@@ -89,14 +89,14 @@ void AbstarctAddRemoteDevice::startSearch()
     search->start(duration);
 }
 
-void AbstarctAddRemoteDevice::showStopped()
+void AbstractAddRemoteDevice::showStopped()
 {
     ui->progressBar->setValue(ui->progressBar->maximum());
     ui->search->setText(tr("搜索"));
     ui->addAll->setEnabled(true);
 }
 
-void AbstarctAddRemoteDevice::onFinished(bool ranOut)
+void AbstractAddRemoteDevice::onFinished(bool ranOut)
 {
     showStopped();
     if (ranOut && ui->listWidget->count() == 0)
@@ -104,22 +104,22 @@ void AbstarctAddRemoteDevice::onFinished(bool ranOut)
 }
 
 // The search sends its own requests; outcomes handed to the dialog go to it as well.
-void AbstarctAddRemoteDevice::serialFrame(const FrameProtocol &frame)
+void AbstractAddRemoteDevice::serialFrame(const FrameProtocol &frame)
 {
     search->frameReceived(frame);
 }
 
-void AbstarctAddRemoteDevice::serialTimeout(int cmd)
+void AbstractAddRemoteDevice::serialTimeout(int cmd)
 {
     search->timedOut(cmd);
 }
 
-void AbstarctAddRemoteDevice::serialError(const QString &error)
+void AbstractAddRemoteDevice::serialError(const QString &error)
 {
     search->serialFailed(error);
 }
 
-void AbstarctAddRemoteDevice::addFound(const FrameProtocol &report)
+void AbstractAddRemoteDevice::addFound(const FrameProtocol &report)
 {
     auto *widget = new ListItemWidget(product, report.data, deviceHtml(report));
     auto *item = new QListWidgetItem;
@@ -130,19 +130,19 @@ void AbstarctAddRemoteDevice::addFound(const FrameProtocol &report)
     showCount();
 }
 
-void AbstarctAddRemoteDevice::showCount()
+void AbstractAddRemoteDevice::showCount()
 {
     ui->deviceCount->setText(tr("设备：%1").arg(foundDevices.size()));
 }
 
-void AbstarctAddRemoteDevice::slotAddAllClicked()
+void AbstractAddRemoteDevice::slotAddAllClicked()
 {
     if (foundDevices.isEmpty())
         return;
     addReports(foundReports());
 }
 
-void AbstarctAddRemoteDevice::addReports(const QList<FrameProtocol> &reports)
+void AbstractAddRemoteDevice::addReports(const QList<FrameProtocol> &reports)
 {
     int added = 0;
     for (const FrameProtocol &report : reports) {
@@ -159,12 +159,12 @@ void AbstarctAddRemoteDevice::addReports(const QList<FrameProtocol> &reports)
     DlgMessageBox::information(this, tr("增加%1个设备。").arg(added));
 }
 
-FrameProtocol AbstarctAddRemoteDevice::toBaseReply(const FrameProtocol &report) const
+FrameProtocol AbstractAddRemoteDevice::toBaseReply(const FrameProtocol &report) const
 {
     return RemoteSearch::toBaseReply(report, product.toString().toUtf8());
 }
 
-QString AbstarctAddRemoteDevice::reportHtml(const FrameProtocol &report,
+QString AbstractAddRemoteDevice::reportHtml(const FrameProtocol &report,
                                             const QStringList &addressTitles) const
 {
     QString html = QStringLiteral("<table cellspacing='5' style='margin:7px'>");
@@ -178,7 +178,7 @@ QString AbstarctAddRemoteDevice::reportHtml(const FrameProtocol &report,
     return html;
 }
 
-QString AbstarctAddRemoteDevice::typeName(const QStringList &names, int index)
+QString AbstractAddRemoteDevice::typeName(const QStringList &names, int index)
 {
     if (index < 0 || index >= names.size())
         return tr("未知");

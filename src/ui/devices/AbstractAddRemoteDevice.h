@@ -10,18 +10,18 @@
 class QListWidgetItem;
 
 namespace Ui {
-class AbstarctAddRemoteDevice;
+class AbstractAddRemoteDevice;
 }
 
 // Finds the remote modules the local module can reach: asks the local module for its short
 // address (0x06), then broadcasts a search (0x18) and lists every module that reports back
 // within the search time. "添加全部" hands them to the device list panel (the parent).
-class AbstarctAddRemoteDevice : public DlgSerial
+class AbstractAddRemoteDevice : public DlgSerial
 {
     Q_OBJECT
 public:
-    AbstarctAddRemoteDevice(MSerial *serial, const QVariant &product, QWidget *parent = nullptr);
-    ~AbstarctAddRemoteDevice() override;
+    AbstractAddRemoteDevice(MSerial *serial, const QVariant &product, QWidget *parent = nullptr);
+    ~AbstractAddRemoteDevice() override;
 
     // The name of a device type, from the model's data.
     QString deviceTypeName(int index) const { return typeName(deviceTypes, index); }
@@ -61,7 +61,7 @@ private:
     // Hands the reports to the device list panel and says how many it took.
     void addReports(const QList<FrameProtocol> &reports);
 
-    Ui::AbstarctAddRemoteDevice *ui;
+    Ui::AbstractAddRemoteDevice *ui;
     QVariant product;
     QStringList deviceTypes;
     // The sequence itself (0x06, 0x18, reports, bound), shared with airlink-cli.
