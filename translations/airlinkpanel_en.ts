@@ -209,7 +209,7 @@
     </message>
 </context>
 <context>
-    <name>CliBench</name>
+    <name>CliManyPorts</name>
     <message>
         <source>没有端口与 %1 相符</source>
         <translation>No port matches %1</translation>

@@ -55,7 +55,7 @@ int CliPortRun::runCommand()
     if (status == CliSession::Ok && interrupted)
         status = CliSession::Refused;
     if (status == CliSession::Ok) {
-        // Only the commands CliBench lets run on several ports come here.
+        // Only the commands CliManyPorts lets run on several ports come here.
         board->setState(line, command);
         status = CliCommand::run(session, options, output, *interrupt);
     }

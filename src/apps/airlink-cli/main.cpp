@@ -1,6 +1,6 @@
 #include "AppCore.h"
 #include "AppPaths.h"
-#include "CliBench.h"
+#include "CliManyPorts.h"
 #include "CliCommand.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     if (options.command == QLatin1String("ports")) {
         QStringList named = options.portGiven ? QStringList{options.port} : QStringList();
         QString listError;
-        if (options.manyPorts() && CliBench::portList(options, named, listError) != 0) {
+        if (options.manyPorts() && CliManyPorts::portList(options, named, listError) != 0) {
             output.error(listError);
             return CliSession::Usage;
         }
@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     AppCore core;
     // Several ports: each runs the command in a thread of its own.
     if (options.manyPorts())
-        return CliBench(&core, options, output).run();
+        return CliManyPorts(&core, options, output).run();
     CliSession session(&core, options, output);
     // Ctrl-C reaches the commands that must end their sequence on the line first; a second
     // one ends the program at once. Every request still waiting ends as cancelled, so no

@@ -18,12 +18,12 @@ class QuitSignalWatcher;
 // glob) and --ports-from, each run by a CliPortRun in a thread of its own, at most --jobs at a
 // time. A port that fails never stops the others; Ctrl-C ends every port as it ends a run over
 // one. A line per port closes its output, and a summary line ends the run.
-class CliBench : public QObject
+class CliManyPorts : public QObject
 {
     Q_OBJECT
 public:
-    CliBench(AppCore *core, const CliOptions &options, const CliOutput &output);
-    ~CliBench() override;
+    CliManyPorts(AppCore *core, const CliOptions &options, const CliOutput &output);
+    ~CliManyPorts() override;
 
     // The exit status: 0 when every port succeeded, 1 otherwise, 2 for bad usage, 128 + the
     // signal's number after Ctrl-C.

@@ -17,7 +17,7 @@
 #include <vector>
 
 // airlink-cli over several simulated modules at once, as a production bench runs it.
-class TestCliBench : public QObject
+class TestCliManyPorts : public QObject
 {
     Q_OBJECT
 private slots:
@@ -45,13 +45,13 @@ private:
     QTemporaryDir configureCopy;
 };
 
-void TestCliBench::initTestCase()
+void TestCliManyPorts::initTestCase()
 {
     QVERIFY(configureCopy.isValid());
     TestEnv::useConfigureCopy(configureCopy);
 }
 
-QList<QJsonObject> TestCliBench::Result::of(const QString &port) const
+QList<QJsonObject> TestCliManyPorts::Result::of(const QString &port) const
 {
     QList<QJsonObject> lines;
     for (const QJsonObject &object : objects) {
@@ -61,7 +61,7 @@ QList<QJsonObject> TestCliBench::Result::of(const QString &port) const
     return lines;
 }
 
-QJsonObject TestCliBench::Result::end(const QString &port) const
+QJsonObject TestCliManyPorts::Result::end(const QString &port) const
 {
     for (const QJsonObject &object : objects) {
         if (object.value(QStringLiteral("port")).toString() == port && object.contains(QStringLiteral("done")))
@@ -70,12 +70,12 @@ QJsonObject TestCliBench::Result::end(const QString &port) const
     return QJsonObject();
 }
 
-TestCliBench::Result TestCliBench::run(const QStringList &arguments)
+TestCliManyPorts::Result TestCliManyPorts::run(const QStringList &arguments)
 {
     return Result{CliProcess::run(arguments)};
 }
 
-QByteArray TestCliBench::image(int size, quint32 seed)
+QByteArray TestCliManyPorts::image(int size, quint32 seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     quint32 value = seed;
@@ -86,13 +86,13 @@ QByteArray TestCliBench::image(int size, quint32 seed)
     return bytes;
 }
 
-bool TestCliBench::writeFile(const QString &path, const QByteArray &bytes)
+bool TestCliManyPorts::writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-bool TestCliBench::startSims(std::vector<std::unique_ptr<SimProcess>> &sims, int count, const QStringList &args)
+bool TestCliManyPorts::startSims(std::vector<std::unique_ptr<SimProcess>> &sims, int count, const QStringList &args)
 {
     for (int i = 0; i < count; ++i) {
         sims.push_back(std::make_unique<SimProcess>());
@@ -104,7 +104,7 @@ bool TestCliBench::startSims(std::vector<std::unique_ptr<SimProcess>> &sims, int
     return true;
 }
 
-void TestCliBench::oneFailingPortLeavesTheOthers_data()
+void TestCliManyPorts::oneFailingPortLeavesTheOthers_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("failure");
@@ -120,7 +120,7 @@ void TestCliBench::oneFailingPortLeavesTheOthers_data()
     QTest::newRow("import, one port unplugged") << QStringLiteral("import") << QStringLiteral("unplugged");
 }
 
-void TestCliBench::oneFailingPortLeavesTheOthers()
+void TestCliManyPorts::oneFailingPortLeavesTheOthers()
 {
     QFETCH(QString, command);
     QFETCH(QString, failure);
@@ -167,7 +167,7 @@ void TestCliBench::oneFailingPortLeavesTheOthers()
         QCOMPARE(end.contains(QStringLiteral("error")), fails);
         // The closing line gives the cause: here, who holds the port.
         if (fails && failure == QLatin1String("busy"))
-            QVERIFY2(end.value(QStringLiteral("error")).toString().contains(QStringLiteral("tst_clibench")),
+            QVERIFY2(end.value(QStringLiteral("error")).toString().contains(QStringLiteral("tst_climanyports")),
                      qPrintable(end.value(QStringLiteral("error")).toString()));
         const QList<QJsonObject> lines = result.of(port);
         if (command == QLatin1String("upgrade")) {
@@ -214,7 +214,7 @@ void TestCliBench::oneFailingPortLeavesTheOthers()
     }
 }
 
-void TestCliBench::portsByGlobAndList_data()
+void TestCliManyPorts::portsByGlobAndList_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("commandArgs");
@@ -231,7 +231,7 @@ void TestCliBench::portsByGlobAndList_data()
     QTest::newRow("same names, export into a folder") << QStringLiteral("paths") << QStringList{QStringLiteral("export")};
 }
 
-void TestCliBench::portsByGlobAndList()
+void TestCliManyPorts::portsByGlobAndList()
 {
     QFETCH(QString, how);
     QFETCH(QStringList, commandArgs);
@@ -313,7 +313,7 @@ void TestCliBench::portsByGlobAndList()
     }
 }
 
-void TestCliBench::interruptEndsEveryPort()
+void TestCliManyPorts::interruptEndsEveryPort()
 {
     // Modules played by the test that stop answering chunks after the second, so every
     // upgrade is waiting when Ctrl-C comes.
@@ -368,7 +368,7 @@ void TestCliBench::interruptEndsEveryPort()
     QCOMPARE(objects.last().value(QStringLiteral("failed")).toInt(), Modules);
 }
 
-void TestCliBench::badUsage_data()
+void TestCliManyPorts::badUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
@@ -388,7 +388,7 @@ void TestCliBench::badUsage_data()
                                                << QStringLiteral("/nonexistent/fw.bin");
 }
 
-void TestCliBench::badUsage()
+void TestCliManyPorts::badUsage()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
@@ -398,5 +398,5 @@ void TestCliBench::badUsage()
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
 }
 
-QTEST_GUILESS_MAIN(TestCliBench)
-#include "tst_clibench.moc"
+QTEST_GUILESS_MAIN(TestCliManyPorts)
+#include "tst_climanyports.moc"

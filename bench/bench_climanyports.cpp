@@ -2,7 +2,7 @@
 // (default 16, each at 115200 baud) against the same upgrade on one module alone, on the same
 // machine in the same run. Prints both wall times, their ratio (goal <= 1.2), the CPU time of
 // the program per port, and whether every module received the image byte for byte.
-// Usage: bench_clibench [modules, default 16 [image KiB, default 128]]
+// Usage: bench_climanyports [modules, default 16 [image KiB, default 128]]
 #include "BenchSupport.h"
 
 #include <QCoreApplication>

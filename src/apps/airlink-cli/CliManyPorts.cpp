@@ -1,4 +1,4 @@
-#include "CliBench.h"
+#include "CliManyPorts.h"
 
 #include "AppCore.h"
 #include "CliOutput.h"
@@ -44,12 +44,12 @@ QStringList expand(const QString &pattern)
 
 }
 
-CliBench::CliBench(AppCore *appCore, const CliOptions &cliOptions, const CliOutput &out)
+CliManyPorts::CliManyPorts(AppCore *appCore, const CliOptions &cliOptions, const CliOutput &out)
     : core(appCore), options(cliOptions), output(out)
 {
 }
 
-CliBench::~CliBench()
+CliManyPorts::~CliManyPorts()
 {
     for (const Port &port : qAsConst(ports)) {
         if (port.thread) {
@@ -62,7 +62,7 @@ CliBench::~CliBench()
     delete board;
 }
 
-bool CliBench::runsOnManyPorts(const QString &command)
+bool CliManyPorts::runsOnManyPorts(const QString &command)
 {
     static const QStringList commands{QStringLiteral("info"),   QStringLiteral("get"),     QStringLiteral("set"),
                                       QStringLiteral("export"), QStringLiteral("import"),  QStringLiteral("upgrade"),
@@ -70,7 +70,7 @@ bool CliBench::runsOnManyPorts(const QString &command)
     return commands.contains(command);
 }
 
-int CliBench::portList(const CliOptions &cliOptions, QStringList &result, QString &errorText)
+int CliManyPorts::portList(const CliOptions &cliOptions, QStringList &result, QString &errorText)
 {
     QStringList named;
     for (const QString &pattern : cliOptions.ports) {
@@ -123,7 +123,7 @@ int CliBench::portList(const CliOptions &cliOptions, QStringList &result, QStrin
     return 0;
 }
 
-QStringList CliBench::profileFiles(const QString &folder, const QStringList &portPaths)
+QStringList CliManyPorts::profileFiles(const QString &folder, const QStringList &portPaths)
 {
     QStringList names;
     for (const QString &path : portPaths)
@@ -141,7 +141,7 @@ QStringList CliBench::profileFiles(const QString &folder, const QStringList &por
     return files;
 }
 
-int CliBench::checkCommand(QStringList &profilePaths)
+int CliManyPorts::checkCommand(QStringList &profilePaths)
 {
     const QString &command = options.command;
     if (!runsOnManyPorts(command)) {
@@ -181,7 +181,7 @@ int CliBench::checkCommand(QStringList &profilePaths)
     return CliSession::Ok;
 }
 
-int CliBench::run()
+int CliManyPorts::run()
 {
     QStringList portPaths;
     QString errorText;
@@ -267,7 +267,7 @@ int CliBench::run()
     return allUsage && succeeded == 0 ? CliSession::Usage : CliSession::Refused;
 }
 
-void CliBench::startNext()
+void CliManyPorts::startNext()
 {
     Port &port = ports[nextPort++];
     port.thread = new QThread;
@@ -277,7 +277,7 @@ void CliBench::startNext()
     port.thread->start();
 }
 
-void CliBench::portFinished(int index)
+void CliManyPorts::portFinished(int index)
 {
     Port &port = ports[index];
     port.thread->quit();
@@ -296,7 +296,7 @@ void CliBench::portFinished(int index)
     }
 }
 
-void CliBench::printPortEnd(const QString &path, const QString &done, int status, double seconds, const QString &error)
+void CliManyPorts::printPortEnd(const QString &path, const QString &done, int status, double seconds, const QString &error)
 {
     QJsonObject object{{QStringLiteral("port"), path},
                        {QStringLiteral("done"), done},
