@@ -2,6 +2,7 @@
 
 #include "Translation.h"
 #include <QCoreApplication>
+#include <QFile>
 
 namespace {
 
@@ -39,8 +40,9 @@ const QMap<QString, QStringList> &flagOptions()
 // Options before the command that take a value, besides --lang.
 const QStringList &sessionValueOptions()
 {
-    static const QStringList options{QStringLiteral("port"), QStringLiteral("baud"), QStringLiteral("timeout"),
-                                     QStringLiteral("password")};
+    static const QStringList options{QStringLiteral("port"), QStringLiteral("ports-from"), QStringLiteral("jobs"),
+                                     QStringLiteral("baud"), QStringLiteral("timeout"), QStringLiteral("password"),
+                                     QStringLiteral("password-file"), QStringLiteral("lang")};
     return options;
 }
 
@@ -135,8 +137,8 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
     };
 
     bool languageNamed = false;
-    for (; i < arguments.size() && command.isEmpty(); ++i) {
-        const QString argument = arguments.at(i);
+    // An option of the session, before or after the command: 1 taken, 0 not one, -1 wrong.
+    auto sessionOption = [&](const QString &argument) -> int {
         QString text;
         if (takeValue(argument, QStringLiteral("port"), text)) {
             port = text;
@@ -165,6 +167,9 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
                 errorText = tr("--timeout 需要正整数（毫秒）：%1").arg(text);
                 return -1;
             }
+        } else if (takeValue(argument, QStringLiteral("password-file"), text)) {
+            if (readPasswordFile(text, errorText) != 0)
+                return -1;
         } else if (takeValue(argument, QStringLiteral("password"), text)) {
             password = text;
             hasPassword = true;
@@ -181,51 +186,48 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
             help = true;
         } else if (argument == QLatin1String("--version") || argument == QLatin1String("-V")) {
             version = true;
-        } else if (!errorText.isEmpty()) {
+        } else {
+            return errorText.isEmpty() ? 0 : -1;
+        }
+        return errorText.isEmpty() ? 1 : -1;
+    };
+
+    for (; i < arguments.size() && command.isEmpty(); ++i) {
+        const QString argument = arguments.at(i);
+        const int taken = sessionOption(argument);
+        if (taken < 0)
             return -1;
-        } else if (argument.startsWith(QLatin1String("-"))) {
+        if (taken > 0)
+            continue;
+        if (argument.startsWith(QLatin1String("-"))) {
             errorText = tr("未知选项：%1").arg(argument);
             return -1;
-        } else if (!isCommand(argument)) {
+        }
+        if (!isCommand(argument)) {
             errorText = tr("未知命令：%1").arg(argument);
             return -1;
-        } else {
-            command = argument;
         }
-        if (!errorText.isEmpty())
-            return -1;
+        command = argument;
     }
-    if (!errorText.isEmpty())
-        return -1;
 
     const QStringList withValue = valueOptions().value(command);
     const QStringList asFlag = flagOptions().value(command);
     for (; i < arguments.size(); ++i) {
         const QString argument = arguments.at(i);
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            help = true;
-            continue;
-        }
-        if (argument == QLatin1String("--quiet") || argument == QLatin1String("-q")) {
-            quiet = true;
-            continue;
-        }
-        if (argument == QLatin1String("--json"))
-            continue;
-        // --lang may follow the command too, as --quiet may.
-        if (argument == QLatin1String("--lang") || argument.startsWith(QLatin1String("--lang="))) {
-            QString text;
-            languageNamed = true;
-            if (!takeValue(argument, QStringLiteral("lang"), text)
-                || checkLanguage(QStringLiteral("--lang"), text, errorText) != 0)
+        const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
+        // The session's options may follow the command too, as shell tools allow; a command's
+        // own option of the same name (linktest --timeout) stays the command's.
+        if (!withValue.contains(name) && !asFlag.contains(name)) {
+            const int taken = sessionOption(argument);
+            if (taken < 0)
                 return -1;
-            continue;
+            if (taken > 0)
+                continue;
         }
         if (!argument.startsWith(QLatin1String("--")) || argument == QLatin1String("--")) {
             positional << argument;
             continue;
         }
-        const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
         if (asFlag.contains(name)) {
             flags << name;
             continue;
@@ -253,6 +255,10 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
     }
     if (!portGiven)
         port = qEnvironmentVariable("AIRLINK_PORT");
+    if (!hasPassword && qEnvironmentVariableIsSet("AIRLINK_PASSWORD")) {
+        password = qEnvironmentVariable("AIRLINK_PASSWORD");
+        hasPassword = true;
+    }
     const QString environmentLanguage = qEnvironmentVariable("AIRLINK_LANG");
     if (!languageNamed && !environmentLanguage.isEmpty()
         && checkLanguage(QStringLiteral("AIRLINK_LANG"), environmentLanguage, errorText) != 0)
@@ -261,6 +267,22 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
         errorText = tr("缺少命令");
         return -1;
     }
+    return 0;
+}
+
+int CliOptions::readPasswordFile(const QString &path, QString &errorText)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorText = tr("--password-file：打开%1失败：%2").arg(path, file.errorString());
+        return -1;
+    }
+    // The first line; its line end is not part of the password.
+    QByteArray line = file.readLine(MaxPasswordFileBytes);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    password = QString::fromUtf8(line);
+    hasPassword = true;
     return 0;
 }
 
@@ -303,8 +325,12 @@ QString CliOptions::usage()
     QString commands;
     for (const CommandSummary &summary : commandSummaries)
         commands += QStringLiteral("  %1%2\n").arg(QLatin1String(summary.name), -10).arg(tr(summary.text));
-    return tr("用法：airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT] [--lang zh|en|auto] [--quiet] 命令 …\n"
+    return tr("用法：airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT | --password-file FILE] "
+              "[--lang zh|en|auto] [--quiet] 命令 …\n"
               "      airlink-cli help [命令] | --help | --version\n")
+        + tr("这些选项也可以写在命令之后。\n")
+        + tr("密码：--password TEXT（会出现在 ps 和命令历史里），--password-file FILE（文件的第一行），"
+             "否则取环境变量 AIRLINK_PASSWORD，否则在终端上提示输入（不回显）。密码不会出现在输出里。\n")
         + tr("端口：--port PATH，否则取环境变量 AIRLINK_PORT，否则取 ~/.config/airlinkpanel/settings.ini\n"
              "（窗口程序上次连接的端口）。都没有时不打开任何端口；airlink-cli ports 列出系统的串口。\n")
         + tr("语言：--lang zh|en|auto，否则取环境变量 AIRLINK_LANG，否则取窗口程序的语言设置，否则随系统语言。\n")
@@ -312,7 +338,7 @@ QString CliOptions::usage()
         + tr("每个命令的用法：airlink-cli help 命令（或 airlink-cli 命令 --help）\n")
         + tr("输出：标准输出每行一个 JSON 对象；消息写到标准错误。\n")
         + tr("退出码：0 成功；1 模块拒绝、没有应答或端口打不开；2 用法或输入错误（包括没有指定端口）。\n")
-        + tr("环境变量：AIRLINK_PORT 默认端口；AIRLINK_LANG 语言；AIRLINKPANEL_CONFIGURE 型号数据目录。\n")
+        + tr("环境变量：AIRLINK_PORT 默认端口；AIRLINK_LANG 语言；AIRLINK_PASSWORD 密码；AIRLINKPANEL_CONFIGURE 型号数据目录。\n")
         + manyPortsUsage();
 }
 

@@ -26,8 +26,11 @@ public:
     int jobs = 0;        // --jobs: most ports at once; 0: all
     int baud = 0;        // 0: as stored in settings.ini
     int timeout = 0;     // 0: as stored
+    // --password, --password-file or AIRLINK_PASSWORD; never printed.
     QString password;
     bool hasPassword = false;
+    // A password file is one line; nothing past this is read.
+    static constexpr qint64 MaxPasswordFileBytes = 4096;
     bool quiet = false;
     bool help = false;
     bool version = false;
@@ -48,6 +51,8 @@ public:
     static bool isGlob(const QString &text);
 
     static QString usage();
+    // The first line of a file as the password; -1 with errorText when it cannot be read.
+    int readPasswordFile(const QString &path, QString &errorText);
     static QString manyPortsUsage();
     static QString commandUsage(const QString &command);
     static bool isCommand(const QString &name);

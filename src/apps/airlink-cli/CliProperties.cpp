@@ -10,11 +10,76 @@
 #include "FrameManager.h"
 #include "FrameProtocol.h"
 #include "PropertySequence.h"
+#include "PropertyValue.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+// "-" names standard input or output, as shell tools take it.
+bool isStandardStream(const QString &path)
+{
+    return path == QLatin1String("-");
+}
+
+// The keys of a profile as written, duplicates kept: those of the top object and those of
+// its "values" object. QJsonDocument keeps only the last of two equal keys, so the text is
+// scanned for them; it has been parsed already, so it is well formed.
+struct ProfileKeys {
+    QStringList top;
+    QStringList values;
+};
+
+ProfileKeys profileKeys(const QByteArray &text)
+{
+    ProfileKeys keys;
+    QVector<char> open;          // '{' or '[' of each container around the scan
+    QVector<bool> expectingKey;  // per container: the next string is a key
+    QString lastTopKey;
+    bool inValues = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '"') {
+            int end = i + 1;
+            while (end < text.size() && text.at(end) != '"')
+                end += text.at(end) == '\\' ? 2 : 1;
+            const QByteArray token = text.mid(i, end - i + 1);
+            i = end;
+            if (open.isEmpty() || open.last() != '{' || !expectingKey.last())
+                continue;
+            expectingKey.last() = false;
+            const QString key = QJsonDocument::fromJson("[" + token + "]").array().at(0).toString();
+            if (open.size() == 1) {
+                keys.top << key;
+                lastTopKey = key;
+            } else if (open.size() == 2 && inValues) {
+                keys.values << key;
+            }
+        } else if (c == '{' || c == '[') {
+            if (c == '{' && open.size() == 1 && lastTopKey == QLatin1String("values"))
+                inValues = true;
+            open << c;
+            expectingKey << (c == '{');
+        } else if (c == '}' || c == ']') {
+            if (!open.isEmpty()) {
+                open.removeLast();
+                expectingKey.removeLast();
+            }
+            if (open.size() < 2)
+                inValues = false;
+        } else if (c == ',' && !open.isEmpty() && open.last() == '{') {
+            expectingKey.last() = true;
+        }
+    }
+    return keys;
+}
+
+}
 
 CliProperties::CliProperties(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out)
     : session(cliSession), options(cliOptions), output(out)
@@ -55,7 +120,7 @@ int CliProperties::info()
 
     QJsonObject tagObject;
     for (auto it = tags.begin(); it != tags.end(); ++it)
-        tagObject.insert(QString::number(it.key()), DeviceFormat::hex(it.value()));
+        tagObject.insert(commandCodeText(it.key()), DeviceFormat::hex(it.value()));
     QJsonObject object{
         {QStringLiteral("model"), DeviceFormat::text(tags.value(BasicTag::ModelName))},
         {QStringLiteral("location"), address.isEmpty() ? QStringLiteral("local") : QStringLiteral("remote")},
@@ -87,13 +152,22 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
     return status == 0 ? CliSession::Ok : CliSession::Refused;
 }
 
-QStringList CliProperties::shownValues(int cmd, const QStringList &values) const
+void CliProperties::addValues(int cmd, const QStringList &values, QJsonObject &object) const
 {
     const QList<PropertyModel::Field> fields = session.propertyModel().fields(cmd);
-    QStringList shown;
-    for (int i = 0; i < values.size(); ++i)
-        shown << (i < fields.size() ? PropertyModel::toShownValue(fields.at(i), values.at(i)) : values.at(i));
-    return shown;
+    QJsonArray machine;
+    QJsonArray shown;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i < fields.size()) {
+            machine.append(PropertyValue::machineValue(fields.at(i), values.at(i)));
+            shown.append(PropertyModel::toShownValue(fields.at(i), values.at(i)));
+        } else {
+            machine.append(values.at(i));
+            shown.append(values.at(i));
+        }
+    }
+    object.insert(QStringLiteral("values"), machine);
+    object.insert(QStringLiteral("text"), shown);
 }
 
 int CliProperties::get()
@@ -117,7 +191,7 @@ int CliProperties::get()
     for (int cmd : codes) {
         QJsonObject object = commandObject(cmd);
         if (values.contains(cmd))
-            object.insert(QStringLiteral("values"), QJsonArray::fromStringList(shownValues(cmd, values.value(cmd))));
+            addValues(cmd, values.value(cmd), object);
         else
             object.insert(QStringLiteral("error"), errors.value(cmd));
         output.print(object);
@@ -148,11 +222,8 @@ int CliProperties::toScriptValues(int cmd, const QStringList &typed, QStringList
             values << typed.at(i);
             continue;
         }
-        if (PropertyModel::toScriptValue(fields.at(i), typed.at(i), value, errorText) != 0) {
+        if (PropertyValue::parse(fields.at(i), typed.at(i), value, errorText) != 0) {
             output.error(tr("命令%1：%2").arg(commandCodeText(cmd), errorText));
-            const QString rules = PropertyModel::rulesText(fields.at(i));
-            if (!rules.isEmpty())
-                output.error(tr("%1：%2").arg(fields.at(i).name, QString(rules).replace(QLatin1Char('\n'), tr("；", "between the rules of one value on a line"))));
             return CliSession::Usage;
         }
         values << value;
@@ -206,7 +277,7 @@ int CliProperties::set()
         const QString failure = write(address, entry.first, entry.second);
         if (failure.isEmpty()) {
             object.insert(QStringLiteral("result"), QStringLiteral("written"));
-            object.insert(QStringLiteral("values"), QJsonArray::fromStringList(shownValues(entry.first, entry.second)));
+            addValues(entry.first, entry.second, object);
         } else {
             object.insert(QStringLiteral("result"), QStringLiteral("error"));
             object.insert(QStringLiteral("error"), failure);
@@ -233,14 +304,20 @@ int CliProperties::exportProfile()
     for (auto it = errors.begin(); it != errors.end(); ++it)
         output.error(it.value());
 
+    // Only values the same in every language: a profile reads the same under any of them.
     QJsonObject valueObject;
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (session.propertyModel().isWritable(it.key()))
-            valueObject.insert(commandCodeText(it.key()), QJsonArray::fromStringList(shownValues(it.key(), it.value())));
+        if (session.propertyModel().isWritable(it.key())) {
+            QJsonObject line;
+            addValues(it.key(), it.value(), line);
+            valueObject.insert(commandCodeText(it.key()), line.value(QStringLiteral("values")));
+        }
     }
-    const QJsonObject profile{{QStringLiteral("model"), session.model()}, {QStringLiteral("values"), valueObject}};
+    const QJsonObject profile{{QStringLiteral("format"), ProfileFormat},
+                              {QStringLiteral("model"), session.model()},
+                              {QStringLiteral("values"), valueObject}};
     const QByteArray text = QJsonDocument(profile).toJson(QJsonDocument::Indented);
-    if (options.positional.isEmpty()) {
+    if (options.positional.isEmpty() || isStandardStream(options.positional.first())) {
         output.printText(QString::fromUtf8(text));
         return status;
     }
@@ -264,9 +341,11 @@ int CliProperties::importProfile()
         output.error(tr("import 需要一个配置文件"));
         return CliSession::Usage;
     }
-    QFile file(options.positional.first());
-    if (!file.open(QIODevice::ReadOnly)) {
-        output.error(tr("打开%1失败：%2").arg(file.fileName(), file.errorString()));
+    const bool fromInput = isStandardStream(options.positional.first());
+    const QString source = fromInput ? tr("标准输入") : options.positional.first();
+    QFile file(fromInput ? QString() : source);
+    if (!(fromInput ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly))) {
+        output.error(tr("打开%1失败：%2").arg(source, file.errorString()));
         return CliSession::Usage;
     }
     // A profile is a few kilobytes; one past the bound is refused as such rather than read
@@ -274,50 +353,72 @@ int CliProperties::importProfile()
     constexpr qint64 MaxProfileBytes = 16 * 1024 * 1024;
     const QByteArray text = file.read(MaxProfileBytes + 1);
     if (text.size() > MaxProfileBytes) {
-        output.error(tr("%1过大：配置文件最多%2 MB").arg(file.fileName()).arg(MaxProfileBytes / (1024 * 1024)));
+        output.error(tr("%1过大：配置文件最多%2 MB").arg(source).arg(MaxProfileBytes / (1024 * 1024)));
         return CliSession::Usage;
     }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
     if (!doc.isObject()) {
-        output.error(tr("%1不是配置文件：%2").arg(file.fileName(), parseError.errorString()));
+        output.error(tr("%1不是配置文件：%2").arg(source, parseError.errorString()));
         return CliSession::Usage;
     }
     const QJsonObject profile = doc.object();
+    // Two equal keys would leave one value unseen: which was meant cannot be told.
+    const ProfileKeys keys = profileKeys(text);
+    for (int i = 0; i < keys.top.size(); ++i) {
+        if (keys.top.indexOf(keys.top.at(i), i + 1) > i) {
+            output.error(tr("%1：\"%2\"给了两次").arg(source, keys.top.at(i)));
+            return CliSession::Usage;
+        }
+    }
+    const QJsonValue format = profile.value(QStringLiteral("format"));
+    if (!format.isUndefined() && (!format.isDouble() || format.toInt(-1) < 1 || format.toInt(-1) > ProfileFormat)) {
+        output.error(tr("%1：格式版本%2不认识（这个版本认识1~%3）")
+                         .arg(source, PropertyValue::typedText(format))
+                         .arg(ProfileFormat));
+        return CliSession::Usage;
+    }
     if (profile.value(QStringLiteral("model")).toString() != session.model()) {
         output.error(tr("%1是%2型号的配置，模块是%3")
-                         .arg(file.fileName(), profile.value(QStringLiteral("model")).toString(), session.model()));
+                         .arg(source, profile.value(QStringLiteral("model")).toString(), session.model()));
         return CliSession::Usage;
     }
     // Every entry is checked before anything is written.
     if (!profile.value(QStringLiteral("values")).isObject()) {
         output.error(profile.contains(QStringLiteral("values"))
-                         ? tr("%1：\"values\"应为对象（命令 → 值数组）").arg(file.fileName())
-                         : tr("%1：缺少\"values\"（命令 → 值数组）").arg(file.fileName()));
+                         ? tr("%1：\"values\"应为对象（命令 → 值数组）").arg(source)
+                         : tr("%1：缺少\"values\"（命令 → 值数组）").arg(source));
         return CliSession::Usage;
     }
     const QJsonObject valueObject = profile.value(QStringLiteral("values")).toObject();
     QMap<int, QStringList> wanted;
-    // The key each command was given by: "0x04" and "4" are one command, and which of the two
-    // values was meant cannot be told.
-    QMap<int, QString> keys;
+    // The key each command was given by: "0x04", "0X4" and "4" are one command, and which of
+    // the values was meant cannot be told.
+    QMap<int, QString> given;
+    for (const QString &key : keys.values) {
+        int cmd = 0;
+        if (session.commandCode(key, cmd) != CliSession::Ok)
+            return CliSession::Usage;
+        if (given.contains(cmd)) {
+            output.error(tr("%1：\"%2\"和\"%3\"是同一个命令，只能给一次")
+                             .arg(source, given.value(cmd), key));
+            return CliSession::Usage;
+        }
+        given.insert(cmd, key);
+    }
     for (auto it = valueObject.begin(); it != valueObject.end(); ++it) {
         int cmd = 0;
         if (session.commandCode(it.key(), cmd) != CliSession::Ok)
             return CliSession::Usage;
-        if (keys.contains(cmd)) {
-            output.error(tr("%1：\"%2\"和\"%3\"是同一个命令，只能给一次")
-                             .arg(file.fileName(), keys.value(cmd), it.key()));
-            return CliSession::Usage;
-        }
-        keys.insert(cmd, it.key());
         if (!it.value().isArray()) {
-            output.error(tr("%1：命令%2的值应为数组").arg(file.fileName(), it.key()));
+            output.error(tr("%1：命令%2的值应为数组").arg(source, it.key()));
             return CliSession::Usage;
         }
         QStringList typed;
+        // Values of this version are numbers, "#N" or text; earlier ones wrote the texts the
+        // editors showed, in either language: both read as typed.
         for (const QJsonValue &value : it.value().toArray())
-            typed << value.toString();
+            typed << PropertyValue::typedText(value);
         QStringList values;
         if (toScriptValues(cmd, typed, values) != CliSession::Ok)
             return CliSession::Usage;
@@ -337,6 +438,7 @@ int CliProperties::importProfile()
     int status = CliSession::Ok;
     for (auto it = wanted.begin(); it != wanted.end(); ++it) {
         QJsonObject object = commandObject(it.key());
+        addValues(it.key(), it.value(), object);
         if (current.contains(it.key()) && current.value(it.key()) == it.value()) {
             object.insert(QStringLiteral("result"), QStringLiteral("unchanged"));
             output.print(object);

@@ -16,6 +16,9 @@ class CliProperties
 {
     Q_DECLARE_TR_FUNCTIONS(CliProperties)
 public:
+    // The profile layout export writes; import reads it and every earlier one.
+    static constexpr int ProfileFormat = 2;
+
     CliProperties(CliSession &session, const CliOptions &options, const CliOutput &output);
 
     int info();
@@ -31,7 +34,8 @@ private:
                    QMap<int, QString> &errors);
     // Checks typed values against the editors; Usage with the message printed.
     int toScriptValues(int cmd, const QStringList &typed, QStringList &values) const;
-    QStringList shownValues(int cmd, const QStringList &values) const;
+    // "values" (the same in every language) and "text" (as the editors show them) of a command.
+    void addValues(int cmd, const QStringList &values, QJsonObject &object) const;
     // Writes one command; empty on success, else the error text.
     QString write(const QByteArray &address, int cmd, const QStringList &values);
     QJsonObject commandObject(int cmd) const;

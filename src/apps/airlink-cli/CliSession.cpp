@@ -21,8 +21,13 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 CliSession::CliSession(AppCore *appCore, const CliOptions &cliOptions, const CliOutput &out, QObject *parent)
     : CliSession(appCore, appCore->serialPort(), SerialSettings::fromStored(appCore->value(AppCore::SerialSettingsKey)),
@@ -33,6 +38,8 @@ CliSession::CliSession(AppCore *appCore, const CliOptions &cliOptions, const Cli
 CliSession::CliSession(AppCore *appCore, MSerial *serial, const SerialSettings &storedSettings,
                        const CliOptions &cliOptions, const CliOutput &out, QObject *parent)
     : QObject(parent), core(appCore), port(serial), stored(storedSettings), options(cliOptions), output(out)
+    // Only a run on one port asks: several at once would ask over each other.
+    , terminalPrompt(!cliOptions.manyPorts() && isatty(STDIN_FILENO) && isatty(STDERR_FILENO))
 {
 }
 
@@ -187,20 +194,62 @@ int CliSession::login(const QByteArray &address)
     QString lastPrompt;
     check.setPasswordSource([&](const QString &prompt, QString &password) {
         lastPrompt = prompt;
-        if (offered || !options.hasPassword)
+        if (offered)
             return false;
+        if (options.hasPassword) {
+            password = options.password;
+        } else if (!terminalPrompt || promptPassword(password) != Ok) {
+            return false;
+        }
         offered = true;
-        password = options.password;
         return true;
     });
     if (check.run() != 0) {
         if (check.cancelled())
-            output.error(offered ? tr("登陆失败：密码错误") : tr("模块需要登陆：用 --password 给出密码"));
+            output.error(offered ? tr("登陆失败：密码错误")
+                                 : tr("模块需要登陆：用 --password-file FILE、环境变量 AIRLINK_PASSWORD 或 --password 给出密码"));
         else
             output.error(check.errorString());
         return Refused;
     }
     loggedIn << address;
+    return Ok;
+}
+
+int CliSession::promptPassword(QString &password)
+{
+    termios saved = {};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0)
+        return Refused;
+    termios silent = saved;
+    silent.c_lflag &= tcflag_t(~ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    output.endProgress();
+    std::fputs(tr("模块的密码：").toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    // Read in the event loop, so that Ctrl-C still ends the run while the prompt waits.
+    QEventLoop loop;
+    QByteArray line;
+    bool ended = false;
+    QSocketNotifier notifier(STDIN_FILENO, QSocketNotifier::Read);
+    connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n == 1 && c != '\n') {
+            line.append(c);
+            return;
+        }
+        ended = n == 1;
+        loop.quit();
+    });
+    connect(this, &CliSession::interrupted, &loop, &QEventLoop::quit);
+    if (!stopped)
+        loop.exec();
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputc('\n', stderr);
+    if (!ended || stopped)
+        return Refused;
+    password = QString::fromUtf8(line);
     return Ok;
 }
 

@@ -67,6 +67,8 @@ public:
     // The module's login when its model has one (read_19 in its script); once per address.
     int login(const QByteArray &address);
 
+    // The password typed at a prompt on the terminal, without echo; Refused when none was given.
+    int promptPassword(QString &password);
     // A command by hex code ("0x20", "20") or by its name in the model's command table.
     int commandCode(const QString &text, int &cmd) const;
     QString commandName(int cmd) const;
@@ -91,4 +93,5 @@ private:
     FrameProtocol local;
     QList<QByteArray> loggedIn;
     bool stopped = false;
+    bool terminalPrompt = false;
 };

@@ -192,19 +192,47 @@ int CliTools::linkTest()
         else if (curve == AbstractTestModel::RemoteRssiCurve)
             remoteRssi << value;
     });
-    // One line per frame sent, with the counters as they stand.
+    // One line per frame sent: whether it was acknowledged, the signal the modules reported
+    // for it (null when none came) and the counters as they stand. A frame's samples follow
+    // its counters; the success-rate sample comes last.
+    const bool rssiMode = mode == QLatin1String("rssi");
+    int lastAcknowledged = 0;
+    int lastReceived = 0;
+    QJsonObject frameLine;
+    QJsonObject frameRssi;
     QObject::connect(model, &AbstractTestModel::statisticsChanged,
                      [&](int sent, int acknowledged, int received, double rate) {
                          if (sent <= lastSent)
                              return;
                          lastSent = sent;
-                         output.print(QJsonObject{{QStringLiteral("frame"), sent},
-                                                  {QStringLiteral("acknowledged"), acknowledged},
-                                                  {QStringLiteral("received"), received},
-                                                  {QStringLiteral("successRate"), rate}});
-                         if (!settings.cyclic)
-                             output.progress(tr("测试"), sent, settings.packetCount);
+                         // The RSSI module's answer is its acknowledgement; an echo's is the local module's.
+                         const bool taken = rssiMode ? received > lastReceived : acknowledged > lastAcknowledged;
+                         lastAcknowledged = acknowledged;
+                         lastReceived = received;
+                         frameLine = QJsonObject{{QStringLiteral("frame"), sent},
+                                                 {QStringLiteral("acknowledged"), taken},
+                                                 {QStringLiteral("received"), received},
+                                                 {QStringLiteral("successRate"), rate}};
+                         frameRssi = QJsonObject{{QStringLiteral("local"), QJsonValue::Null}};
+                         if (rssiMode)
+                             frameRssi.insert(QStringLiteral("remote"), QJsonValue::Null);
                      });
+    QObject::connect(model, &AbstractTestModel::sampleAdded, [&](int curve, double, double value) {
+        if (frameLine.isEmpty())
+            return;
+        const bool heard = value > AbstractTestModel::LostRssi;
+        if (curve == AbstractTestModel::LocalRssiCurve && heard)
+            frameRssi.insert(QStringLiteral("local"), value);
+        else if (curve == AbstractTestModel::RemoteRssiCurve && heard)
+            frameRssi.insert(QStringLiteral("remote"), value);
+        if (curve != AbstractTestModel::SuccessCurve)
+            return;
+        frameLine.insert(QStringLiteral("rssi"), frameRssi);
+        output.print(frameLine);
+        frameLine = QJsonObject();
+        if (!settings.cyclic)
+            output.progress(tr("测试"), lastSent, settings.packetCount);
+    });
     QObject::connect(model, &AbstractTestModel::finished, &loop, &QEventLoop::quit);
     QObject::connect(model, &AbstractTestModel::failed, &loop, [&](const QString &text) {
         failure = text;
@@ -255,7 +283,7 @@ int CliTools::scan()
         }
     }
     int scanTime = 0;
-    if (options.intValue(QStringLiteral("time"), 998, 1, 3600000, scanTime, errorText) != 0) {
+    if (options.intValue(QStringLiteral("time"), ChannelScan::DefaultScanTimeMs, 1, 3600000, scanTime, errorText) != 0) {
         output.error(errorText);
         return CliSession::Usage;
     }

@@ -1,6 +1,7 @@
 // airlink-frame: encodes and decodes module frames from the command line.
 #include "ByteHelpers.h"
 #include "FrameJson.h"
+#include "Translation.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -12,10 +13,44 @@
 #include <cstdio>
 
 namespace {
-const char *const Usage =
-    "usage: airlink-frame decode [--all] [HEX ...]\n"
-    "       airlink-frame encode [JSON ...]\n"
-    "Without arguments each non-empty line of standard input is one input.\n";
+QString usage()
+{
+    return QCoreApplication::translate("airlink-frame",
+        "用法：airlink-frame [--lang zh|en|auto] decode [--all] [HEX ...]\n"
+        "      airlink-frame [--lang zh|en|auto] encode [JSON ...]\n"
+        "没有参数时，标准输入的每个非空行是一个输入。\n"
+        "decode 每帧输出一行 JSON（cmd 写成 \"0x..\"）；--all 接着解码剩下的字节。\n"
+        "语言：--lang zh|en|auto，否则取环境变量 AIRLINK_LANG，否则取窗口程序的语言设置。\n");
+}
+
+QString exitText()
+{
+    return QCoreApplication::translate("airlink-frame", "退出码：0 全部输入都已转换；1 有输入不是一帧或不是帧对象；2 用法错误。\n");
+}
+
+// The language named by --lang (taken out of the arguments), else AIRLINK_LANG, else the
+// window program's; empty with the wrong text when a choice is not one.
+QString languageChoice(QStringList &arguments, QString &wrong)
+{
+    QString choice = qEnvironmentVariable("AIRLINK_LANG");
+    for (int i = 0; i < arguments.size();) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--lang") && i + 1 < arguments.size()) {
+            choice = arguments.at(i + 1);
+            arguments.erase(arguments.begin() + i, arguments.begin() + i + 2);
+        } else if (argument.startsWith(QLatin1String("--lang="))) {
+            choice = argument.mid(7);
+            arguments.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    if (choice.isEmpty())
+        return Translation::storedChoice();
+    if (!Translation::isChoice(choice))
+        wrong = choice;
+    return choice;
+}
 
 QStringList inputs(const QStringList &arguments)
 {
@@ -45,12 +80,15 @@ bool decodeOne(const QString &input, bool all, QTextStream &out, QTextStream &er
         return false;
     }
     QByteArray bytes = hexTextToBytes(input);
+    bool frames = true;
     do {
         const FrameProtocolParser parser(bytes);
         printLine(out, FrameJson::decodeLine(parser));
+        // A bad checksum, a bad header or bytes cut short: the input was not (all) frames.
+        frames = frames && parser.error() == FrameProtocolParser::NoError;
         bytes = parser.remaining();
     } while (all && !bytes.isEmpty());
-    return true;
+    return frames;
 }
 
 bool encodeOne(const QString &input, QTextStream &out, QTextStream &err)
@@ -82,13 +120,20 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     out.setCodec("UTF-8");
     err.setCodec("UTF-8");
+    QString wrongLanguage;
+    const QString language = languageChoice(arguments, wrongLanguage);
+    Translation::install(&app, wrongLanguage.isEmpty() ? language : Translation::storedChoice());
+    if (!wrongLanguage.isEmpty()) {
+        err << QCoreApplication::translate("airlink-frame", "airlink-frame：--lang 应为 zh、en 或 auto：%1\n").arg(wrongLanguage);
+        return 2;
+    }
 
     if (arguments.isEmpty()) {
-        err << Usage;
+        err << usage();
         return 2;
     }
     if (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
-        out << Usage << "Exit status: 0 all inputs converted, 1 an input was not a frame or object, 2 usage.\n";
+        out << usage() << exitText();
         return 0;
     }
     if (arguments.first() == QLatin1String("--version")) {
@@ -102,7 +147,7 @@ int main(int argc, char *argv[])
         arguments.removeFirst();
     }
     if (mode != QLatin1String("decode") && mode != QLatin1String("encode")) {
-        err << Usage;
+        err << usage();
         return 2;
     }
 

@@ -6,6 +6,7 @@
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "SimSignalWatcher.h"
+#include "Translation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +21,7 @@ constexpr int ExitFailure = 1;
 
 int fail(int code, const QString &text)
 {
-    std::fprintf(stderr, "airlink-sim: %s\n", qPrintable(text));
+    std::fprintf(stderr, "airlink-sim: %s\n", text.toUtf8().constData());
     return code;
 }
 
@@ -31,13 +32,20 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("airlink-sim"));
 
+    // The language first: the help and what is wrong on the command line are told in it.
+    const QString language = SimOptions::languageChoice(QCoreApplication::arguments());
+    const bool languageKnown = language.isEmpty() || Translation::isChoice(language);
+    Translation::install(&app, !language.isEmpty() && languageKnown ? language : Translation::storedChoice());
+    if (!languageKnown)
+        return fail(ExitUsage, QCoreApplication::translate("SimOptions", "--lang 应为 zh、en 或 auto：%1").arg(language));
+
     SimOptions options;
     QString error;
     bool help = false;
     if (!options.parse(QCoreApplication::arguments(), &error, &help))
         return fail(ExitUsage, error + QStringLiteral(" (see --help)"));
     if (help) {
-        std::fputs(qPrintable(SimOptions::usage()), stdout);
+        std::fputs(SimOptions::usage().toUtf8().constData(), stdout);
         return 0;
     }
 

@@ -30,6 +30,24 @@ bool readByte(const QJsonObject &object, const char *key, quint8 &target, QStrin
     return true;
 }
 
+// A command code: "0x" and hex digits, as every output writes it, or a whole number.
+bool readCommand(const QJsonObject &object, quint8 &target, QString &errorText)
+{
+    const QJsonValue value = object.value(QLatin1String("cmd"));
+    if (!value.isString())
+        return readByte(object, "cmd", target, errorText);
+    const QString text = value.toString();
+    bool ok = false;
+    const uint code = text.mid(2).toUInt(&ok, 16);
+    if (!text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || text.size() < 3 || !ok || code > 255
+        || text.mid(2).contains(QLatin1Char('+')) || text.mid(2).contains(QLatin1Char('-'))) {
+        errorText = QStringLiteral("\"cmd\" must be \"0x\" and one hex byte, or a whole number from 0 to 255");
+        return false;
+    }
+    target = quint8(code);
+    return true;
+}
+
 bool readHex(const QJsonValue &value, const QString &what, QByteArray &target, QString &errorText)
 {
     if (!value.isString() || !isHexText(value.toString())) {
@@ -65,7 +83,7 @@ QString decodeLine(const FrameProtocolParser &parser)
            << QStringLiteral("\"commType\":%1").arg(f.commType)
            << QStringLiteral("\"seq\":%1").arg(f.seq)
            << QStringLiteral("\"frameType\":%1").arg(f.frameType)
-           << QStringLiteral("\"cmd\":%1").arg(f.cmd)
+           << QStringLiteral("\"cmd\":\"0x%1\"").arg(f.cmd, 2, 16, QLatin1Char('0'))
            << QStringLiteral("\"infoFlag\":%1").arg(f.infoFlag)
            << QStringLiteral("\"data\":%1").arg(jsonString(bytesToHexText(f.data)))
            << QStringLiteral("\"info\":%1").arg(jsonString(bytesToHexText(f.info)))
@@ -93,7 +111,7 @@ bool frameFromJson(const QJsonObject &object, FrameProtocol &frame, QString &err
     if (!readByte(object, "commType", frame.commType, errorText)
         || !readByte(object, "seq", frame.seq, errorText)
         || !readByte(object, "frameType", frame.frameType, errorText)
-        || !readByte(object, "cmd", frame.cmd, errorText)
+        || !readCommand(object, frame.cmd, errorText)
         || !readByte(object, "infoFlag", frame.infoFlag, errorText))
         return false;
     if (object.contains(QLatin1String("data"))

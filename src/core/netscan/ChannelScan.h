@@ -26,6 +26,8 @@ public:
     static constexpr int LastChannel = 26;
     // Bit n set = channel n; channels 11 to 26.
     static constexpr int AllChannels = 0x07FFF800;
+    // Milliseconds per channel when the user names none: the shortest the settings offer.
+    static constexpr int DefaultScanTimeMs = 506;
     // Reports that left the module by the end of its scan time may still be on the line.
     static constexpr int ReportGraceMs = 300;
 

@@ -5,6 +5,7 @@
 #include "CommandCodes.h"
 #include "FrameManager.h"
 #include "ModelText.h"
+#include "PropertyValue.h"
 #include "ScriptWatchdog.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegExp>
 
 #include <algorithm>
 #include <functional>
@@ -100,8 +100,11 @@ PropertyModel::Field PropertyModel::fieldFrom(const QJsonValue &editValue)
         field.items = itemsFrom(edit.value(QStringLiteral("items")), &field.itemsError);
         field.editable = edit.value(QStringLiteral("editable")).toBool(false);
         // An editable combo box exchanges its item text: those items stay as they are.
-        if (!field.editable)
-            field.items = ModelText::items(field.items, edit, QStringLiteral("items"), ModelText::english());
+        if (!field.editable) {
+            const QStringList chinese = field.items;
+            field.items = ModelText::items(chinese, edit, QStringLiteral("items"), ModelText::english());
+            field.otherItems = ModelText::items(chinese, edit, QStringLiteral("items"), !ModelText::english());
+        }
     } else {
         field.readOnly = edit.value(QStringLiteral("readOnly")).toBool(false);
         field.hexInput = edit.value(QStringLiteral("hexInput")).toBool(false);
@@ -272,7 +275,7 @@ QString PropertyModel::rulesText(const Field &field)
     if (field.validatorType == QLatin1String("int"))
         rules << QCoreApplication::translate("PropertyModel", "%1~%2的整数").arg(field.min).arg(field.max);
     else if (field.validatorType == QLatin1String("regular"))
-        rules << QCoreApplication::translate("PropertyModel", "格式：%1").arg(field.pattern);
+        rules << QCoreApplication::translate("PropertyModel", "格式：%1").arg(PropertyValue::patternText(field));
     if (field.hexInput)
         rules << QCoreApplication::translate("PropertyModel", "十六进制字节，两位一组，空格分开");
     return rules.join(QLatin1Char('\n'));
@@ -285,48 +288,12 @@ bool PropertyModel::accepts(const Field &field, const QString &value)
         const int index = value.toInt(&ok);
         return ok && index >= 0 && index < field.items.size();
     }
-    if (field.validatorType == QLatin1String("int")) {
-        // As the editor's integer validator: decimal digits with an optional sign, within range.
-        // One matcher per call: a QRegExp keeps its match state, and ports check values at once.
-        const QRegExp integer(QStringLiteral("[+-]?\\d+"));
-        bool ok = false;
-        const qlonglong number = value.toLongLong(&ok);
-        return integer.exactMatch(value) && ok && number >= field.min && number <= field.max;
-    }
-    if (field.validatorType == QLatin1String("regular")) {
-        QRegExp pattern(field.pattern, Qt::CaseSensitive);
-        return pattern.exactMatch(value);
-    }
-    return true;
+    return PropertyValue::check(field, value) == PropertyValue::Acceptable;
 }
 
 int PropertyModel::toScriptValue(const Field &field, const QString &typed, QString &value, QString &errorText)
 {
-    if (field.readOnly) {
-        errorText = QCoreApplication::translate("PropertyModel", "%1是只读的").arg(field.path);
-        return -1;
-    }
-    if (field.byIndex()) {
-        const int byText = field.items.indexOf(typed);
-        bool isNumber = false;
-        const int index = byText >= 0 ? byText : typed.toInt(&isNumber);
-        if (byText < 0 && (!isNumber || index < 0 || index >= field.items.size())) {
-            errorText = QCoreApplication::translate("PropertyModel", "%1：“%2”不是可选值（%3）")
-                            .arg(field.path, typed, field.items.join(QCoreApplication::translate("PropertyModel", "，")));
-            return -1;
-        }
-        value = QString::number(index);
-        return 0;
-    }
-    value = field.hexInput ? formatHexText(typed) : typed;
-    if (!accepts(field, value)) {
-        if (field.validatorType == QLatin1String("int"))
-            errorText = QCoreApplication::translate("PropertyModel", "%1：“%2”不是%3~%4的整数").arg(field.path, typed).arg(field.min).arg(field.max);
-        else
-            errorText = QCoreApplication::translate("PropertyModel", "%1：“%2”格式不对（%3）").arg(field.path, typed, field.pattern);
-        return -1;
-    }
-    return 0;
+    return PropertyValue::parse(field, typed, value, errorText);
 }
 
 QString PropertyModel::toShownValue(const Field &field, const QString &value)

@@ -31,6 +31,7 @@ public:
         int mode = ReadWrite;
         bool hexInput = false;
         QStringList items;
+        QStringList otherItems;   // the same items in the other interface language
         QString itemsError;       // why an items script gave no items
         QString validatorType;    // "int", "regular" or empty
         int min = 0;
@@ -84,6 +85,7 @@ public:
     // What the editor accepts, in words: range, pattern, items, hex bytes; empty when anything goes.
     static QString rulesText(const Field &field);
     // True when the editor would hold value (as exchanged with the script) as valid input.
+    // Values are read by PropertyValue; these keep their callers.
     static bool accepts(const Field &field, const QString &value);
 
     // The value the editor exchanges with the script for what an operator types: a combo

@@ -1,5 +1,7 @@
 #include "SimOptions.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 bool takeInt(const QString &text, int min, int max, int *out)
@@ -32,27 +34,40 @@ QStringList SimOptions::modelNames()
 
 QString SimOptions::usage()
 {
-    return QStringLiteral(
-        "usage: airlink-sim [options]\n"
-        "Simulates a radio module (and remote modules reachable through it) on a serial line.\n"
-        "  --model NAME            HR17, TQV30S, TQV300, TQV301, TQV700 or TQV701 (default HR17)\n"
-        "  --remotes N             remote modules, 0..1000 (default 3)\n"
-        "  --link PATH             make PATH a symbolic link to the line once it answers\n"
-        "  --port DEVICE           attach to an existing serial device instead of a new pty\n"
-        "  --data DIR              folder of the per-model data files (default: simdata beside the program)\n"
-        "  --baud RATE             delay every reply by the line time at RATE (10 bits per byte)\n"
-        "  --latency MS            extra delay before every reply\n"
-        "  --drop P                drop each outgoing frame with probability P (0..1)\n"
-        "  --corrupt P             damage each outgoing frame with probability P (0..1)\n"
-        "  --seed N                seed of the random faults and signal values\n"
-        "  --disconnect-after N    close the line after answering N frames\n"
-        "  --report-replies        send every normal reply as an active report of its command\n"
-        "  --frame-pattern         0x0F replies carry the bytes of a whole frame and arrive in pieces\n"
-        "  --password TEXT         starting login password of every module (TQV30S family)\n"
-        "  --chunk-size N          firmware upgrade chunk size, 1..4096 (default 128)\n"
-        "  --firmware-out FILE     write each completed firmware image to FILE\n"
-        "  --networks N            neighbour networks a channel scan hears, 0..1000 (default 4)\n"
-        "Runs until SIGTERM or SIGINT. Prints the device path on standard output.\n");
+    return QCoreApplication::translate("SimOptions",
+        "用法：airlink-sim [选项]\n"
+        "在串口线上模拟一个无线模块（以及通过它能到达的远程模块）。\n"
+        "  --model NAME            HR17、TQV30S、TQV300、TQV301、TQV700 或 TQV701（默认 HR17）\n"
+        "  --remotes N             远程模块数，0..1000（默认 3）\n"
+        "  --link PATH             线路能应答后，建立指向它的符号链接 PATH\n"
+        "  --port DEVICE           接到已有的串口设备上，而不是新建伪终端\n"
+        "  --data DIR              各型号数据文件的目录（默认：程序旁边的 simdata）\n"
+        "  --baud RATE             每个应答按 RATE 的线路时间延迟（每字节 10 位）\n"
+        "  --latency MS            每个应答前再延迟 MS 毫秒\n"
+        "  --drop P                以概率 P（0..1）丢弃每个发出的帧\n"
+        "  --corrupt P             以概率 P（0..1）损坏每个发出的帧\n"
+        "  --seed N                随机故障和信号值的种子\n"
+        "  --disconnect-after N    应答 N 帧后关闭线路\n"
+        "  --report-replies        每个正常应答都作为该命令的主动上报发送\n"
+        "  --frame-pattern         0x0F 的应答带有一整帧的字节，并分成小段到达\n"
+        "  --password TEXT         每个模块的初始登陆密码（TQV30S 系列）\n"
+        "  --chunk-size N          固件升级的块大小，1..4096（默认 128）\n"
+        "  --firmware-out FILE     把每个完成的固件映像写到 FILE\n"
+        "  --networks N            信道扫描能听到的邻近网络数，0..1000（默认 4）\n"
+        "  --lang zh|en|auto       帮助和消息的语言（否则取环境变量 AIRLINK_LANG，否则取窗口程序的语言设置）\n"
+        "运行到收到 SIGTERM 或 SIGINT 为止。在标准输出上打印设备路径。\n");
+}
+
+QString SimOptions::languageChoice(const QStringList &arguments)
+{
+    QString choice = qEnvironmentVariable("AIRLINK_LANG");
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--lang") && i + 1 < arguments.size())
+            choice = arguments.at(++i);
+        else if (arguments.at(i).startsWith(QLatin1String("--lang=")))
+            choice = arguments.at(i).mid(7);
+    }
+    return choice;
 }
 
 bool SimOptions::parse(const QStringList &arguments, QString *error, bool *helpRequested)
@@ -89,7 +104,7 @@ bool SimOptions::parse(const QStringList &arguments, QString *error, bool *helpR
             QStringLiteral("--latency"), QStringLiteral("--drop"), QStringLiteral("--corrupt"),
             QStringLiteral("--seed"), QStringLiteral("--disconnect-after"),
             QStringLiteral("--password"), QStringLiteral("--chunk-size"),
-            QStringLiteral("--firmware-out"), QStringLiteral("--networks")};
+            QStringLiteral("--firmware-out"), QStringLiteral("--networks"), QStringLiteral("--lang")};
         if (!known.contains(name)) {
             *error = QStringLiteral("unknown option \"%1\"").arg(arguments.at(i));
             return false;
@@ -105,7 +120,10 @@ bool SimOptions::parse(const QStringList &arguments, QString *error, bool *helpR
             *error = QStringLiteral("invalid value \"%1\" for %2: %3").arg(value, name, what);
             return false;
         };
-        if (name == QLatin1String("--model")) {
+        if (name == QLatin1String("--lang")) {
+            // Read ahead by languageChoice(); checked by the program, which knows the choices.
+            language = value;
+        } else if (name == QLatin1String("--model")) {
             if (!modelNames().contains(value))
                 return bad(QStringLiteral("expected one of ") + modelNames().join(QLatin1String(", ")));
             model = value;

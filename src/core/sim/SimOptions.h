@@ -24,6 +24,7 @@ struct SimOptions
     int networks = 4;        // neighbour networks heard by a channel scan
     bool reportReplies = false;
     bool framePattern = false;
+    QString language;        // --lang
 
     static constexpr int MaxRemotes = 1000;
     static constexpr int MaxChunkSize = 4096;
@@ -33,5 +34,7 @@ struct SimOptions
     // and leaves a one-line reason in error. helpRequested is set for --help.
     bool parse(const QStringList &arguments, QString *error, bool *helpRequested = nullptr);
     static QString usage();
+    // The language --lang names (the last one), else AIRLINK_LANG; empty when neither does.
+    static QString languageChoice(const QStringList &arguments);
     static QStringList modelNames();
 };

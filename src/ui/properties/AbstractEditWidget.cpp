@@ -1,9 +1,8 @@
 #include "AbstractEditWidget.h"
 
+#include "PropertyValidator.h"
+
 #include <QHBoxLayout>
-#include <QIntValidator>
-#include <QRegExp>
-#include <QRegExpValidator>
 
 AbstractEditWidget::AbstractEditWidget(QWidget *parent)
     : QWidget(parent)
@@ -34,11 +33,10 @@ int AbstractEditWidget::evaluate(const QString &text, bool acceptable) const
 
 QValidator *AbstractEditWidget::createValidator(const PropertyModel::Field &field, QObject *parent)
 {
-    if (field.validatorType == QLatin1String("int"))
-        return new QIntValidator(field.min, field.max, parent);
-    if (field.validatorType == QLatin1String("regular"))
-        return new QRegExpValidator(QRegExp(field.pattern, Qt::CaseSensitive), parent);
-    return nullptr;
+    // A read-only line only shows what the module holds.
+    if (field.readOnly)
+        return nullptr;
+    return new PropertyValidator(field, parent);
 }
 
 QString AbstractEditWidget::toolTipFor(const PropertyModel::Field &field)

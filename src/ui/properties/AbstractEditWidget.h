@@ -34,8 +34,8 @@ public:
     int state() const { return editState; }
     QString baseline() const { return baselineValue; }
 
-    // For text being typed: "int" gives a QIntValidator(min, max), "regular" a
-    // QRegExpValidator; anything else none.
+    // For text being typed: the rule airlink-cli reads the value with (range, pattern, hex
+    // digits, no control characters); none for a read-only line.
     static QValidator *createValidator(const PropertyModel::Field &field, QObject *parent);
     // The file's tool tip of the editor followed by what the editor accepts.
     static QString toolTipFor(const PropertyModel::Field &field);

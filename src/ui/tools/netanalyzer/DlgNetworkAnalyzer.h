@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DlgFrameless.h"
+#include "ChannelScan.h"
 #include "ScanResult.h"
 
 #include <QTimer>
@@ -53,5 +54,5 @@ private:
     QVector<ScanResult> pending;
     QTimer batchTimer;
     int channelMask = 0x07FFF800;
-    int scanTime = 506;
+    int scanTime = ChannelScan::DefaultScanTimeMs;
 };
