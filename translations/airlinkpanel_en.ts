@@ -334,14 +334,6 @@
         <translation>--%1 needs a whole number from %2 to %3: %4</translation>
     </message>
     <message>
-        <source>用法：airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT] [--lang zh|en|auto] [--quiet] 命令 …
-      airlink-cli help [命令] | --help | --version
-</source>
-        <translation>Usage: airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT] [--lang zh|en|auto] [--quiet] COMMAND …
-       airlink-cli help [COMMAND] | --help | --version
-</translation>
-    </message>
-    <message>
         <source>端口：--port PATH，否则取环境变量 AIRLINK_PORT，否则取 ~/.config/airlinkpanel/settings.ini
 （窗口程序上次连接的端口）。都没有时不打开任何端口；airlink-cli ports 列出系统的串口。
 </source>
@@ -383,12 +375,6 @@ language setting, else the system&apos;s language.
 </translation>
     </message>
     <message>
-        <source>环境变量：AIRLINK_PORT 默认端口；AIRLINK_LANG 语言；AIRLINKPANEL_CONFIGURE 型号数据目录。
-</source>
-        <translation>Environment: AIRLINK_PORT the default port; AIRLINK_LANG the language; AIRLINKPANEL_CONFIGURE the model data folder.
-</translation>
-    </message>
-    <message>
         <source>读基本属性（0x0f），输出一个 JSON 对象。SHORT 为远程模块短地址（十六进制，如 12 34）。</source>
         <translation>Reads the basic properties (0x0f) and prints one JSON object. SHORT is a remote module&apos;s short address (hex, such as 12 34).</translation>
     </message>
@@ -401,28 +387,8 @@ language setting, else the system&apos;s language.
         <translation>Reads properties; without CMD, every readable one. CMD is a command code (such as 0x20) or a command name.</translation>
     </message>
     <message>
-        <source>按属性表的规则检查后写入；下拉项可写序号或文字。需要登陆的型号用 --password。</source>
-        <translation>Writes after checking the values with the rules of the property table; a list item may be given by its number or its text. Models that need a login take --password.</translation>
-    </message>
-    <message>
-        <source>把模块设置导出为配置文件（JSON）；不给 FILE 时写到标准输出。</source>
-        <translation>Exports the module&apos;s settings as a profile (JSON); without FILE, to standard output.</translation>
-    </message>
-    <message>
-        <source>只写入与模块不同的设置；拒绝其他型号的配置文件。</source>
-        <translation>Writes only the settings that differ from the module&apos;s; refuses a profile of another model.</translation>
-    </message>
-    <message>
         <source>固件升级，从模块要求的块继续；Ctrl-C 发送结束命令（3）后退出。</source>
         <translation>Firmware upgrade, going on from the chunk the module asks for; Ctrl-C sends the end command (3), then quits.</translation>
-    </message>
-    <message>
-        <source>每帧输出一个 JSON 对象，最后输出统计。</source>
-        <translation>Prints one JSON object per frame, then the statistics.</translation>
-    </message>
-    <message>
-        <source>信道扫描；LIST 如 11,15,20-26（默认全部）；每个网络输出一个 JSON 对象。</source>
-        <translation>Channel scan; LIST such as 11,15,20-26 (default: all); prints one JSON object per network.</translation>
     </message>
     <message>
         <source>发送一帧（缺校验和时补上），输出收到的帧。</source>
@@ -455,6 +421,56 @@ info, get, set, export DIR, import, upgrade and linktest then run on all ports a
 One JSON line per result, with &quot;port&quot;; one line {&quot;port&quot;,&quot;done&quot;,&quot;status&quot;} as each port ends, and a summary line last.
 The exit status is 0 when every port succeeded, 1 otherwise.
 </translation>
+    </message>
+    <message>
+        <source>--password-file：打开%1失败：%2</source>
+        <translation>--password-file: cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>用法：airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT | --password-file FILE] [--lang zh|en|auto] [--quiet] 命令 …
+      airlink-cli help [命令] | --help | --version
+</source>
+        <translation>usage: airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT | --password-file FILE] [--lang zh|en|auto] [--quiet] COMMAND …
+       airlink-cli help [COMMAND] | --help | --version
+</translation>
+    </message>
+    <message>
+        <source>这些选项也可以写在命令之后。
+</source>
+        <translation>These options may also follow the command.
+</translation>
+    </message>
+    <message>
+        <source>密码：--password TEXT（会出现在 ps 和命令历史里），--password-file FILE（文件的第一行），否则取环境变量 AIRLINK_PASSWORD，否则在终端上提示输入（不回显）。密码不会出现在输出里。
+</source>
+        <translation>Password: --password TEXT (shows in ps and the shell history), --password-file FILE (its first line), else the environment variable AIRLINK_PASSWORD, else a prompt on the terminal (no echo). The password never appears in the output.
+</translation>
+    </message>
+    <message>
+        <source>环境变量：AIRLINK_PORT 默认端口；AIRLINK_LANG 语言；AIRLINK_PASSWORD 密码；AIRLINKPANEL_CONFIGURE 型号数据目录。
+</source>
+        <translation>Environment: AIRLINK_PORT default port; AIRLINK_LANG language; AIRLINK_PASSWORD password; AIRLINKPANEL_CONFIGURE model data folder.
+</translation>
+    </message>
+    <message>
+        <source>按属性表的规则检查后写入。值是编辑器显示的文字（任一语言）或它开头的数字：0x20=15 是 15 信道，0x21=8 是 8 dBm；第几项只用 #N（从 0 数起）。需要登陆的型号用 --password-file、AIRLINK_PASSWORD 或 --password。</source>
+        <translation>Checked with the rules of the property table, then written. A value is the text the editor shows (in either language) or the number it starts with: 0x20=15 is channel 15, 0x21=8 is 8 dBm; a position only as #N (counted from 0). Models that need a login take --password-file, AIRLINK_PASSWORD or --password.</translation>
+    </message>
+    <message>
+        <source>把模块设置导出为配置文件（JSON，值与界面语言无关）；FILE 为 - 或不给时写到标准输出。</source>
+        <translation>Exports the module&apos;s settings as a profile (JSON, values independent of the interface language); to standard output when FILE is - or not given.</translation>
+    </message>
+    <message>
+        <source>只写入与模块不同的设置；FILE 为 - 时读标准输入；拒绝其他型号的配置文件和重复的命令。</source>
+        <translation>Writes only the settings that differ from the module&apos;s; FILE - reads standard input; refuses profiles of other models and commands given twice.</translation>
+    </message>
+    <message>
+        <source>每帧输出一个 JSON 对象（是否被确认 acknowledged、模块报告的信号强度 rssi），最后输出统计。</source>
+        <translation>One JSON object per frame (whether it was acknowledged, the signal strength rssi the modules reported), then the statistics.</translation>
+    </message>
+    <message>
+        <source>信道扫描；LIST 如 11,15,20-26（默认全部）；MS 为每个信道的扫描时间（默认 506，与窗口程序相同）；每个网络输出一个 JSON 对象。</source>
+        <translation>Channel scan; LIST such as 11,15,20-26 (default all); MS is the scan time per channel (default 506, as in the window program); one JSON object per network heard.</translation>
     </message>
 </context>
 <context>
@@ -493,15 +509,6 @@ The exit status is 0 when every port succeeded, 1 otherwise.
     <message>
         <source>命令%1：%2</source>
         <translation>command %1: %2</translation>
-    </message>
-    <message>
-        <source>%1：%2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <source>；</source>
-        <comment>between the rules of one value on a line</comment>
-        <translation>; </translation>
     </message>
     <message>
         <source>set 需要 CMD=VALUE</source>
@@ -555,6 +562,18 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <source>%1：命令%2的值应为数组</source>
         <translation>%1: the value of command %2 must be an array</translation>
     </message>
+    <message>
+        <source>标准输入</source>
+        <translation>standard input</translation>
+    </message>
+    <message>
+        <source>%1：&quot;%2&quot;给了两次</source>
+        <translation>%1: &quot;%2&quot; is given twice</translation>
+    </message>
+    <message>
+        <source>%1：格式版本%2不认识（这个版本认识1~%3）</source>
+        <translation>%1: unknown format version %2 (this version reads 1 to %3)</translation>
+    </message>
 </context>
 <context>
     <name>CliSession</name>
@@ -583,12 +602,16 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <translation>login failed: wrong password</translation>
     </message>
     <message>
-        <source>模块需要登陆：用 --password 给出密码</source>
-        <translation>the module needs a login: give the password with --password</translation>
-    </message>
-    <message>
         <source>%1型号没有命令：%2</source>
         <translation>model %1 has no command %2</translation>
+    </message>
+    <message>
+        <source>模块需要登陆：用 --password-file FILE、环境变量 AIRLINK_PASSWORD 或 --password 给出密码</source>
+        <translation>The module needs a login: give the password with --password-file FILE, the environment variable AIRLINK_PASSWORD or --password</translation>
+    </message>
+    <message>
+        <source>模块的密码：</source>
+        <translation>Module password: </translation>
     </message>
 </context>
 <context>
@@ -2224,22 +2247,6 @@ min %3 max %4</translation>
         <translation>Hex bytes, two digits each, separated by blanks</translation>
     </message>
     <message>
-        <source>%1是只读的</source>
-        <translation>%1 is read only</translation>
-    </message>
-    <message>
-        <source>%1：“%2”不是可选值（%3）</source>
-        <translation>%1: &quot;%2&quot; is not one of the choices (%3)</translation>
-    </message>
-    <message>
-        <source>%1：“%2”不是%3~%4的整数</source>
-        <translation>%1: &quot;%2&quot; is not an integer from %3 to %4</translation>
-    </message>
-    <message>
-        <source>%1：“%2”格式不对（%3）</source>
-        <translation>%1: &quot;%2&quot; has the wrong format (%3)</translation>
-    </message>
-    <message>
         <source>结果超过%1项</source>
         <translation>the result exceeds %1 items</translation>
     </message>
@@ -2276,6 +2283,97 @@ min %3 max %4</translation>
     <message>
         <source>创建propertyWin失败！</source>
         <translation>Could not create the property window.</translation>
+    </message>
+</context>
+<context>
+    <name>PropertyValue</name>
+    <message>
+        <source>%1个字节的十六进制</source>
+        <translation>%1 hex bytes</translation>
+    </message>
+    <message>
+        <source>%1~%2个字节的十六进制</source>
+        <translation>%1 to %2 hex bytes</translation>
+    </message>
+    <message>
+        <source>%1个字符</source>
+        <translation>%1 characters</translation>
+    </message>
+    <message>
+        <source>%1~%2个字符</source>
+        <translation>%1 to %2 characters</translation>
+    </message>
+    <message>
+        <source>模块规定的格式</source>
+        <translation>the form the module expects</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1，%2，…，%3（共%4项）</source>
+        <translation>%1, %2, …, %3 (%4 items)</translation>
+    </message>
+    <message>
+        <source>或#0~#%1（第几项，从0数起）</source>
+        <translation>or #0 to #%1 (the position, counted from 0)</translation>
+    </message>
+    <message>
+        <source>可选：%1；%2</source>
+        <translation>Choices: %1; %2</translation>
+    </message>
+    <message>
+        <source>可选（也可输入）：%1</source>
+        <translation>Choices (or type a value): %1</translation>
+    </message>
+    <message>
+        <source>%1~%2的整数</source>
+        <translation>a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>格式：%1</source>
+        <translation>Format: %1</translation>
+    </message>
+    <message>
+        <source>十六进制字节，两位一组，空格分开</source>
+        <translation>hex bytes, two digits each, separated by blanks</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是可选值。%3</source>
+        <translation>%1: &quot;%2&quot; is not one of the choices. %3</translation>
+    </message>
+    <message>
+        <source>%1：“%2”可指%3，不能确定是哪一项。%4</source>
+        <translation>%1: &quot;%2&quot; could mean %3; it cannot be told which. %4</translation>
+    </message>
+    <message>
+        <source>%1是只读的</source>
+        <translation>%1 is read-only</translation>
+    </message>
+    <message>
+        <source>只能有十六进制数字（0~9、a~f）和空格</source>
+        <translation>may hold only hex digits (0-9, a-f) and blanks</translation>
+    </message>
+    <message>
+        <source>不能有控制字符（如换行）</source>
+        <translation>must not hold control characters (such as a line break)</translation>
+    </message>
+    <message>
+        <source>应为%1~%2的整数</source>
+        <translation>should be a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>应为%1</source>
+        <translation>should be %1</translation>
+    </message>
+    <message>
+        <source>%1：“%2”%3</source>
+        <translation>%1: &quot;%2&quot; %3</translation>
     </message>
 </context>
 <context>
@@ -2409,6 +2507,59 @@ Check the device and the cable and plug them in again. When the port comes back 
     <message>
         <source>写入文件错误：%1</source>
         <translation>Error writing the file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SimOptions</name>
+    <message>
+        <source>--lang 应为 zh、en 或 auto：%1</source>
+        <translation>--lang should be zh, en or auto: %1</translation>
+    </message>
+    <message>
+        <source>用法：airlink-sim [选项]
+在串口线上模拟一个无线模块（以及通过它能到达的远程模块）。
+  --model NAME            HR17、TQV30S、TQV300、TQV301、TQV700 或 TQV701（默认 HR17）
+  --remotes N             远程模块数，0..1000（默认 3）
+  --link PATH             线路能应答后，建立指向它的符号链接 PATH
+  --port DEVICE           接到已有的串口设备上，而不是新建伪终端
+  --data DIR              各型号数据文件的目录（默认：程序旁边的 simdata）
+  --baud RATE             每个应答按 RATE 的线路时间延迟（每字节 10 位）
+  --latency MS            每个应答前再延迟 MS 毫秒
+  --drop P                以概率 P（0..1）丢弃每个发出的帧
+  --corrupt P             以概率 P（0..1）损坏每个发出的帧
+  --seed N                随机故障和信号值的种子
+  --disconnect-after N    应答 N 帧后关闭线路
+  --report-replies        每个正常应答都作为该命令的主动上报发送
+  --frame-pattern         0x0F 的应答带有一整帧的字节，并分成小段到达
+  --password TEXT         每个模块的初始登陆密码（TQV30S 系列）
+  --chunk-size N          固件升级的块大小，1..4096（默认 128）
+  --firmware-out FILE     把每个完成的固件映像写到 FILE
+  --networks N            信道扫描能听到的邻近网络数，0..1000（默认 4）
+  --lang zh|en|auto       帮助和消息的语言（否则取环境变量 AIRLINK_LANG，否则取窗口程序的语言设置）
+运行到收到 SIGTERM 或 SIGINT 为止。在标准输出上打印设备路径。
+</source>
+        <translation>usage: airlink-sim [options]
+Simulates a radio module (and remote modules reachable through it) on a serial line.
+  --model NAME            HR17, TQV30S, TQV300, TQV301, TQV700 or TQV701 (default HR17)
+  --remotes N             remote modules, 0..1000 (default 3)
+  --link PATH             make PATH a symbolic link to the line once it answers
+  --port DEVICE           attach to an existing serial device instead of a new pty
+  --data DIR              folder of the per-model data files (default: simdata beside the program)
+  --baud RATE             delay every reply by the line time at RATE (10 bits per byte)
+  --latency MS            extra delay before every reply
+  --drop P                drop each outgoing frame with probability P (0..1)
+  --corrupt P             damage each outgoing frame with probability P (0..1)
+  --seed N                seed of the random faults and signal values
+  --disconnect-after N    close the line after answering N frames
+  --report-replies        send every normal reply as an active report of its command
+  --frame-pattern         0x0F replies carry the bytes of a whole frame and arrive in pieces
+  --password TEXT         starting login password of every module (TQV30S family)
+  --chunk-size N          firmware upgrade chunk size, 1..4096 (default 128)
+  --firmware-out FILE     write each completed firmware image to FILE
+  --networks N            neighbour networks a channel scan hears, 0..1000 (default 4)
+  --lang zh|en|auto       language of help and messages (else AIRLINK_LANG, else the window program&apos;s choice)
+Runs until SIGTERM or SIGINT. Prints the device path on standard output.
+</translation>
     </message>
 </context>
 <context>
@@ -2598,6 +2749,35 @@ Check the device and the cable and plug them in again. When the port comes back 
     <message>
         <source>无法写入设置文件%1</source>
         <translation>Cannot write the settings file %1</translation>
+    </message>
+</context>
+<context>
+    <name>airlink-frame</name>
+    <message>
+        <source>用法：airlink-frame [--lang zh|en|auto] decode [--all] [HEX ...]
+      airlink-frame [--lang zh|en|auto] encode [JSON ...]
+没有参数时，标准输入的每个非空行是一个输入。
+decode 每帧输出一行 JSON（cmd 写成 &quot;0x..&quot;）；--all 接着解码剩下的字节。
+语言：--lang zh|en|auto，否则取环境变量 AIRLINK_LANG，否则取窗口程序的语言设置。
+</source>
+        <translation>usage: airlink-frame [--lang zh|en|auto] decode [--all] [HEX ...]
+       airlink-frame [--lang zh|en|auto] encode [JSON ...]
+Without arguments each non-empty line of standard input is one input.
+decode prints one JSON line per frame (cmd written as &quot;0x..&quot;); --all goes on decoding the bytes left.
+Language: --lang zh|en|auto, else the environment variable AIRLINK_LANG, else the window program&apos;s choice.
+</translation>
+    </message>
+    <message>
+        <source>退出码：0 全部输入都已转换；1 有输入不是一帧或不是帧对象；2 用法错误。
+</source>
+        <translation>Exit status: 0 all inputs converted, 1 an input was not a frame or object, 2 usage.
+</translation>
+    </message>
+    <message>
+        <source>airlink-frame：--lang 应为 zh、en 或 auto：%1
+</source>
+        <translation>airlink-frame: --lang should be zh, en or auto: %1
+</translation>
     </message>
 </context>
 </TS>
