@@ -430,7 +430,7 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <source>用法：airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT | --password-file FILE] [--lang zh|en|auto] [--quiet] 命令 …
       airlink-cli help [命令] | --help | --version
 </source>
-        <translation>usage: airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT | --password-file FILE] [--lang zh|en|auto] [--quiet] COMMAND …
+        <translation>Usage: airlink-cli [--port PATH] [--baud N] [--timeout MS] [--password TEXT | --password-file FILE] [--lang zh|en|auto] [--quiet] COMMAND …
        airlink-cli help [COMMAND] | --help | --version
 </translation>
     </message>
@@ -2374,6 +2374,14 @@ min %3 max %4</translation>
     <message>
         <source>%1：“%2”%3</source>
         <translation>%1: &quot;%2&quot; %3</translation>
+    </message>
+    <message>
+        <source>%1个规定的字符</source>
+        <translation>%1 characters of a restricted set</translation>
+    </message>
+    <message>
+        <source>%1~%2个规定的字符</source>
+        <translation>%1 to %2 characters of a restricted set</translation>
     </message>
 </context>
 <context>

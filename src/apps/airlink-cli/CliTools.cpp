@@ -198,6 +198,7 @@ int CliTools::linkTest()
     const bool rssiMode = mode == QLatin1String("rssi");
     int lastAcknowledged = 0;
     int lastReceived = 0;
+    int acknowledgedFrames = 0;
     QJsonObject frameLine;
     QJsonObject frameRssi;
     QObject::connect(model, &AbstractTestModel::statisticsChanged,
@@ -209,6 +210,7 @@ int CliTools::linkTest()
                          const bool taken = rssiMode ? received > lastReceived : acknowledged > lastAcknowledged;
                          lastAcknowledged = acknowledged;
                          lastReceived = received;
+                         acknowledgedFrames += taken ? 1 : 0;
                          frameLine = QJsonObject{{QStringLiteral("frame"), sent},
                                                  {QStringLiteral("acknowledged"), taken},
                                                  {QStringLiteral("received"), received},
@@ -259,7 +261,7 @@ int CliTools::linkTest()
     };
     output.print(QJsonObject{{QStringLiteral("summary"), true},
                              {QStringLiteral("sent"), model->sentCount()},
-                             {QStringLiteral("acknowledged"), model->acknowledgedCount()},
+                             {QStringLiteral("acknowledged"), acknowledgedFrames},
                              {QStringLiteral("received"), model->receivedCount()},
                              {QStringLiteral("successRate"), model->successRate()},
                              {QStringLiteral("localRssi"), stats(localRssi)},

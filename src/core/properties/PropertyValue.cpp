@@ -154,16 +154,24 @@ QString PropertyValue::patternText(const PropertyModel::Field &field)
     }
     if (!field.placeholder.isEmpty())
         return field.placeholder;
+    // The lengths a pattern takes, tried with a letter, a sign and a Chinese character: when
+    // they agree any character goes, else only some do.
     QList<int> lengths;
+    bool anyCharacter = true;
     for (int n = 0; n <= LongestProbedText; ++n) {
-        if (expression.exactMatch(QString(n, QLatin1Char('a'))))
+        const bool letters = expression.exactMatch(QString(n, QLatin1Char('a')));
+        if (letters)
             lengths << n;
+        anyCharacter = anyCharacter && letters == expression.exactMatch(QString(n, QLatin1Char('#')))
+            && letters == expression.exactMatch(QString(n, QChar(0x4E2D)));
     }
     int first = 0;
     int last = 0;
-    if (oneRun(lengths, first, last) && last < LongestProbedText)
-        return first == last ? tr("%1个字符").arg(first) : tr("%1~%2个字符").arg(first).arg(last);
-    return tr("模块规定的格式");
+    if (!oneRun(lengths, first, last) || last >= LongestProbedText)
+        return tr("模块规定的格式");
+    if (!anyCharacter)
+        return first == last ? tr("%1个规定的字符").arg(first) : tr("%1~%2个规定的字符").arg(first).arg(last);
+    return first == last ? tr("%1个字符").arg(first) : tr("%1~%2个字符").arg(first).arg(last);
 }
 
 QString PropertyValue::choicesText(const PropertyModel::Field &field)

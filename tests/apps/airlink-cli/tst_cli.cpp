@@ -100,7 +100,7 @@ void TestCli::infoOnFaultyLine()
                               TestEnv::WaitMs);
     QCOMPARE(result.status, status);
     if (status == 0)
-        QVERIFY(result.objects.value(0).value(QStringLiteral("tags")).toObject().contains(QStringLiteral("254")));
+        QVERIFY(result.objects.value(0).value(QStringLiteral("tags")).toObject().contains(QStringLiteral("0xfe")));
 }
 
 void TestCli::info_data()
@@ -123,7 +123,7 @@ void TestCli::info()
     QCOMPARE(object.value(QStringLiteral("location")).toString(), QStringLiteral("local"));
     QCOMPARE(object.value(QStringLiteral("shortAddress")).toString().size(), 5);
     QVERIFY(!object.value(QStringLiteral("deviceType")).toObject().value(QStringLiteral("name")).toString().isEmpty());
-    QVERIFY(object.value(QStringLiteral("tags")).toObject().contains(QStringLiteral("13")));
+    QVERIFY(object.value(QStringLiteral("tags")).toObject().contains(QStringLiteral("0x0d")));
 
     // A remote module found by the search answers info at its short address.
     const Result found = run(sim.portPath(), {QStringLiteral("search")});
@@ -159,7 +159,7 @@ void TestCli::setThenGet_data()
                                << QStringLiteral("0x04") << QStringList{QStringLiteral("bench-7")};
     QTest::newRow("HR17 item by text") << QStringLiteral("HR17") << QStringList() << QStringLiteral("0x21=4 dBm")
                                        << QStringLiteral("0x21") << QStringList{QStringLiteral("4 dBm")};
-    QTest::newRow("HR17 two parts") << QStringLiteral("HR17") << QStringList() << QStringLiteral("0x24=20,2")
+    QTest::newRow("HR17 two parts") << QStringLiteral("HR17") << QStringList() << QStringLiteral("0x24=20,#2")
                                     << QStringLiteral("0x24") << QStringList{QStringLiteral("20"), QStringLiteral("分钟")};
     QTest::newRow("HR17 hex regrouped") << QStringLiteral("HR17") << QStringList() << QStringLiteral("0x0e=abcd")
                                         << QStringLiteral("0x0e") << QStringList{QStringLiteral("ab cd")};
@@ -189,7 +189,7 @@ void TestCli::setThenGet()
     QVERIFY2(read.status == 0, qPrintable(read.err));
     QCOMPARE(read.objects.value(0).value(QStringLiteral("code")).toString(), code);
     QStringList values;
-    for (const QJsonValue &value : read.objects.value(0).value(QStringLiteral("values")).toArray())
+    for (const QJsonValue &value : read.objects.value(0).value(QStringLiteral("text")).toArray())
         values << value.toString();
     QCOMPARE(values, shown);
 }
@@ -419,7 +419,8 @@ void TestCli::sendPrintsTheReply()
     QVERIFY2(result.status == status, qPrintable(result.err));
     bool sawReply = false;
     for (const QJsonObject &object : result.objects) {
-        sawReply |= object.value(QStringLiteral("cmd")).toInt() == 15 && object.value(QStringLiteral("frameType")).toInt() == 4;
+        sawReply |= object.value(QStringLiteral("cmd")).toString() == QLatin1String("0x0f")
+            && object.value(QStringLiteral("frameType")).toInt() == 4;
         QVERIFY2(object.value(QStringLiteral("frameType")).toInt() != 0, "the request itself was printed");
     }
     QCOMPARE(sawReply, status == 0);
@@ -654,7 +655,8 @@ void TestCli::linkTest_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("acknowledged");
-    QTest::newRow("HR17 rssi") << QStringLiteral("HR17") << QStringList{} << 0;
+    // In RSSI mode the answer is the acknowledgement, as each frame's line says.
+    QTest::newRow("HR17 rssi") << QStringLiteral("HR17") << QStringList{} << 3;
     QTest::newRow("TQV301 echo") << QStringLiteral("TQV301")
                                  << QStringList{QStringLiteral("--mode"), QStringLiteral("echo"), QStringLiteral("--data"),
                                                 QStringLiteral("01 02 03")}
@@ -677,6 +679,13 @@ void TestCli::linkTest()
                                                   + arguments);
     QVERIFY2(result.status == 0, qPrintable(result.err));
     QCOMPARE(result.objects.size(), 4);
+    // Each frame's line: acknowledged or not, and the signal the module reported for it.
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject frame = result.objects.at(i);
+        QCOMPARE(frame.value(QStringLiteral("frame")).toInt(), i + 1);
+        QCOMPARE(frame.value(QStringLiteral("acknowledged")), QJsonValue(true));
+        QVERIFY(frame.value(QStringLiteral("rssi")).toObject().value(QStringLiteral("local")).toDouble() < 0);
+    }
     const QJsonObject summary = result.objects.last();
     QVERIFY(summary.value(QStringLiteral("summary")).toBool());
     QCOMPARE(summary.value(QStringLiteral("sent")).toInt(), 3);

@@ -18,6 +18,10 @@ private slots:
     void encodeRoundTrips();
     void badInputIsReportedAndOthersStillRun_data();
     void badInputIsReportedAndOthersStillRun();
+    void notAFrameExitsOne_data();
+    void notAFrameExitsOne();
+    void helpAndErrorsInTheLanguage_data();
+    void helpAndErrorsInTheLanguage();
 
 private:
     struct Result {
@@ -53,7 +57,7 @@ void TestFrameTool::decodeFields()
     QCOMPARE(o.value("error").toString(), QStringLiteral("NoError"));
     QCOMPARE(o.value("errorString").toString(), QString());
     QCOMPARE(o.value("frameType").toInt(), 4);
-    QCOMPARE(o.value("cmd").toInt(), 0x11);
+    QCOMPARE(o.value("cmd").toString(), QStringLiteral("0x11"));
     QCOMPARE(o.value("infoFlag").toInt(), 7);
     QCOMPARE(o.value("data").toString(), QString());
     QCOMPARE(o.value("info").toString(), QStringLiteral("0a c8 b5"));
@@ -69,9 +73,10 @@ void TestFrameTool::decodeFields()
 
 void TestFrameTool::decodeAllFollowsRemaining()
 {
-    const Result r = run({QStringLiteral("decode"), QStringLiteral("--all"),
+    const Result r = run({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("decode"), QStringLiteral("--all"),
                           QStringLiteral("7e0000000300000f0090 7e0000000300000f0091 aa")});
-    QCOMPARE(r.exitCode, 0);
+    // Every part is still decoded; a bad checksum and a bad header make the input not frames.
+    QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.lines.size(), 3);
     const QStringList errors = {"NoError", "ChecknumError", "HeadError"};
     for (int i = 0; i < 3; ++i)
@@ -83,11 +88,12 @@ void TestFrameTool::decodeAllFollowsRemaining()
 void TestFrameTool::decodeReadsStandardInput()
 {
     const Result r = run({QStringLiteral("decode")}, "7E 00\n\n7e 00 00 00 03 00 00 0f 00 90\n");
-    QCOMPARE(r.exitCode, 0);
+    // The first line is cut short.
+    QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.lines.size(), 2);
     QCOMPARE(QJsonDocument::fromJson(r.lines.at(0).toUtf8()).object().value("error").toString(),
              QStringLiteral("IncompleteError"));
-    QCOMPARE(QJsonDocument::fromJson(r.lines.at(1).toUtf8()).object().value("cmd").toInt(), 15);
+    QCOMPARE(QJsonDocument::fromJson(r.lines.at(1).toUtf8()).object().value("cmd").toString(), QStringLiteral("0x0f"));
 }
 
 void TestFrameTool::encodeRoundTrips_data()
@@ -96,6 +102,7 @@ void TestFrameTool::encodeRoundTrips_data()
     QTest::addColumn<QString>("hex");
     QTest::newRow("defaults") << "{}" << "7e 00 00 00 03 00 00 00 00 81";
     QTest::newRow("read 0x0f") << "{\"cmd\":15}" << "7e 00 00 00 03 00 00 0f 00 90";
+    QTest::newRow("code as written out") << "{\"cmd\":\"0x0F\"}" << "7e 00 00 00 03 00 00 0f 00 90";
     QTest::newRow("write save to 1234") << "{\"cmd\":17,\"frameType\":3,\"data\":\"01\",\"addresses\":[\"12 34\"]}"
                                         << "7e 00 01 02 12 34 00 04 00 03 11 01 00 e0";
     QTest::newRow("info bytes") << "{\"cmd\":17,\"frameType\":4,\"infoFlag\":7,\"info\":\"0a c8 b5\",\"addresses\":[\"1234\"]}"
@@ -125,6 +132,8 @@ void TestFrameTool::badInputIsReportedAndOthersStillRun_data()
     QTest::newRow("not json") << QStringList{"encode", "{}", "{cmd:1"} << "{cmd:1";
     QTest::newRow("array root") << QStringList{"encode", "{}", "[1]"} << "[1]";
     QTest::newRow("string number") << QStringList{"encode", "{}", "{\"cmd\":\"15\"}"} << "{\"cmd\":\"15\"}";
+    QTest::newRow("code past a byte") << QStringList{"encode", "{}", "{\"cmd\":\"0x100\"}"} << "{\"cmd\":\"0x100\"}";
+    QTest::newRow("code with a sign") << QStringList{"encode", "{}", "{\"cmd\":\"0x-1\"}"} << "{\"cmd\":\"0x-1\"}";
     QTest::newRow("out of range") << QStringList{"encode", "{}", "{\"seq\":256}"} << "{\"seq\":256}";
     QTest::newRow("fraction") << QStringList{"encode", "{}", "{\"seq\":1.5}"} << "{\"seq\":1.5}";
     QTest::newRow("data not hex") << QStringList{"encode", "{}", "{\"data\":\"xyz\"}"} << "{\"data\":\"xyz\"}";
@@ -144,6 +153,61 @@ void TestFrameTool::badInputIsReportedAndOthersStillRun()
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.lines.size(), 1);
     QVERIFY2(r.errors.contains(bad), qPrintable(r.errors));
+}
+
+void TestFrameTool::notAFrameExitsOne_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a frame") << "7e 00 00 00 03 00 00 0f 00 90" << 0 << "NoError";
+    QTest::newRow("bad checksum") << "7e 00 00 00 03 00 00 0f 00 91" << 1 << "ChecknumError";
+    QTest::newRow("bad header") << "7f 00 00 00 03 00 00 0f 00 90" << 1 << "HeadError";
+    QTest::newRow("cut short") << "7e 00 00 00 03 00 00" << 1 << "IncompleteError";
+}
+
+// The help's promise: 1 when an input was not a frame, its line still printed.
+void TestFrameTool::notAFrameExitsOne()
+{
+    QFETCH(QString, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    const Result r = run({QStringLiteral("decode"), QStringLiteral("7e 00 00 00 03 00 00 0f 00 90"), input});
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.lines.size(), 2);
+    QCOMPARE(QJsonDocument::fromJson(r.lines.at(1).toUtf8()).object().value("error").toString(), error);
+}
+
+void TestFrameTool::helpAndErrorsInTheLanguage_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("help");
+    QTest::addColumn<QString>("checksum");   // errorString of a bad checksum; empty: not asked
+    QTest::newRow("airlink-frame in English") << "frame" << "en" << "usage: airlink-frame" << "Checksum error";
+    QTest::newRow("airlink-frame in Chinese") << "frame" << "zh" << "用法：airlink-frame" << "校验错误";
+    QTest::newRow("airlink-sim in English") << "sim" << "en" << "usage: airlink-sim" << "";
+    QTest::newRow("airlink-sim in Chinese") << "sim" << "zh" << "用法：airlink-sim" << "";
+}
+
+void TestFrameTool::helpAndErrorsInTheLanguage()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, language);
+    QFETCH(QString, help);
+    QFETCH(QString, checksum);
+    QProcess process;
+    process.start(program == QLatin1String("sim") ? TestEnv::simPath() : TestEnv::framePath(),
+                  {QStringLiteral("--lang"), language, QStringLiteral("--help")});
+    QVERIFY(process.waitForFinished(TestEnv::WaitMs));
+    QCOMPARE(process.exitCode(), 0);
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(text.startsWith(help), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("--lang")), qPrintable(text));
+    if (checksum.isEmpty())
+        return;
+    const Result r = run({QStringLiteral("--lang"), language, QStringLiteral("decode"), QStringLiteral("7e0000000300000f0091")});
+    QCOMPARE(QJsonDocument::fromJson(r.lines.value(0).toUtf8()).object().value("errorString").toString(), checksum);
 }
 
 QTEST_GUILESS_MAIN(TestFrameTool)

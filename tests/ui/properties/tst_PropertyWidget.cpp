@@ -438,7 +438,7 @@ void TestPropertyWidget::toolTipsTellTheRules_data()
                            << QStringLiteral("-5~30的整数");
     QTest::newRow("pattern, with the file's tip")
         << R"("type":"FrameEditQLineEdit","toolTip":"名字","validator":{"type":"regular","regular":"[a-z]{1,4}"})"
-        << QStringLiteral("名字\n格式：[a-z]{1,4}");
+        << QStringLiteral("名字\n格式：1~4个规定的字符");
     QTest::newRow("hex bytes") << R"("type":"FrameEditQLineEdit","hexInput":true)"
                                << QStringLiteral("十六进制字节，两位一组，空格分开");
     QTest::newRow("items") << R"("type":"FrameEditMComboBox","items":["关","开"])" << QStringLiteral("可选：关，开");
@@ -535,10 +535,14 @@ void TestPropertyWidget::intBoundsOfWrongType()
 {
     PropertyWidget tree;
     tree.load(section({lineEdit("18", 0, R"("validator":{"type":"int","min":"1","max":9.5})")}));
-    auto *validator = qobject_cast<const QIntValidator *>(lineOf(&tree, 0x18, 0)->validator());
+    // Bounds of the wrong type read as 0: only 0 is a whole value.
+    const QValidator *validator = lineOf(&tree, 0x18, 0)->validator();
     QVERIFY(validator);
-    QCOMPARE(validator->bottom(), 0);
-    QCOMPARE(validator->top(), 0);
+    QString zero = QStringLiteral("0");
+    QString one = QStringLiteral("1");
+    int position = 1;
+    QCOMPARE(validator->validate(zero, position), QValidator::Acceptable);
+    QVERIFY(validator->validate(one, position) != QValidator::Acceptable);
 }
 
 void TestPropertyWidget::baselineEmptyBeforeRead()
