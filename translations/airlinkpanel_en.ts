@@ -246,6 +246,10 @@
         <source>已中断</source>
         <translation>interrupted</translation>
     </message>
+    <message>
+        <source>多个端口时 %1 不能用 -（标准输入输出只能用于一个端口）</source>
+        <translation>%1 cannot take - with several ports (standard input and output serve one port)</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>

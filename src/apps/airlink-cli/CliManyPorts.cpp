@@ -2,6 +2,7 @@
 
 #include "AppCore.h"
 #include "CliOutput.h"
+#include "CliProperties.h"
 #include "CliPortRun.h"
 #include "CliProgressBoard.h"
 #include "CliSession.h"
@@ -152,6 +153,12 @@ int CliManyPorts::checkCommand(QStringList &profilePaths)
     for (const Port &port : qAsConst(ports))
         portPaths << port.path;
     QString errorText;
+    // One stream cannot carry several profiles, nor be read by every port.
+    if ((command == QLatin1String("export") || command == QLatin1String("import")) && options.positional.size() == 1
+        && CliProperties::isStandardStream(options.positional.first())) {
+        output.error(tr("多个端口时 %1 不能用 -（标准输入输出只能用于一个端口）").arg(command));
+        return CliSession::Usage;
+    }
     if (command == QLatin1String("export")) {
         // Every module's profile goes to a file of its own in one folder.
         if (options.positional.size() != 1) {

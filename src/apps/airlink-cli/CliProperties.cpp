@@ -21,12 +21,6 @@
 
 namespace {
 
-// "-" names standard input or output, as shell tools take it.
-bool isStandardStream(const QString &path)
-{
-    return path == QLatin1String("-");
-}
-
 // The keys of a profile as written, duplicates kept: those of the top object and those of
 // its "values" object. QJsonDocument keeps only the last of two equal keys, so the text is
 // scanned for them; it has been parsed already, so it is well formed.
@@ -79,6 +73,11 @@ ProfileKeys profileKeys(const QByteArray &text)
     return keys;
 }
 
+}
+
+bool CliProperties::isStandardStream(const QString &path)
+{
+    return path == QLatin1String("-");
 }
 
 CliProperties::CliProperties(CliSession &cliSession, const CliOptions &cliOptions, const CliOutput &out)

@@ -20,6 +20,8 @@ public:
     static constexpr int ProfileFormat = 2;
 
     CliProperties(CliSession &session, const CliOptions &options, const CliOutput &output);
+    // "-" names standard output (export) or input (import), as shell tools take it.
+    static bool isStandardStream(const QString &path);
 
     int info();
     int get();
