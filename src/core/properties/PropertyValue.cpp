@@ -7,12 +7,18 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
 // The longest hex value and text a pattern is tried with to tell its accepted sizes.
 constexpr int LongestProbedBytes = 64;
 constexpr int LongestProbedText = 256;
+
+bool isHexDigit(QChar c)
+{
+    return c.unicode() < 0x80 && isxdigit(c.unicode());
+}
 
 bool isHexSeparator(QChar c)
 {
@@ -36,17 +42,17 @@ PropertyValue::State patternState(const QString &pattern, const QString &text)
 // As QIntValidator grades text: a start of a number in range is still intermediate.
 PropertyValue::State integerState(const PropertyModel::Field &field, const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]*$"));
-    if (!digits.match(text).hasMatch())
+    static const QRegularExpression signedDigits(QStringLiteral("^[+-]?[0-9]*$"));
+    if (!signedDigits.match(text).hasMatch())
         return PropertyValue::Invalid;
-    const QString unsigned_ = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
-    if (unsigned_.isEmpty())
+    const QString digits = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? text.mid(1) : text;
+    if (digits.isEmpty())
         return PropertyValue::Intermediate;
     if ((text.startsWith(QLatin1Char('-')) && field.min >= 0) || (text.startsWith(QLatin1Char('+')) && field.max < 0))
         return PropertyValue::Invalid;
     const int longest = qMax(QString::number(qAbs(qlonglong(field.min))).size(),
                              QString::number(qAbs(qlonglong(field.max))).size());
-    if (unsigned_.size() > longest)
+    if (digits.size() > longest)
         return PropertyValue::Invalid;
     bool ok = false;
     const qlonglong number = text.toLongLong(&ok);
@@ -118,7 +124,7 @@ PropertyValue::State PropertyValue::check(const PropertyModel::Field &field, con
         return field.items.contains(text) ? Acceptable : Invalid;
     if (field.hexInput) {
         for (const QChar c : text) {
-            if (!isxdigit(c.toLatin1()) && !isHexSeparator(c))
+            if (!isHexDigit(c) && !isHexSeparator(c))
                 return Invalid;
         }
         const QString grouped = formatHexText(text);
@@ -260,7 +266,7 @@ int PropertyValue::parse(const PropertyModel::Field &field, const QString &typed
         return std::any_of(typed.begin(), typed.end(), test);
     };
     QString reason;
-    if (field.hexInput && contains([](QChar c) { return !isxdigit(c.toLatin1()) && !isHexSeparator(c); }))
+    if (field.hexInput && contains([](QChar c) { return !isHexDigit(c) && !isHexSeparator(c); }))
         reason = tr("只能有十六进制数字（0~9、a~f）和空格");
     else if (!field.hexInput && contains(isControl))
         reason = tr("不能有控制字符（如换行）");

@@ -14,6 +14,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 class TestCliMachine : public QObject
 {
     Q_OBJECT
@@ -31,6 +36,8 @@ private slots:
     void optionsAfterTheCommand();
     void passwordSources_data();
     void passwordSources();
+    void passwordPromptWithoutEcho_data();
+    void passwordPromptWithoutEcho();
 
 private:
     using Result = CliProcess::Result;
@@ -382,6 +389,66 @@ void TestCliMachine::passwordSources()
     const Result read = run(sim.portPath(), {QStringLiteral("get"), QStringLiteral("0x04")});
     QCOMPARE(read.objects.value(0).value(QStringLiteral("values")).toArray().at(0).toString() == QLatin1String("guarded"),
              status == 0);
+}
+
+void TestCliMachine::passwordPromptWithoutEcho_data()
+{
+    QTest::addColumn<bool>("interrupt");
+    QTest::newRow("typed") << false;
+    QTest::newRow("Ctrl-C at the prompt") << true;
+}
+
+// On a terminal the program asks for the password without echo, gives the terminal back as it
+// was, and still ends on Ctrl-C while it waits.
+void TestCliMachine::passwordPromptWithoutEcho()
+{
+    QFETCH(bool, interrupt);
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--model"), QStringLiteral("TQV30S"), QStringLiteral("--password"),
+                        QStringLiteral("s3cret")}),
+             qPrintable(sim.errorText()));
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    const QString terminal = QString::fromLocal8Bit(ptsname(master));
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    // The test's own hold on the terminal, to read its settings after the run.
+    const int slave = ::open(terminal.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(slave >= 0);
+    QByteArray shown;
+    const auto drain = [&] {
+        char buffer[256];
+        ssize_t n = 0;
+        while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+            shown.append(buffer, int(n));
+    };
+
+    CliProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CLI_TTY"), terminal);
+    cli.setEnvironment(environment);
+    cli.setLauncher({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                     QStringLiteral("exec \"$0\" \"$@\" < \"$CLI_TTY\" 2> \"$CLI_TTY\"")});
+    cli.start({QStringLiteral("--port"), sim.portPath(), QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("set"),
+               QStringLiteral("0x04=prompted")});
+    QTRY_VERIFY_WITH_TIMEOUT((drain(), shown.contains("password")), TestEnv::WaitMs);
+    if (interrupt) {
+        cli.sendSignal(SIGINT);
+    } else {
+        QCOMPARE(::write(master, "s3cret\n", 7), ssize_t(7));
+    }
+    const Result result = cli.finish();
+    drain();
+    termios settings = {};
+    QCOMPARE(tcgetattr(slave, &settings), 0);
+    ::close(slave);
+    ::close(master);
+    QCOMPARE(result.status, interrupt ? 128 + SIGINT : 0);
+    QVERIFY2(!shown.contains("s3cret"), shown.constData());
+    QVERIFY(settings.c_lflag & ECHO);
+    const Result read = run(sim.portPath(), {QStringLiteral("get"), QStringLiteral("0x04")});
+    QCOMPARE(read.objects.value(0).value(QStringLiteral("values")).toArray().at(0).toString() == QLatin1String("prompted"),
+             !interrupt);
 }
 
 QTEST_GUILESS_MAIN(TestCliMachine)

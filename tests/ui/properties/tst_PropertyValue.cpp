@@ -94,6 +94,7 @@ void TestPropertyValue::typedValueWritesWhatItNames_data()
     QTest::newRow("hex with separators") << zh << 0x0e << QStringList{"AB:cd"} << "ab cd" << "";
     QTest::newRow("hex with a stray letter") << en << 0x0e << QStringList{"abXcd"} << "" << "only hex digits";
     QTest::newRow("hex too short") << en << 0x0e << QStringList{"abc"} << "" << "2 hex bytes";
+    QTest::newRow("hex with a letter past ASCII") << en << 0x0e << QStringList{"abcd\u00e9"} << "" << "only hex digits";
     // Text: no control characters; the length told in words.
     QTest::newRow("text") << zh << 0x04 << QStringList{"line-7"} << "6c 69 6e 65 2d 37" << "";
     QTest::newRow("text with a line break") << en << 0x04 << QStringList{"a\nb"} << "" << "control characters";
