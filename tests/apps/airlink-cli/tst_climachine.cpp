@@ -173,6 +173,11 @@ void TestCliMachine::setWritesWhatItNames()
 void TestCliMachine::outputIsTheSameInEveryLanguage()
 {
     QTemporaryDir dir;
+    const QString firmware = dir.filePath(QStringLiteral("firmware.bin"));
+    QByteArray image;
+    for (int i = 0; i < 1000; ++i)
+        image.append(char(i * 7));
+    QVERIFY(writeFile(firmware, image));
     QJsonArray seen[2];
     const QStringList languages{QStringLiteral("zh"), QStringLiteral("en")};
     for (int l = 0; l < 2; ++l) {
@@ -198,16 +203,27 @@ void TestCliMachine::outputIsTheSameInEveryLanguage()
             {QStringLiteral("scan"), QStringLiteral("--channels"), QStringLiteral("11-13"), QStringLiteral("--time"),
              QStringLiteral("100")},
             {QStringLiteral("set"), QStringLiteral("0x21=99")},
+            {QStringLiteral("upgrade"), firmware},
         };
         seen[l].append(machinePart(found));
         for (const QStringList &command : commands) {
             const Result result = run(sim.portPath(), command, language);
+            // Each command did its job (the last set is meant to be refused).
+            const bool refused = command.value(1) == QLatin1String("0x21=99");
+            QVERIFY2(result.status == (refused ? 2 : 0), qPrintable(command.join(QLatin1Char(' ')) + result.err));
+            QVERIFY(refused || !result.objects.isEmpty());
             QJsonObject entry{{QStringLiteral("command"), command.first()},
                               {QStringLiteral("status"), result.status},
                               {QStringLiteral("lines"), machinePart(result)}};
-            // The file's own name differs between the runs.
+            // The file's own name differs between the runs, and so does the time a run takes.
             if (command.first() == QLatin1String("export"))
                 entry.insert(QStringLiteral("lines"), result.objects.value(0).value(QStringLiteral("commands")));
+            if (command.first() == QLatin1String("upgrade")) {
+                QJsonObject line = machinePart(result.objects.value(0)).toObject();
+                QVERIFY(line.contains(QStringLiteral("seconds")));
+                line.remove(QStringLiteral("seconds"));
+                entry.insert(QStringLiteral("lines"), line);
+            }
             seen[l].append(entry);
         }
         QFile file(profile);
