@@ -1,10 +1,10 @@
 // What a typed value writes: the reading airlink-cli's set and import use, the same one the
 // window's editors validate with, against the bytes the model's script puts on the line.
+#include "AbstractEditWidget.h"
 #include "AppCore.h"
 #include "FrameManager.h"
 #include "FrameProtocol.h"
 #include "PropertyModel.h"
-#include "PropertyValidator.h"
 #include "PropertyValue.h"
 #include "TestEnv.h"
 #include "Translation.h"
@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QValidator>
 #include <QtTest>
 
 class TestPropertyValue : public QObject
@@ -37,13 +38,16 @@ PropertyModel::Field fieldOf(const char *json)
     return PropertyModel::fieldFrom(QJsonDocument::fromJson(QByteArray("{") + json + "}").object());
 }
 
-// The state the window's editor gives a text, through its own validator.
+// The state the window's editor gives a text, through the validator it installs.
 PropertyValue::State editorState(const PropertyModel::Field &field, const QString &text)
 {
-    PropertyValidator validator(field);
+    QObject owner;
+    QValidator *validator = AbstractEditWidget::createValidator(field, &owner);
+    if (!validator)
+        return PropertyValue::Acceptable;
     QString input = text;
     int position = input.size();
-    switch (validator.validate(input, position)) {
+    switch (validator->validate(input, position)) {
     case QValidator::Acceptable:
         return PropertyValue::Acceptable;
     case QValidator::Intermediate:
