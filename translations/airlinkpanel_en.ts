@@ -476,6 +476,12 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <source>信道扫描；LIST 如 11,15,20-26（默认全部）；MS 为每个信道的扫描时间（默认 506，与窗口程序相同）；每个网络输出一个 JSON 对象。</source>
         <translation>Channel scan; LIST such as 11,15,20-26 (default all); MS is the scan time per channel (default 506, as in the window program); one JSON object per network heard.</translation>
     </message>
+    <message>
+        <source>除 name、text、error 外，输出的每个字段在各种界面语言下都相同；命令码写成 &quot;0x..&quot;。
+</source>
+        <translation>Every output field is the same under every interface language except name, text and error; command codes are written &quot;0x..&quot;.
+</translation>
+    </message>
 </context>
 <context>
     <name>CliPortRun</name>

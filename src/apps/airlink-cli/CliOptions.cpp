@@ -337,6 +337,7 @@ QString CliOptions::usage()
         + tr("命令：\n") + commands
         + tr("每个命令的用法：airlink-cli help 命令（或 airlink-cli 命令 --help）\n")
         + tr("输出：标准输出每行一个 JSON 对象；消息写到标准错误。\n")
+        + tr("除 name、text、error 外，输出的每个字段在各种界面语言下都相同；命令码写成 \"0x..\"。\n")
         + tr("退出码：0 成功；1 模块拒绝、没有应答或端口打不开；2 用法或输入错误（包括没有指定端口）。\n")
         + tr("环境变量：AIRLINK_PORT 默认端口；AIRLINK_LANG 语言；AIRLINK_PASSWORD 密码；AIRLINKPANEL_CONFIGURE 型号数据目录。\n")
         + manyPortsUsage();
