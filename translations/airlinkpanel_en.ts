@@ -2579,6 +2579,66 @@ Simulates a radio module (and remote modules reachable through it) on a serial l
 Runs until SIGTERM or SIGINT. Prints the device path on standard output.
 </translation>
     </message>
+    <message>
+        <source>%1（见 --help）</source>
+        <translation>%1 (see --help)</translation>
+    </message>
+    <message>
+        <source>未知选项“%1”</source>
+        <translation>unknown option &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>选项%1需要一个值</source>
+        <translation>option %1 needs a value</translation>
+    </message>
+    <message>
+        <source>%2的值“%1”不对：%3</source>
+        <translation>invalid value &quot;%1&quot; for %2: %3</translation>
+    </message>
+    <message>
+        <source>应为其中之一：</source>
+        <translation>expected one of </translation>
+    </message>
+    <message>
+        <source>应为0..%1</source>
+        <translation>expected 0..%1</translation>
+    </message>
+    <message>
+        <source>应为一个路径</source>
+        <translation>expected a path</translation>
+    </message>
+    <message>
+        <source>应为一个设备路径</source>
+        <translation>expected a device path</translation>
+    </message>
+    <message>
+        <source>应为正数</source>
+        <translation>expected a positive number</translation>
+    </message>
+    <message>
+        <source>应为0..600000</source>
+        <translation>expected 0..600000</translation>
+    </message>
+    <message>
+        <source>应为0..1的概率</source>
+        <translation>expected a probability 0..1</translation>
+    </message>
+    <message>
+        <source>应为非负整数</source>
+        <translation>expected an unsigned number</translation>
+    </message>
+    <message>
+        <source>应为1..%1</source>
+        <translation>expected 1..%1</translation>
+    </message>
+    <message>
+        <source>应为一个文件路径</source>
+        <translation>expected a file path</translation>
+    </message>
+    <message>
+        <source>--link 和 --port 不能同时使用</source>
+        <translation>--link and --port cannot be combined</translation>
+    </message>
 </context>
 <context>
     <name>StatusBar</name>
@@ -2796,6 +2856,22 @@ Language: --lang zh|en|auto, else the environment variable AIRLINK_LANG, else th
 </source>
         <translation>airlink-frame: --lang should be zh, en or auto: %1
 </translation>
+    </message>
+    <message>
+        <source>airlink-frame：不是十六进制：“%1”</source>
+        <translation>airlink-frame: not hex: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>不是 JSON 对象</source>
+        <translation>not a JSON object</translation>
+    </message>
+    <message>
+        <source>airlink-frame：JSON 不对“%1”：%2</source>
+        <translation>airlink-frame: bad JSON &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>airlink-frame：不是帧对象“%1”：%2</source>
+        <translation>airlink-frame: bad frame &quot;%1&quot;: %2</translation>
     </message>
 </context>
 </TS>

@@ -76,7 +76,7 @@ void printLine(QTextStream &stream, const QString &text)
 bool decodeOne(const QString &input, bool all, QTextStream &out, QTextStream &err)
 {
     if (!FrameJson::isHexText(input)) {
-        printLine(err, QStringLiteral("airlink-frame: not hex: \"%1\"").arg(input));
+        printLine(err, QCoreApplication::translate("airlink-frame", "airlink-frame：不是十六进制：“%1”").arg(input));
         return false;
     }
     QByteArray bytes = hexTextToBytes(input);
@@ -97,14 +97,14 @@ bool encodeOne(const QString &input, QTextStream &out, QTextStream &err)
     const QJsonDocument doc = QJsonDocument::fromJson(input.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
         const QString reason = parseError.error != QJsonParseError::NoError
-            ? parseError.errorString() : QStringLiteral("not a JSON object");
-        printLine(err, QStringLiteral("airlink-frame: bad JSON \"%1\": %2").arg(input, reason));
+            ? parseError.errorString() : QCoreApplication::translate("airlink-frame", "不是 JSON 对象");
+        printLine(err, QCoreApplication::translate("airlink-frame", "airlink-frame：JSON 不对“%1”：%2").arg(input, reason));
         return false;
     }
     FrameProtocol frame;
     QString errorText;
     if (!FrameJson::frameFromJson(doc.object(), frame, errorText)) {
-        printLine(err, QStringLiteral("airlink-frame: bad frame \"%1\": %2").arg(input, errorText));
+        printLine(err, QCoreApplication::translate("airlink-frame", "airlink-frame：不是帧对象“%1”：%2").arg(input, errorText));
         return false;
     }
     printLine(out, bytesToHexText(frame.toByteArray()));

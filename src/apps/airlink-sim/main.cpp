@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
     QString error;
     bool help = false;
     if (!options.parse(QCoreApplication::arguments(), &error, &help))
-        return fail(ExitUsage, error + QStringLiteral(" (see --help)"));
+        return fail(ExitUsage, QCoreApplication::translate("SimOptions", "%1（见 --help）").arg(error));
     if (help) {
         std::fputs(SimOptions::usage().toUtf8().constData(), stdout);
         return 0;

@@ -106,18 +106,18 @@ bool SimOptions::parse(const QStringList &arguments, QString *error, bool *helpR
             QStringLiteral("--password"), QStringLiteral("--chunk-size"),
             QStringLiteral("--firmware-out"), QStringLiteral("--networks"), QStringLiteral("--lang")};
         if (!known.contains(name)) {
-            *error = QStringLiteral("unknown option \"%1\"").arg(arguments.at(i));
+            *error = QCoreApplication::translate("SimOptions", "未知选项“%1”").arg(arguments.at(i));
             return false;
         }
         if (!hasValue) {
             if (i + 1 >= arguments.size()) {
-                *error = QStringLiteral("option %1 needs a value").arg(name);
+                *error = QCoreApplication::translate("SimOptions", "选项%1需要一个值").arg(name);
                 return false;
             }
             value = arguments.at(++i);
         }
         const auto bad = [&](const QString &what) {
-            *error = QStringLiteral("invalid value \"%1\" for %2: %3").arg(value, name, what);
+            *error = QCoreApplication::translate("SimOptions", "%2的值“%1”不对：%3").arg(value, name, what);
             return false;
         };
         if (name == QLatin1String("--lang")) {
@@ -125,58 +125,58 @@ bool SimOptions::parse(const QStringList &arguments, QString *error, bool *helpR
             language = value;
         } else if (name == QLatin1String("--model")) {
             if (!modelNames().contains(value))
-                return bad(QStringLiteral("expected one of ") + modelNames().join(QLatin1String(", ")));
+                return bad(QCoreApplication::translate("SimOptions", "应为其中之一：") + modelNames().join(QLatin1String(", ")));
             model = value;
         } else if (name == QLatin1String("--remotes")) {
             if (!takeInt(value, 0, MaxRemotes, &remotes))
-                return bad(QStringLiteral("expected 0..%1").arg(MaxRemotes));
+                return bad(QCoreApplication::translate("SimOptions", "应为0..%1").arg(MaxRemotes));
         } else if (name == QLatin1String("--link")) {
             if (value.isEmpty())
-                return bad(QStringLiteral("expected a path"));
+                return bad(QCoreApplication::translate("SimOptions", "应为一个路径"));
             link = value;
         } else if (name == QLatin1String("--port")) {
             if (value.isEmpty())
-                return bad(QStringLiteral("expected a device path"));
+                return bad(QCoreApplication::translate("SimOptions", "应为一个设备路径"));
             port = value;
         } else if (name == QLatin1String("--data")) {
             dataDir = value;
         } else if (name == QLatin1String("--baud")) {
             if (!takeInt(value, 1, 100000000, &baud))
-                return bad(QStringLiteral("expected a positive number"));
+                return bad(QCoreApplication::translate("SimOptions", "应为正数"));
         } else if (name == QLatin1String("--latency")) {
             if (!takeInt(value, 0, 600000, &latencyMs))
-                return bad(QStringLiteral("expected 0..600000"));
+                return bad(QCoreApplication::translate("SimOptions", "应为0..600000"));
         } else if (name == QLatin1String("--drop")) {
             if (!takeProbability(value, &drop))
-                return bad(QStringLiteral("expected a probability 0..1"));
+                return bad(QCoreApplication::translate("SimOptions", "应为0..1的概率"));
         } else if (name == QLatin1String("--corrupt")) {
             if (!takeProbability(value, &corrupt))
-                return bad(QStringLiteral("expected a probability 0..1"));
+                return bad(QCoreApplication::translate("SimOptions", "应为0..1的概率"));
         } else if (name == QLatin1String("--seed")) {
             bool ok = false;
             seed = value.toUInt(&ok);
             if (!ok)
-                return bad(QStringLiteral("expected an unsigned number"));
+                return bad(QCoreApplication::translate("SimOptions", "应为非负整数"));
             seedGiven = true;
         } else if (name == QLatin1String("--disconnect-after")) {
             if (!takeInt(value, 1, 1000000000, &disconnectAfter))
-                return bad(QStringLiteral("expected a positive number"));
+                return bad(QCoreApplication::translate("SimOptions", "应为正数"));
         } else if (name == QLatin1String("--password")) {
             password = value;
         } else if (name == QLatin1String("--chunk-size")) {
             if (!takeInt(value, 1, MaxChunkSize, &chunkSize))
-                return bad(QStringLiteral("expected 1..%1").arg(MaxChunkSize));
+                return bad(QCoreApplication::translate("SimOptions", "应为1..%1").arg(MaxChunkSize));
         } else if (name == QLatin1String("--firmware-out")) {
             if (value.isEmpty())
-                return bad(QStringLiteral("expected a file path"));
+                return bad(QCoreApplication::translate("SimOptions", "应为一个文件路径"));
             firmwareOut = value;
         } else if (name == QLatin1String("--networks")) {
             if (!takeInt(value, 0, MaxNetworks, &networks))
-                return bad(QStringLiteral("expected 0..%1").arg(MaxNetworks));
+                return bad(QCoreApplication::translate("SimOptions", "应为0..%1").arg(MaxNetworks));
         }
     }
     if (!link.isEmpty() && !port.isEmpty()) {
-        *error = QStringLiteral("--link and --port cannot be combined");
+        *error = QCoreApplication::translate("SimOptions", "--link 和 --port 不能同时使用");
         return false;
     }
     return true;

@@ -184,10 +184,11 @@ void TestFrameTool::helpAndErrorsInTheLanguage_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("help");
     QTest::addColumn<QString>("checksum");   // errorString of a bad checksum; empty: not asked
-    QTest::newRow("airlink-frame in English") << "frame" << "en" << "usage: airlink-frame" << "Checksum error";
-    QTest::newRow("airlink-frame in Chinese") << "frame" << "zh" << "用法：airlink-frame" << "校验错误";
-    QTest::newRow("airlink-sim in English") << "sim" << "en" << "usage: airlink-sim" << "";
-    QTest::newRow("airlink-sim in Chinese") << "sim" << "zh" << "用法：airlink-sim" << "";
+    QTest::addColumn<QString>("wrongModel"); // what airlink-sim says of an unknown model; empty: not asked
+    QTest::newRow("airlink-frame in English") << "frame" << "en" << "usage: airlink-frame" << "Checksum error" << "";
+    QTest::newRow("airlink-frame in Chinese") << "frame" << "zh" << "用法：airlink-frame" << "校验错误" << "";
+    QTest::newRow("airlink-sim in English") << "sim" << "en" << "usage: airlink-sim" << "" << "expected one of";
+    QTest::newRow("airlink-sim in Chinese") << "sim" << "zh" << "用法：airlink-sim" << "" << "应为其中之一";
 }
 
 void TestFrameTool::helpAndErrorsInTheLanguage()
@@ -196,6 +197,7 @@ void TestFrameTool::helpAndErrorsInTheLanguage()
     QFETCH(QString, language);
     QFETCH(QString, help);
     QFETCH(QString, checksum);
+    QFETCH(QString, wrongModel);
     QProcess process;
     process.start(program == QLatin1String("sim") ? TestEnv::simPath() : TestEnv::framePath(),
                   {QStringLiteral("--lang"), language, QStringLiteral("--help")});
@@ -204,6 +206,14 @@ void TestFrameTool::helpAndErrorsInTheLanguage()
     const QString text = QString::fromUtf8(process.readAllStandardOutput());
     QVERIFY2(text.startsWith(help), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("--lang")), qPrintable(text));
+    if (!wrongModel.isEmpty()) {
+        QProcess sim;
+        sim.start(TestEnv::simPath(), {QStringLiteral("--lang"), language, QStringLiteral("--model"), QStringLiteral("X")});
+        QVERIFY(sim.waitForFinished(TestEnv::WaitMs));
+        QCOMPARE(sim.exitCode(), 2);
+        const QString said = QString::fromUtf8(sim.readAllStandardError());
+        QVERIFY2(said.contains(wrongModel), qPrintable(said));
+    }
     if (checksum.isEmpty())
         return;
     const Result r = run({QStringLiteral("--lang"), language, QStringLiteral("decode"), QStringLiteral("7e0000000300000f0091")});
