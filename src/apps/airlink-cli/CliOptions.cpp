@@ -255,7 +255,7 @@ int CliOptions::parse(const QStringList &arguments, QString &errorText)
     }
     if (!portGiven)
         port = qEnvironmentVariable("AIRLINK_PORT");
-    if (!hasPassword && qEnvironmentVariableIsSet("AIRLINK_PASSWORD")) {
+    if (!hasPassword && !qEnvironmentVariableIsEmpty("AIRLINK_PASSWORD")) {
         password = qEnvironmentVariable("AIRLINK_PASSWORD");
         hasPassword = true;
     }
