@@ -325,6 +325,7 @@ bool DeviceListWidget::addLocal(const FrameProtocol &reply)
     proxy->setSourceModel(list->model());
     delete deviceList;
     deviceList = list;
+    watchRows(list->model());
     delegate->setProduct(product);
 
     ui->fiter->clear();
@@ -382,7 +383,7 @@ bool DeviceListWidget::addRemote(const FrameProtocol &reply)
     return true;
 }
 
-bool DeviceListWidget::isNewRemote(const QByteArray &addressBlock) const
+bool DeviceListWidget::isNewRemote(const QByteArray &addressBlock)
 {
     if (addressBlock.isEmpty())
         return false;
@@ -390,13 +391,39 @@ bool DeviceListWidget::isNewRemote(const QByteArray &addressBlock) const
     // block after a read of its base properties is still the module a search reports.
     DeviceRecord candidate;
     candidate.insert(BasicTag::AddressBlock, addressBlock);
-    const QByteArray shortAddress = candidate.shortAddress();
-    const QStandardItemModel *model = deviceList->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (record(model->index(row, 0)).shortAddress() == shortAddress)
-            return false;
+    if (shortAddressesStale) {
+        shortAddressRows.clear();
+        shortAddressesStale = false;
+        countShortAddresses(0, deviceList->model()->rowCount() - 1);
     }
-    return true;
+    return shortAddressRows.value(candidate.shortAddress()) == 0;
+}
+
+void DeviceListWidget::watchRows(const QStandardItemModel *model)
+{
+    shortAddressesStale = true;
+    // Appended rows are counted as they come; anything else is counted again when next asked.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (!shortAddressesStale && !parent.isValid())
+            countShortAddresses(first, last);
+    });
+    auto stale = [this] { shortAddressesStale = true; };
+    connect(model, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(model, &QAbstractItemModel::rowsMoved, this, stale);
+    connect(model, &QAbstractItemModel::modelReset, this, stale);
+    connect(model, &QAbstractItemModel::layoutChanged, this, stale);
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QVector<int> &roles) {
+                if (roles.isEmpty() || roles.contains(AbstractDeviceList::RecordRole))
+                    shortAddressesStale = true;
+            });
+}
+
+void DeviceListWidget::countShortAddresses(int first, int last)
+{
+    const QStandardItemModel *model = deviceList->model();
+    for (int row = first; row <= last; ++row)
+        ++shortAddressRows[record(model->index(row, 0)).shortAddress()];
 }
 
 QList<QByteArray> DeviceListWidget::remoteShortAddresses() const
