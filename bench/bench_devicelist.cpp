@@ -201,6 +201,7 @@ int main(int argc, char **argv)
     int listed = 0;
     qint64 addAllMs = -1;
     qint64 addAllPaintedMs = -1;
+    double addAllStallMs = 0;
     QString addedText;
     ModalAnswer::MessageBoxSeen bound;
     const bool ran = withSearchDialog(h, [&](AbstractAddRemoteDevice *dialog) {
@@ -229,10 +230,14 @@ int main(int argc, char **argv)
         ModalAnswer::MessageBoxSeen added;
         ModalAnswer::answerMessageBox(&added);
         watch.clock.start();
+        heartbeat.start();
         child<QPushButton>(dialog, "addAll")->click();
         addAllMs = watch.shownAtMs;
         settleAndPaint(h.view());
         addAllPaintedMs = watch.clock.elapsed();
+        // Rows the view lays out in batches after the message box: part of the same stall watch.
+        QTest::qWait(500);
+        addAllStallMs = heartbeat.stop();
         addedText = added.text;
     });
     app.removeEventFilter(&watch);
@@ -260,7 +265,9 @@ int main(int argc, char **argv)
     out << "search until all listed: " << searchMs << " ms; longest window stall " << QString::number(searchStallMs, 'f', 1)
         << " ms (goal <= 50; idle window " << QString::number(idleStallMs, 'f', 1) << " ms)\n";
     out << QStringLiteral("添加全部 (") << addedText << ") until its message box: " << addAllMs
-        << " ms (goal <= 50); until the list is repainted: " << addAllPaintedMs << " ms\n";
+        << " ms (goal <= 50); until the list is repainted: " << addAllPaintedMs
+        << " ms; longest window stall from the click until 500 ms after: " << QString::number(addAllStallMs, 'f', 1)
+        << " ms\n";
     out << "filter at " << remotes + 1 << " rows: " << summary(listedRun.times) << "\n";
     out << "first round: " << listedRun.trace.join(QStringLiteral("; ")) << "\n";
     out << "rows added one by one up to " << many << ": " << topUpMs << " ms\n";

@@ -53,6 +53,9 @@ DeviceListWidget::DeviceListWidget(MSerial *port, QWidget *parent)
     proxy->setFilterRole(AbstractDeviceList::FilterRole);
     ui->deviceList->setModel(proxy);
     ui->deviceList->setItemDelegate(delegate);
+    // Hundreds of rows at once (a search's "添加全部", a filter over thousands) are laid out a
+    // batch at a time, so the window keeps answering meanwhile.
+    ui->deviceList->setLayoutMode(QListView::Batched);
 
     updateCount();
     setPortLook(false);
