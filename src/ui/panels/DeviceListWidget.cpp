@@ -56,6 +56,8 @@ DeviceListWidget::DeviceListWidget(MSerial *port, QWidget *parent)
     // Hundreds of rows at once (a search's "添加全部", a filter over thousands) are laid out a
     // batch at a time, so the window keeps answering meanwhile.
     ui->deviceList->setLayoutMode(QListView::Batched);
+    // A row's first layout costs a rich-text layout of its table (about 0.2 ms).
+    ui->deviceList->setBatchSize(25);
 
     updateCount();
     setPortLook(false);
