@@ -1,9 +1,11 @@
 // Whole-process CPU of the serial console while a peer fills a 921600-baud line with report
-// frames, against minimal readers of the same stream: a serial terminal of the fewest parts
-// (the port read by QSerialPort, every chunk appended as hex to a plain text view capped at
-// the console's paragraph count; the goal's reference), and, for scale, a process that reads
-// the pty and throws the bytes away. Each runs as a child process on its own socat pair for
-// the same time; their CPU comes from the kernel's accounting of the child (user + system).
+// frames, against other readers of the same stream: Debian's serial terminal (cutecom, in its
+// hex view; the goal's reference) where it and xdotool are installed and a display is set, a
+// serial terminal of the fewest parts (the port read by QSerialPort, every chunk appended as hex
+// to a plain text view capped at the console's paragraph count; the reference without
+// cutecom), and, for scale, a process that reads the pty and throws the bytes away. Each runs
+// as a child process on its own socat pair for the same time; their CPU comes from the
+// kernel's accounting of the child (user + system).
 // Usage: bench_consolecpu [seconds, default 20]   (on a display, or QT_QPA_PLATFORM=offscreen)
 //        bench_consolecpu --console|--terminal|--reader PORT SECONDS   (the children)
 #include "Application.h"
@@ -16,9 +18,13 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -26,6 +32,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -35,6 +42,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
+#include <vector>
 #include <time.h>
 #include <unistd.h>
 
@@ -134,6 +142,79 @@ struct Usage
     qint64 bytes = 0;
 };
 
+bool cutecomAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") && !QStandardPaths::findExecutable(QStringLiteral("cutecom")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+// Whether pid holds the device file port open.
+bool holdsOpen(pid_t pid, const QString &port)
+{
+    const QString device = QFileInfo(port).canonicalFilePath();
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QFileInfo &fd : QDir(fds).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() == device)
+            return true;
+    }
+    return false;
+}
+
+// Starts cutecom on port at the line's speed in its hex view, with its settings in folder:
+// a session names the port, and its "Hex output" and "Open" are pressed as a person does
+// (Alt+X, Alt+O). On a pty it says that the modem lines cannot be set and reads on; that box
+// is left open. -1 when it did not open the port.
+pid_t startCutecom(const QString &port, const QString &folder)
+{
+    QDir().mkpath(folder + QStringLiteral("/CuteCom"));
+    QSaveFile settings(folder + QStringLiteral("/CuteCom/CuteCom5.conf"));
+    if (!settings.open(QIODevice::WriteOnly))
+        return -1;
+    settings.write("[sessions]\n1\\BaudRate=921600\n1\\DataBits=8\n1\\Device=" + QFile::encodeName(port)
+                   + "\n1\\FlowControl=0\n1\\OpenMode=3\n1\\Parity=0\n1\\StopBits=1\n"
+                     "1\\autoReconnect=false\n1\\name=Default\nsize=1\n");
+    if (!settings.commit())
+        return -1;
+    // Spawned as this process's own child, so that its CPU can be read when it ends.
+    QByteArrayList environment{"XDG_CONFIG_HOME=" + QFile::encodeName(folder)};
+    for (char **entry = environ; *entry; ++entry) {
+        if (qstrncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
+            environment.append(*entry);
+    }
+    std::vector<char *> envp;
+    for (QByteArray &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    QByteArray program("cutecom"), option("-s"), session("Default");
+    char *argv[] = {program.data(), option.data(), session.data(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, program.constData(), &quiet, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return -1;
+    QProcess find;
+    find.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(pid)});
+    const bool found = find.waitForFinished(10000) && find.exitCode() == 0;
+    const QString window = QString::fromLatin1(find.readAllStandardOutput()).split('\n').value(0).trimmed();
+    if (found && !window.isEmpty()) {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
+                                                      QStringLiteral("key"), QStringLiteral("alt+x"), QStringLiteral("alt+o")});
+        QDeadlineTimer opened(5000);
+        while (!holdsOpen(pid, port) && !opened.hasExpired())
+            QThread::msleep(20);
+        if (holdsOpen(pid, port))
+            return pid;
+    }
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
 // Runs one child on a fresh socat pair while this process feeds the other end at line pace.
 Usage measure(const char *mode, int seconds)
 {
@@ -151,17 +232,30 @@ Usage measure(const char *mode, int seconds)
     if (fd < 0)
         return usage;
 
-    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const QByteArray port = QFile::encodeName(a);
-    const QByteArray time = QByteArray::number(seconds);
-    QByteArray modeArg(mode);
-    char *argv[] = {const_cast<char *>(self.constData()), modeArg.data(), const_cast<char *>(port.constData()),
-                    const_cast<char *>(time.constData()), nullptr};
+    const bool cutecom = qstrcmp(mode, "--cutecom") == 0;
+    const qint64 spawned = nowNs();
     pid_t pid = -1;
-    if (posix_spawn(&pid, self.constData(), nullptr, nullptr, argv, environ) != 0)
-        return usage;
+    if (cutecom) {
+        // Not one of ours: it runs until it is told to end, at the time the others end.
+        pid = startCutecom(a, dir.filePath(QStringLiteral("config")));
+        if (pid < 0) {
+            ::close(fd);
+            return usage;
+        }
+    } else {
+        const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+        const QByteArray port = QFile::encodeName(a);
+        const QByteArray time = QByteArray::number(seconds);
+        QByteArray modeArg(mode);
+        char *argv[] = {const_cast<char *>(self.constData()), modeArg.data(), const_cast<char *>(port.constData()),
+                        const_cast<char *>(time.constData()), nullptr};
+        if (posix_spawn(&pid, self.constData(), nullptr, nullptr, argv, environ) != 0)
+            return usage;
+    }
     // Let the child open the port before the stream starts.
-    QThread::msleep(1500);
+    const qint64 streamAt = spawned + qint64(1500) * 1000000;
+    if (nowNs() < streamAt)
+        QThread::usleep(quint64((streamAt - nowNs()) / 1000));
 
     std::atomic<bool> running(true);
     std::thread writer([&] {
@@ -192,6 +286,12 @@ Usage measure(const char *mode, int seconds)
     });
     int status = 0;
     rusage used{};
+    if (cutecom) {
+        const qint64 end = spawned + (qint64(seconds) * 1000 + 200) * 1000000;
+        while (nowNs() < end)
+            QThread::msleep(20);
+        ::kill(pid, SIGTERM);
+    }
     wait4(pid, &status, 0, &used);
     running = false;
     writer.join();
@@ -222,6 +322,9 @@ int main(int argc, char **argv)
     const Usage reader = measure("--reader", seconds);
     const Usage terminal = measure("--terminal", seconds);
     const Usage console = measure("--console", seconds);
+    Usage debianTerminal;
+    if (cutecomAvailable())
+        debianTerminal = measure("--cutecom", seconds);
     if (reader.cpuSeconds < 0 || terminal.cpuSeconds < 0 || console.cpuSeconds < 0) {
         out << "a child did not run\n";
         return 1;
@@ -234,9 +337,17 @@ int main(int argc, char **argv)
     };
     line("reader that discards:", reader);
     line("minimal terminal:    ", terminal);
+    if (debianTerminal.cpuSeconds >= 0)
+        line("cutecom (hex view):  ", debianTerminal);
+    else
+        out << "cutecom: not run (needs cutecom, xdotool and a display); the minimal terminal is the reference\n";
     line("console:             ", console);
-    out << QStringLiteral("ratio console / minimal terminal = %1x (goal <= 1.0)\n")
-               .arg(console.cpuSeconds / qMax(0.001, terminal.cpuSeconds), 0, 'f', 2);
+    if (debianTerminal.cpuSeconds >= 0)
+        out << QStringLiteral("ratio console / cutecom = %1x (goal <= 0.5)\n")
+                   .arg(console.cpuSeconds / qMax(0.001, debianTerminal.cpuSeconds), 0, 'f', 2);
+    out << QStringLiteral("ratio console / minimal terminal = %1x%2\n")
+               .arg(console.cpuSeconds / qMax(0.001, terminal.cpuSeconds), 0, 'f', 2)
+               .arg(debianTerminal.cpuSeconds >= 0 ? QString() : QStringLiteral(" (goal <= 0.5)"));
     out << QStringLiteral("ratio console / discarding reader = %1x\n")
                .arg(console.cpuSeconds / qMax(0.001, reader.cpuSeconds), 0, 'f', 1);
     return 0;

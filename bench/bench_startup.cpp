@@ -1,11 +1,15 @@
 // Cold start of the program against a bare Qt window built the same way (bench_startup_ref),
 // on the X display of DISPLAY (an Xvfb): the time from spawning the process to the first map
-// of its window, and to the first paint into it (the first damage the window reports). Runs
-// the programs in turn, drops a warm-up run of each, and prints medians and their ratios.
+// of its window, to the first paint into it (the first damage the window reports), and the CPU
+// the process used until that paint. Runs the programs in turn, drops a warm-up run of each,
+// and prints medians and their ratios. The headline reference is the bare window with
+// raster-only surfaces, as the program makes its windows; the toolkit's default window (which
+// also prepares OpenGL) is printed beside it.
 // Usage: bench_startup [runs, default 15 [program, default AirlinkPanel beside this one]]
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -43,7 +47,21 @@ struct Times
 {
     double mappedMs = -1;
     double paintedMs = -1;
+    double cpuMs = -1; // CPU of all the process's threads until the first paint
 };
+
+// The CPU time of every thread of pid so far, from the scheduler's own count (in ns).
+double cpuMsOf(pid_t pid)
+{
+    double ns = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
+}
 
 class Watcher
 {
@@ -115,8 +133,10 @@ public:
                         mapped = map->window;
                         times.mappedMs = (at - start) / 1000.0;
                         for (const auto &seen : damaged) {
-                            if (seen.first == mapped)
+                            if (seen.first == mapped) {
                                 times.paintedMs = (seen.second - start) / 1000.0;
+                                times.cpuMs = cpuMsOf(pid);
+                            }
                         }
                     }
                 } else if (type == damageEvent) {
@@ -124,8 +144,10 @@ public:
                     xcb_window_t drawable = 0;
                     memcpy(&drawable, reinterpret_cast<const char *>(event) + 4, sizeof drawable);
                     damaged.append({drawable, at});
-                    if (drawable == mapped && times.paintedMs < 0)
+                    if (drawable == mapped && times.paintedMs < 0) {
                         times.paintedMs = (at - start) / 1000.0;
+                        times.cpuMs = cpuMsOf(pid);
+                    }
                 }
                 free(event);
             }
@@ -191,13 +213,13 @@ int main(int argc, char **argv)
     if (!watcher.connect(out))
         return 1;
 
-    out << "start-up on " << qgetenv("DISPLAY") << ": " << program << " against a bare Qt window, "
+    out << "start-up on " << qgetenv("DISPLAY") << ": " << program << " against a bare raster-only Qt window, "
         << runs << " runs each\n";
     out.flush();
     // The bare window as the toolkit makes it by default (the goal's reference), the same
     // window with raster-only surfaces as the program asks for, and the program.
     enum { Bare, BareRaster, Program, Count };
-    QVector<double> mapped[Count], painted[Count];
+    QVector<double> mapped[Count], painted[Count], cpu[Count];
     const QByteArrayList commands[Count] = {{QFile::encodeName(reference)},
                                             {QFile::encodeName(reference), QByteArrayLiteral("--raster")},
                                             {QFile::encodeName(program)}};
@@ -213,22 +235,28 @@ int main(int argc, char **argv)
                 continue;
             mapped[which].append(times.mappedMs);
             painted[which].append(times.paintedMs);
+            cpu[which].append(times.cpuMs);
         }
     }
-    double m[Count], p[Count];
+    double m[Count], p[Count], c[Count];
     for (int which = 0; which < Count; ++which) {
         m[which] = Bench::median(mapped[which]);
         p[which] = Bench::median(painted[which]);
+        c[which] = Bench::median(cpu[which]);
     }
-    out << QStringLiteral("bare Qt window:          mapped %1 ms, first paint %2 ms (medians)\n")
-               .arg(m[Bare], 0, 'f', 1).arg(p[Bare], 0, 'f', 1);
-    out << QStringLiteral("bare raster-only window: mapped %1 ms, first paint %2 ms (medians)\n")
-               .arg(m[BareRaster], 0, 'f', 1).arg(p[BareRaster], 0, 'f', 1);
-    out << QStringLiteral("program:                 mapped %1 ms, first paint %2 ms (medians)\n")
-               .arg(m[Program], 0, 'f', 1).arg(p[Program], 0, 'f', 1);
-    out << QStringLiteral("ratio mapped %1x (goal <= 1.2), first paint %2x (goal <= 1.3)\n")
-               .arg(m[Program] / m[Bare], 0, 'f', 2).arg(p[Program] / p[Bare], 0, 'f', 2);
-    out << QStringLiteral("against the raster-only window: mapped %1x, first paint %2x\n")
-               .arg(m[Program] / m[BareRaster], 0, 'f', 2).arg(p[Program] / p[BareRaster], 0, 'f', 2);
+    const QString line = QStringLiteral("%1 mapped %2 ms, first paint %3 ms, CPU to first paint %4 ms (medians)\n");
+    out << line.arg(QStringLiteral("bare raster-only window:"), -25).arg(m[BareRaster], 0, 'f', 1)
+               .arg(p[BareRaster], 0, 'f', 1).arg(c[BareRaster], 0, 'f', 1);
+    out << line.arg(QStringLiteral("bare default window:"), -25).arg(m[Bare], 0, 'f', 1)
+               .arg(p[Bare], 0, 'f', 1).arg(c[Bare], 0, 'f', 1);
+    out << line.arg(QStringLiteral("program:"), -25).arg(m[Program], 0, 'f', 1)
+               .arg(p[Program], 0, 'f', 1).arg(c[Program], 0, 'f', 1);
+    out << QStringLiteral("against the raster-only window: mapped %1x, first paint %2x (goal <= 1.3), "
+                          "CPU to first paint %3x (goal <= 1.3)\n")
+               .arg(m[Program] / m[BareRaster], 0, 'f', 2).arg(p[Program] / p[BareRaster], 0, 'f', 2)
+               .arg(c[Program] / c[BareRaster], 0, 'f', 2);
+    out << QStringLiteral("against the default window (it also prepares OpenGL): mapped %1x, first paint %2x, CPU %3x\n")
+               .arg(m[Program] / m[Bare], 0, 'f', 2).arg(p[Program] / p[Bare], 0, 'f', 2)
+               .arg(c[Program] / c[Bare], 0, 'f', 2);
     return 0;
 }

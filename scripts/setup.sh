@@ -10,6 +10,8 @@ packages=(
   socat xvfb xauth x11-apps imagemagick
   dpkg-dev help2man desktop-file-utils appstream bash-completion
   qttools5-dev qttools5-dev-tools qttranslations5-l10n xdotool
+  # Debian's serial terminal: the console CPU benchmark's reference
+  cutecom
   # loads every core while the test suite runs, to check that it holds on a busy machine
   stress-ng
 )

@@ -1,9 +1,12 @@
 #include "AbstractAddRemoteDevice.h"
 #include "ui_AbstractAddRemoteDevice.h"
 
+#include "AbstractDeviceList.h"
 #include "ByteHelpers.h"
 #include "CommandCodes.h"
 #include "DeviceErrors.h"
+#include "DeviceItemDelegate.h"
+#include "DeviceRecord.h"
 #include "DlgMessageBox.h"
 #include "ListItemWidget.h"
 #include "PropertyModel.h"
@@ -26,9 +29,12 @@ AbstractAddRemoteDevice::AbstractAddRemoteDevice(MSerial *port, const QVariant &
       ui(new Ui::AbstractAddRemoteDevice),
       product(model),
       deviceTypes(PropertyModel::deviceTypeNamesOf(model)),
-      search(new RemoteSearch(port, this))
+      search(new RemoteSearch(port, this)), delegate(new DeviceItemDelegate(this))
 {
     ui->setupUi(centerWidget());
+    // Rows are painted, not a widget each: a search of a thousand modules stays responsive.
+    delegate->setProduct(product);
+    ui->listWidget->setItemDelegate(delegate);
     setTitle(tr("添加远程"));
     setWindowTitle(tr("添加远程设备"));
     resize(500, 600);
@@ -121,11 +127,14 @@ void AbstractAddRemoteDevice::serialError(const QString &error)
 
 void AbstractAddRemoteDevice::addFound(const FrameProtocol &report)
 {
-    auto *widget = new ListItemWidget(product, report.data, deviceHtml(report));
+    DeviceRecord record;
+    record.insert(BasicTag::DeviceType, report.data);
     auto *item = new QListWidgetItem;
-    item->setSizeHint(widget->sizeHint());
+    item->setData(AbstractDeviceList::RecordRole, QVariant::fromValue(record));
+    item->setData(AbstractDeviceList::HtmlRole, deviceHtml(report));
     ui->listWidget->addItem(item);
-    ui->listWidget->setItemWidget(item, widget);
+    // The row is as high as the picture and table the delegate paints.
+    item->setSizeHint(delegate->rowWidget(ui->listWidget->model()->index(ui->listWidget->row(item), 0))->sizeHint());
     foundDevices.insert(item, report);
     showCount();
 }

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QVariant>
 
+class DeviceItemDelegate;
 class QListWidgetItem;
 
 namespace Ui {
@@ -66,5 +67,6 @@ private:
     QStringList deviceTypes;
     // The sequence itself (0x06, 0x18, reports, bound), shared with airlink-cli.
     RemoteSearch *search;
+    DeviceItemDelegate *delegate;
     QMap<QListWidgetItem *, FrameProtocol> foundDevices;
 };

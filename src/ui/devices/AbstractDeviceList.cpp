@@ -12,6 +12,36 @@
 
 namespace {
 constexpr int MinimumRowHeight = 100;
+
+// The row's size: its HTML table laid out in a document of default font, at least 100 high.
+QSize tableSize(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    const QSizeF size = document.size();
+    const int height = qRound(size.height());
+    return QSize(qRound(size.width()), height < MinimumRowHeight ? MinimumRowHeight : height);
+}
+
+// A device row that lays its table out when its size is first asked for: a view that lays its
+// rows out in batches then spreads that work, instead of one long stall when a thousand rows
+// come at once.
+class DeviceItem : public QStandardItem
+{
+public:
+    QVariant data(int role) const override
+    {
+        if (role != Qt::SizeHintRole)
+            return QStandardItem::data(role);
+        if (!size.isValid())
+            size = tableSize(QStandardItem::data(AbstractDeviceList::HtmlRole).toString());
+        return size;
+    }
+    void resetSize() { size = QSize(); }
+
+private:
+    mutable QSize size;
+};
 }
 
 AbstractDeviceList::AbstractDeviceList(const QVariant &product, QObject *parent)
@@ -61,7 +91,7 @@ void AbstractDeviceList::setCurrentIndex(const QModelIndex &index)
 
 QModelIndex AbstractDeviceList::addDevice(const FrameProtocol &reply, quint8 flag)
 {
-    auto *item = new QStandardItem;
+    auto *item = new DeviceItem;
     item->setEditable(false);
     item->setData(QVariant::fromValue(DeviceRecord(reply, flag)), RecordRole);
     updateItem(item);
@@ -107,12 +137,10 @@ void AbstractDeviceList::updateItem(QStandardItem *item)
                     .arg(tr("%1：").arg(column.action->text().toHtmlEscaped()), text.toHtmlEscaped());
     }
 
-    QTextDocument document;
-    document.setHtml(html);
-    const QSizeF size = document.size();
-    const int height = qRound(size.height());
-    item->setData(QSize(qRound(size.width()), height < MinimumRowHeight ? MinimumRowHeight : height),
-                  Qt::SizeHintRole);
+    if (auto *row = dynamic_cast<DeviceItem *>(item))
+        row->resetSize();
+    else
+        item->setData(tableSize(html), Qt::SizeHintRole);
     item->setData(html, HtmlRole);
     item->setData(filter, FilterRole);
 }

@@ -59,14 +59,22 @@ void StatusBar::slotSerialRawData(const SerialData &sd)
     else if (sd.direction == SerialData::Sent)
         sentTotal = addWrapping(sentTotal, sd.data.size());
     showTotals();
+    // The rates tick again from the first traffic after a quiet second.
+    if (!timer->isActive())
+        timer->start();
 }
 
 void StatusBar::slotUpdateSpeed()
 {
-    ui->receiveSpeed->setText(tr("R速度:%1B/s").arg(difference(receivedTotal, receivedAtUpdate)));
-    ui->sendSpeed->setText(tr("S速度:%1B/s").arg(difference(sentTotal, sentAtUpdate)));
+    const quint32 received = difference(receivedTotal, receivedAtUpdate);
+    const quint32 sent = difference(sentTotal, sentAtUpdate);
+    ui->receiveSpeed->setText(tr("R速度:%1B/s").arg(received));
+    ui->sendSpeed->setText(tr("S速度:%1B/s").arg(sent));
     receivedAtUpdate = receivedTotal;
     sentAtUpdate = sentTotal;
+    // Both rates read 0 now and stay so until traffic comes: an idle window need not wake.
+    if (received == 0 && sent == 0)
+        timer->stop();
 }
 
 void StatusBar::slotClear()

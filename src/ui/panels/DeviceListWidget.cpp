@@ -53,6 +53,11 @@ DeviceListWidget::DeviceListWidget(MSerial *port, QWidget *parent)
     proxy->setFilterRole(AbstractDeviceList::FilterRole);
     ui->deviceList->setModel(proxy);
     ui->deviceList->setItemDelegate(delegate);
+    // Hundreds of rows at once (a search's "添加全部", a filter over thousands) are laid out a
+    // batch at a time, so the window keeps answering meanwhile.
+    ui->deviceList->setLayoutMode(QListView::Batched);
+    // A row's first layout costs a rich-text layout of its table (about 0.2 ms).
+    ui->deviceList->setBatchSize(25);
 
     updateCount();
     setPortLook(false);
@@ -325,6 +330,7 @@ bool DeviceListWidget::addLocal(const FrameProtocol &reply)
     proxy->setSourceModel(list->model());
     delete deviceList;
     deviceList = list;
+    watchRows(list->model());
     delegate->setProduct(product);
 
     ui->fiter->clear();
@@ -382,7 +388,7 @@ bool DeviceListWidget::addRemote(const FrameProtocol &reply)
     return true;
 }
 
-bool DeviceListWidget::isNewRemote(const QByteArray &addressBlock) const
+bool DeviceListWidget::isNewRemote(const QByteArray &addressBlock)
 {
     if (addressBlock.isEmpty())
         return false;
@@ -390,13 +396,39 @@ bool DeviceListWidget::isNewRemote(const QByteArray &addressBlock) const
     // block after a read of its base properties is still the module a search reports.
     DeviceRecord candidate;
     candidate.insert(BasicTag::AddressBlock, addressBlock);
-    const QByteArray shortAddress = candidate.shortAddress();
-    const QStandardItemModel *model = deviceList->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (record(model->index(row, 0)).shortAddress() == shortAddress)
-            return false;
+    if (shortAddressesStale) {
+        shortAddressRows.clear();
+        shortAddressesStale = false;
+        countShortAddresses(0, deviceList->model()->rowCount() - 1);
     }
-    return true;
+    return shortAddressRows.value(candidate.shortAddress()) == 0;
+}
+
+void DeviceListWidget::watchRows(const QStandardItemModel *model)
+{
+    shortAddressesStale = true;
+    // Appended rows are counted as they come; anything else is counted again when next asked.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (!shortAddressesStale && !parent.isValid())
+            countShortAddresses(first, last);
+    });
+    auto stale = [this] { shortAddressesStale = true; };
+    connect(model, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(model, &QAbstractItemModel::rowsMoved, this, stale);
+    connect(model, &QAbstractItemModel::modelReset, this, stale);
+    connect(model, &QAbstractItemModel::layoutChanged, this, stale);
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QVector<int> &roles) {
+                if (roles.isEmpty() || roles.contains(AbstractDeviceList::RecordRole))
+                    shortAddressesStale = true;
+            });
+}
+
+void DeviceListWidget::countShortAddresses(int first, int last)
+{
+    const QStandardItemModel *model = deviceList->model();
+    for (int row = first; row <= last; ++row)
+        ++shortAddressRows[record(model->index(row, 0)).shortAddress()];
 }
 
 QList<QByteArray> DeviceListWidget::remoteShortAddresses() const

@@ -4,6 +4,7 @@
 #include "FrameProtocol.h"
 #include "SerialSettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QVariant>
@@ -14,6 +15,7 @@ class DeviceItemDelegate;
 class DeviceRecord;
 class MSerial;
 class QSortFilterProxyModel;
+class QStandardItemModel;
 class QTimer;
 
 namespace Ui {
@@ -74,7 +76,10 @@ private:
     void readLocalDevice();
     void openRemoteSearch();
     bool addLocal(const FrameProtocol &reply);
-    bool isNewRemote(const QByteArray &addressBlock) const;
+    bool isNewRemote(const QByteArray &addressBlock);
+    // Keeps the short-address index in step with the rows of model.
+    void watchRows(const QStandardItemModel *model);
+    void countShortAddresses(int first, int last);
     void selectDevice(const QModelIndex &viewIndex);
     void setTarget(const DeviceTarget &target);
     DeviceRecord record(const QModelIndex &sourceIndex) const;
@@ -107,4 +112,8 @@ private:
     QVariant product;
     DeviceTarget currentTarget;
     AbstractDeviceList *deviceList = nullptr;
+    // How many rows hold each short address: a search's "添加全部" asks once per found device.
+    // Rebuilt from the rows when a removal or an edit of a record has made it stale.
+    QHash<QByteArray, int> shortAddressRows;
+    bool shortAddressesStale = true;
 };

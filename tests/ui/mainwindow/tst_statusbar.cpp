@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "SerialData.h"
 #include "StatusBar.h"
+#include "TestEnv.h"
 
 #include <QLabel>
 #include <QTest>
@@ -107,6 +108,28 @@ private slots:
         bar.slotSerialRawData(SerialData(QByteArray(12, 'a'), SerialData::Received, QTime::currentTime()));
         auto *rate = bar.findChild<QLabel *>(QStringLiteral("receiveSpeed"));
         QTRY_COMPARE_WITH_TIMEOUT(rate->text(), QStringLiteral("R速度:12B/s"), 3000);
+    }
+
+    // A quiet line leaves the rates at 0 without waking the window every second; the first
+    // traffic after it is shown at the next tick.
+    void quietLineStopsTheTicks()
+    {
+        StatusBar bar;
+        QTimer *timer = bar.findChild<QTimer *>();
+        auto *rate = bar.findChild<QLabel *>(QStringLiteral("receiveSpeed"));
+        auto *sendRate = bar.findChild<QLabel *>(QStringLiteral("sendSpeed"));
+        bar.slotSerialRawData(SerialData(QByteArray(7, 'a'), SerialData::Sent, QTime::currentTime()));
+        QTRY_COMPARE_WITH_TIMEOUT(sendRate->text(), QStringLiteral("S速度:7B/s"), TestEnv::WaitMs);
+        QVERIFY(timer->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(sendRate->text(), QStringLiteral("S速度:0B/s"), TestEnv::WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), TestEnv::WaitMs);
+        QCOMPARE(rate->text(), QStringLiteral("R速度:0B/s"));
+
+        bar.slotSerialRawData(SerialData(QByteArray(5, 'a'), SerialData::Received, QTime::currentTime()));
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(rate->text(), QStringLiteral("R速度:5B/s"), TestEnv::WaitMs);
+        QCOMPARE(bar.findChild<QLabel *>(QStringLiteral("receive"))->text(), QStringLiteral("R:5"));
     }
 };
 

@@ -12,12 +12,14 @@
 #include "PtyPort.h"
 #include "TestEnv.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -85,6 +87,8 @@ private slots:
     void connectListsLocalDevice();
     void unknownModelIsRefused();
     void remotesAreAddedOnce();
+    void remoteLookupFollowsTheRows_data();
+    void remoteLookupFollowsTheRows();
     void filterAndCount();
     void deleteRows();
     void closingThePortEmptiesTheList();
@@ -270,6 +274,53 @@ void TestDevicePanel::remotesAreAddedOnce()
     h.panel()->slotPropertyChanged(type);
     QVERIFY(h.filterTexts().at(1).endsWith("睡眠终端设备"));
     QVERIFY(itemWidget(h, 1)->text().contains("睡眠终端设备"));
+}
+
+// Whether a found module is new is asked once per module of a search; the answer must follow
+// whatever changed the rows in between.
+void TestDevicePanel::remoteLookupFollowsTheRows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("a002New");
+    QTest::addColumn<bool>("a0ffNew");
+    QTest::newRow("nothing") << "" << false << true;
+    QTest::newRow("a002 deleted") << "delete" << true << true;
+    QTest::newRow("a002 read back with another address") << "readback" << true << false;
+    QTest::newRow("a002 filtered out of sight") << "filter" << false << true;
+    QTest::newRow("columns toggled") << "columns" << false << true;
+}
+
+void TestDevicePanel::remoteLookupFollowsTheRows()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, a002New);
+    QFETCH(bool, a0ffNew);
+    PanelHarness h;
+    QVERIFY(connectHr17WithRemotes(h));
+    // Asked once before the change, so a stale answer would show.
+    QVERIFY(!h.panel()->addRemote(PanelHarness::remoteReply(0xA002, 2, "HR17")));
+
+    if (change == "delete") {
+        selectRows(h, {2});
+        h.panel()->on_deviceListDelete_clicked();
+    } else if (change == "readback") {
+        h.panel()->slotDoubleClicked(h.rows()->index(2, 0));
+        h.panel()->slotPropertyChanged(PanelHarness::remoteReply(0xA0FF, 2, "HR17"));
+    } else if (change == "filter") {
+        h.panel()->slotFilterTextChanged("a0 01");
+        QCOMPARE(h.rows()->rowCount(), 1);
+    } else if (change == "columns") {
+        for (QAction *column : h.panel()->deviceListObject()->columnActions())
+            column->trigger();
+    }
+
+    const int rows = h.panel()->deviceListObject()->model()->rowCount();
+    QCOMPARE(h.panel()->addRemote(PanelHarness::remoteReply(0xA002, 2, "HR17")), a002New);
+    QCOMPARE(h.panel()->addRemote(PanelHarness::remoteReply(0xA0FF, 2, "HR17")), a0ffNew);
+    QCOMPARE(h.panel()->deviceListObject()->model()->rowCount(), rows + int(a002New) + int(a0ffNew));
+    // Asked again at once: each is listed now.
+    QVERIFY(!h.panel()->addRemote(PanelHarness::remoteReply(0xA002, 2, "HR17")));
+    QVERIFY(!h.panel()->addRemote(PanelHarness::remoteReply(0xA0FF, 2, "HR17")));
 }
 
 void TestDevicePanel::filterAndCount()

@@ -3,6 +3,7 @@
 #include "AbstractAddRemoteDevice.h"
 #include "AbstractDeviceList.h"
 #include "Application.h"
+#include "DeviceItemDelegate.h"
 #include "DeviceListWidget.h"
 #include "DeviceRecord.h"
 #include "ListItemWidget.h"
@@ -100,7 +101,9 @@ void TestRemoteSearch::searchListsEachRemoteOnce()
         QCOMPARE(list->count(), 3);
         found = dialog->foundReports();
         for (int row = 0; row < list->count(); ++row)
-            html << qobject_cast<ListItemWidget *>(list->itemWidget(list->item(row)))->text();
+            html << qobject_cast<DeviceItemDelegate *>(list->itemDelegate())
+                        ->rowWidget(list->model()->index(row, 0))
+                        ->text();
 
         ModalAnswer::answerMessageBox(&added);
         child<QPushButton>(dialog, "addAll")->click();
