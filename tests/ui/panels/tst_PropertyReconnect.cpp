@@ -62,13 +62,30 @@ private slots:
     void cleanup();
     void reconnectWhileSaving_data();
     void reconnectWhileSaving();
+    void reconnectWhileAsking_data();
+    void reconnectWhileAsking();
 
 private:
+    // What the operator saw while the module was away and back.
+    struct Replug {
+        QTemporaryDir spare;
+        std::unique_ptr<PtyPort> holder;
+        bool unplugged = false;
+        bool restarted = false;
+        MessageBoxSeen lost;
+        MessageBoxSeen offer;
+    };
     MSerial *serial() const { return Application::instance()->serialPort(); }
     AbstractPropertyWin *win() const { return panel->propertyWindow(); }
     // Connects as the operator does: the connect button, the port dialog with its reconnect
     // box set as wanted; true once the local module fills the property window.
     bool connectPort(bool automatic);
+    // Once unplugged is set: the loss is explained in a box. Asked: the operator confirms it,
+    // plugs the module in again and agrees to reconnect. On its own: the module comes back
+    // while the box is still up. It comes back on another device, as a replugged adapter does.
+    void replugWhenLost(bool automatic, Replug &replug);
+    // The device list went on after the reconnect, with a window of its own.
+    bool resumedWithout(const AbstractPropertyWin *old) const;
 
     SimProcess sim;
     MainWidget *mainWidget = nullptr;
@@ -115,6 +132,38 @@ bool TestPropertyReconnect::connectPort(bool automatic)
     }, WaitMs);
 }
 
+void TestPropertyReconnect::replugWhenLost(bool automatic, Replug &replug)
+{
+    ModalAnswer::poll([this, automatic, &replug] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!replug.unplugged || !box || !box->inherits("DlgMessageBox") || !devices->isLineDown())
+            return false;
+        replug.lost.text = boxText(box);
+        replug.lost.seen = true;
+        if (!automatic) {
+            // The offer, not any other box of the program that is up below it.
+            ModalAnswer::poll([&replug] {
+                QWidget *offer = QApplication::activeModalWidget();
+                if (!offer || !boxText(offer).contains(QStringLiteral("已重新出现")))
+                    return false;
+                replug.offer.text = boxText(offer);
+                replug.offer.seen = true;
+                ModalAnswer::clickButton(offer, "confirm");
+                return true;
+            });
+            ModalAnswer::clickButton(box, "confirm");
+        }
+        replug.holder = std::make_unique<PtyPort>(replug.spare.filePath(QStringLiteral("spare")));
+        replug.restarted = sim.start(SimArgs);
+        return true;
+    });
+}
+
+bool TestPropertyReconnect::resumedWithout(const AbstractPropertyWin *old) const
+{
+    return serial()->isOpen() && !devices->isLineDown() && win() != old;
+}
+
 void TestPropertyReconnect::reconnectWhileSaving_data()
 {
     QTest::addColumn<bool>("automatic");
@@ -138,49 +187,23 @@ void TestPropertyReconnect::reconnectWhileSaving()
     paste(network, QStringLiteral("56 78"));
     QCOMPARE(before->baseTree()->changedCommands().size(), 2);
 
-    // The module is unplugged right after the first write was answered; it is plugged in
-    // again (on another device, as a replugged adapter comes back) and the list reads it.
-    QTemporaryDir spare;
-    std::unique_ptr<PtyPort> holder;
-    bool restarted = false;
-    auto replug = [&] {
-        holder = std::make_unique<PtyPort>(spare.filePath(QStringLiteral("spare")));
-        restarted = sim.start(SimArgs);
-    };
+    // The module is unplugged right after the first write was answered, and plugged in again.
+    Replug replug;
     QPointer<DlgMultiCmds> save;
-    bool unplugged = false;
-    MessageBoxSeen lost;
-    MessageBoxSeen offer;
     ModalAnswer::poll([&] {
         auto *dialog = qobject_cast<DlgMultiCmds *>(QApplication::activeModalWidget());
         if (!dialog || dialog->replies().size() != 1)
             return false;
         save = dialog;
         sim.stop();
-        unplugged = true;
+        replug.unplugged = true;
         return true;
     });
-    // The loss is explained in a box. Asked: the operator confirms it, plugs the module in and
-    // agrees to reconnect. On its own: the port comes back while the box is still up.
-    ModalAnswer::poll([&] {
-        QWidget *box = QApplication::activeModalWidget();
-        if (!unplugged || !box || !box->inherits("DlgMessageBox") || !devices->isLineDown())
-            return false;
-        lost.text = boxText(box);
-        lost.seen = true;
-        if (automatic) {
-            replug();
-        } else {
-            ModalAnswer::answerMessageBox(&offer);
-            ModalAnswer::clickButton(box, "confirm");
-            replug();
-        }
-        return true;
-    });
+    replugWhenLost(automatic, replug);
     // Once the list goes on, the operator presses "确定" on the save dialog if it is still up.
     bool resumed = false;
     ModalAnswer::poll([&] {
-        if (!serial()->isOpen() || devices->isLineDown() || win() == before.data())
+        if (!resumedWithout(before))
             return false;
         if (save && save->isVisible() && QApplication::activeModalWidget() == save)
             ModalAnswer::clickButton(save, "confirm");
@@ -192,10 +215,10 @@ void TestPropertyReconnect::reconnectWhileSaving()
     QTest::mouseClick(before->findChild<QToolButton *>(QStringLiteral("saveSettings")), Qt::LeftButton);
 
     QTRY_VERIFY_WITH_TIMEOUT(resumed, 4 * WaitMs);
-    QVERIFY(restarted);
-    QVERIFY2(lost.text.contains(QStringLiteral("的连接已断开")), qPrintable(lost.text));
+    QVERIFY(replug.restarted);
+    QVERIFY2(replug.lost.text.contains(QStringLiteral("的连接已断开")), qPrintable(replug.lost.text));
     if (!automatic)
-        QVERIFY2(offer.text.contains(QStringLiteral("已重新出现，是否重新连接")), qPrintable(offer.text));
+        QVERIFY2(replug.offer.text.contains(QStringLiteral("已重新出现，是否重新连接")), qPrintable(replug.offer.text));
 
     // The kept list went on with the module read again, in a fresh window; the old one is
     // gone once its save has returned, and nothing of it is left on screen.
@@ -222,6 +245,59 @@ void TestPropertyReconnect::reconnectWhileSaving()
     QTest::mouseClick(win()->findChild<QToolButton *>(QStringLiteral("saveSettings")), Qt::LeftButton);
     QCOMPARE(result, QStringLiteral("answered"));
     QVERIFY(win()->baseTree()->changedCommands().isEmpty());
+}
+
+void TestPropertyReconnect::reconnectWhileAsking_data()
+{
+    reconnectWhileSaving_data();
+}
+
+void TestPropertyReconnect::reconnectWhileAsking()
+{
+    QFETCH(bool, automatic);
+    QVERIFY2(sim.start(SimArgs), qPrintable(sim.errorText()));
+    QVERIFY(connectPort(automatic));
+    const QPointer<AbstractPropertyWin> before = win();
+
+    // The factory restore asks first; the module goes away and comes back meanwhile.
+    Replug replug;
+    ModalAnswer::poll([&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || boxText(box) != QStringLiteral("确定恢复出厂设置？"))
+            return false;
+        sim.stop();
+        replug.unplugged = true;
+        return true;
+    });
+    replugWhenLost(automatic, replug);
+    // The operator then confirms the question that is still up; every runner is noted.
+    bool confirmed = false;
+    QStringList runners;
+    ModalAnswer::poll([&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->inherits("DlgProgress") && modal->isVisible()) {
+            const QString title = modal->findChild<QLabel *>(QStringLiteral("labelTitle"))->text();
+            if (!runners.contains(title))
+                runners << title;
+        }
+        if (!confirmed && resumedWithout(before) && modal && boxText(modal) == QStringLiteral("确定恢复出厂设置？")) {
+            ModalAnswer::clickButton(modal, "confirm");
+            confirmed = true;
+        }
+        return false;
+    });
+    QTest::mouseClick(before->findChild<QToolButton *>(QStringLiteral("restoreFactory")), Qt::LeftButton);
+
+    QVERIFY(confirmed);
+    QVERIFY(replug.restarted);
+    QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), WaitMs);
+    // The question belonged to the window that went: nothing is restored. The only exchange
+    // is the list's reading of the local module.
+    QCOMPARE(runners, QStringList{QStringLiteral("添加本地设备")});
+    QVERIFY(win()->inherits("Hr17PropertyWin"));
+    QVERIFY(win()->isEnabled());
+    QVERIFY(editorShowing(win(), QStringLiteral("HR17-Node")));
 }
 
 int main(int argc, char **argv)
