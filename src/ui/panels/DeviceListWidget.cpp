@@ -504,22 +504,15 @@ void DeviceListWidget::slotCustomContextMenuRequested(QPoint pos)
     const QModelIndex index = ui->deviceList->indexAt(pos);
     if (!index.isValid())
         return;
-    // The list may be replaced while the menu is open (a reconnect reads the local device):
-    // a persistent index then turns invalid instead of pointing into the old rows.
-    const QPersistentModelIndex row(index);
     QMenu menu(this);
     connect(menu.addAction(tr("删除")), &QAction::triggered, this,
             &DeviceListWidget::on_deviceListDelete_clicked);
-    connect(menu.addAction(tr("获取基本属性")), &QAction::triggered, this, [this, row] {
-        if (!row.isValid())
-            return;
-        selectDevice(row);
+    connect(menu.addAction(tr("获取基本属性")), &QAction::triggered, this, [this, index] {
+        selectDevice(index);
         emit getBaseProperty();
     });
-    connect(menu.addAction(tr("获取其他属性")), &QAction::triggered, this, [this, row] {
-        if (!row.isValid())
-            return;
-        selectDevice(row);
+    connect(menu.addAction(tr("获取其他属性")), &QAction::triggered, this, [this, index] {
+        selectDevice(index);
         emit getOtherProperty();
     });
     menu.exec(QCursor::pos());
