@@ -88,7 +88,15 @@ int PropertySetWidget::changeDevice(const QVariant &productValue, const FramePro
             delete created;
             return -1;
         }
-        delete window;
+        // A window whose dialog is up has its operation on the stack below this call (the device
+        // was read again from inside that dialog's loop): it goes once that has returned.
+        disconnect(window, nullptr, this, nullptr);
+        if (window->isBusy()) {
+            column->removeWidget(window);
+            window->retire();
+        } else {
+            delete window;
+        }
         window = created;
         window->setTarget(currentTarget);
         column->addWidget(window);

@@ -68,6 +68,47 @@ PropertySequence *AbstractPropertyWin::propertySequence() const
     return sequence;
 }
 
+AbstractPropertyWin::Busy::Busy(AbstractPropertyWin *propertyWin)
+    : window(propertyWin)
+{
+    ++window->busyDepth;
+}
+
+AbstractPropertyWin::Busy::~Busy()
+{
+    // Posted only once no operation of the window is left on the stack.
+    if (--window->busyDepth == 0 && window->retired)
+        window->deleteLater();
+}
+
+bool AbstractPropertyWin::runDialog(QDialog &dialog)
+{
+    if (retired)
+        return false;
+    Busy busy(this);
+    openDialogs.append(&dialog);
+    dialog.exec();
+    openDialogs.removeAll(&dialog);
+    return !retired;
+}
+
+void AbstractPropertyWin::retire()
+{
+    if (retired)
+        return;
+    retired = true;
+    hide();
+    setEnabled(false);
+    // Innermost first: each exec returns as its loop is reached again.
+    const QList<QPointer<QDialog>> dialogs = openDialogs;
+    for (auto it = dialogs.crbegin(); it != dialogs.crend(); ++it) {
+        if (*it)
+            (*it)->reject();
+    }
+    if (!isBusy())
+        deleteLater();
+}
+
 QToolButton *AbstractPropertyWin::addCornerButton(const QString &objectName, const QString &toolTip)
 {
     auto *button = new QToolButton(corner);
@@ -179,6 +220,7 @@ void AbstractPropertyWin::showScriptErrors()
 {
     if (scriptErrors.isEmpty())
         return;
+    Busy busy(this);
     const QString text = scriptErrors.join(QStringLiteral("\n\n"));
     scriptErrors.clear();
     DlgMessageBox::error(parentWidget(), text);
@@ -219,6 +261,7 @@ QString AbstractPropertyWin::writeFrameError(int cmd) const
 
 int AbstractPropertyWin::getBaseProperty()
 {
+    Busy busy(this);
     const FrameProtocol request = makeReadFrame(Command::BasicProperties, {});
     // A script that built another command's frame: nothing goes out.
     if (frames()->lastCall() == FrameManager::CallWrongFrame) {
@@ -229,7 +272,8 @@ int AbstractPropertyWin::getBaseProperty()
     dialog.setSequence(propertySequence());
     dialog.setTitle(tr("获取基本属性"));
     dialog.setFrame(request);
-    dialog.exec();
+    if (!runDialog(dialog))
+        return -1;
     const FrameProtocol reply = dialog.reply();
     if (!isNormalResponse(reply)) {
         showScriptErrors();
@@ -244,6 +288,7 @@ int AbstractPropertyWin::getBaseProperty()
 
 int AbstractPropertyWin::getOtherProperty()
 {
+    Busy busy(this);
     // Cleared first: making the other tab current below must not start a second read.
     otherUnread = false;
     QList<FrameProtocol> requests;
@@ -257,7 +302,8 @@ int AbstractPropertyWin::getOtherProperty()
     dialog.setSequence(propertySequence());
     dialog.setTitle(tr("获取其他属性"));
     dialog.setFrames(requests);
-    dialog.exec();
+    if (!runDialog(dialog))
+        return 0;
     applyReadReplies(dialog.replies());
     setCurrentIndex(OtherTab);
     setEnabled(true);
@@ -273,11 +319,13 @@ void AbstractPropertyWin::onCurrentChanged(int index)
 
 void AbstractPropertyWin::refreshProperty()
 {
+    Busy busy(this);
     if (currentIndex() == BaseTab) {
         getBaseProperty();
     } else if (currentIndex() == OtherTab) {
         getBaseProperty();
-        getOtherProperty();
+        if (!retired)
+            getOtherProperty();
     }
 }
 
@@ -305,6 +353,7 @@ void AbstractPropertyWin::collapse()
 
 void AbstractPropertyWin::reset()
 {
+    Busy busy(this);
     DlgSingleCmd dialog(serial, parentWidget());
     dialog.setSequence(propertySequence());
     dialog.setTitle(tr("复位"));
@@ -315,14 +364,16 @@ void AbstractPropertyWin::reset()
         return;
     }
     dialog.setFrame(frame);
-    dialog.exec();
+    runDialog(dialog);
 }
 
 void AbstractPropertyWin::restoreFactory()
 {
-    if (DlgMessageBox::warning(parentWidget(), tr("确定恢复出厂设置？")) != 1)
+    Busy busy(this);
+    // A device change while the question or the login was up ends it here.
+    if (DlgMessageBox::warning(parentWidget(), tr("确定恢复出厂设置？")) != 1 || retired)
         return;
-    if (!authorize())
+    if (!authorize() || retired)
         return;
     DlgSingleCmd dialog(serial, parentWidget());
     dialog.setSequence(propertySequence());
@@ -334,17 +385,18 @@ void AbstractPropertyWin::restoreFactory()
         return;
     }
     dialog.setFrame(frame);
-    dialog.exec();
+    runDialog(dialog);
 }
 
 void AbstractPropertyWin::upgrade()
 {
     DlgUpgrade dialog(serial, target.address(), parentWidget());
-    dialog.exec();
+    runDialog(dialog);
 }
 
 void AbstractPropertyWin::saveSettings()
 {
+    Busy busy(this);
     PropertyWidget *tree = currentTree();
     if (!tree)
         return;
@@ -368,7 +420,7 @@ void AbstractPropertyWin::saveSettings()
         DlgMessageBox::information(parentWidget(), tr("属性没有改变！"));
         return;
     }
-    if (!authorize())
+    if (!authorize() || retired)
         return;
 
     QList<FrameProtocol> frames;
@@ -389,7 +441,9 @@ void AbstractPropertyWin::saveSettings()
     dialog.setSequence(propertySequence());
     dialog.setTitle(tr("保存配置"));
     dialog.setFrames(frames);
-    dialog.exec();
+    // Replaced meanwhile: the device was read again, and the new window shows what it holds.
+    if (!runDialog(dialog))
+        return;
 
     const QList<FrameProtocol> replies = dialog.replies();
     int written = 0;

@@ -4,8 +4,10 @@
 #include "FrameProtocol.h"
 #include "PropertyModel.h"
 
+#include <QDialog>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <QTabWidget>
 #include <QVariant>
@@ -60,6 +62,17 @@ public:
     // The tree that reads a command, or none for write-only and unknown commands.
     PropertyWidget *ownerOf(int cmd) const { return commandOwner.value(cmd, nullptr); }
 
+    // Runs a dialog of the window (an exchange, a prompt) modally. False when the window has
+    // been retired, before (the dialog is then not shown) or while it ran: the caller stops.
+    bool runDialog(QDialog &dialog);
+    // True while an operation of the window is running, i.e. one of its dialogs is up.
+    bool isBusy() const { return busyDepth > 0; }
+    bool isRetired() const { return retired; }
+    // The panel replaced the window while one of its operations runs: the window hides,
+    // closes the dialogs it runs, sends nothing further and deletes itself once the last
+    // operation has returned.
+    void retire();
+
 signals:
     void propertyChanged(FrameProtocol fp);
     // A short note for the status bar (a save that every write was answered for).
@@ -76,6 +89,20 @@ public slots:
     virtual void saveSettings();
 
 protected:
+    // Held by every operation that may run a dialog, so that a retired window lives until
+    // the last one has returned.
+    class Busy
+    {
+    public:
+        explicit Busy(AbstractPropertyWin *window);
+        ~Busy();
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        AbstractPropertyWin *window;
+    };
+
     // Appends a tool button (object name and tool tip, no text) behind those already in
     // the tab bar's corner.
     QToolButton *addCornerButton(const QString &objectName, const QString &toolTip);
@@ -121,4 +148,8 @@ private:
     PropertyWidget *otherProperty = nullptr;
     QMap<int, PropertyWidget *> commandOwner;
     QStringList scriptErrors;
+    int busyDepth = 0;
+    bool retired = false;
+    // The dialogs runDialog has up, innermost last.
+    QList<QPointer<QDialog>> openDialogs;
 };

@@ -20,7 +20,8 @@ DlgCheckPassword::DlgCheckPassword(MSerial *serialPort, AbstractPropertyWin *pro
     check->setPasswordSource([this](const QString &prompt, QString &password) {
         DlgLoginPassword login(this);
         login.setPrompt(prompt);
-        if (login.exec() != QDialog::Accepted)
+        // Closed with the window's other dialogs when its device changes: a cancelled login.
+        if (!window->runDialog(login) || login.result() != QDialog::Accepted)
             return false;
         password = login.password();
         return true;

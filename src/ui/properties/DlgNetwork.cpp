@@ -68,8 +68,8 @@ void DlgNetwork::readAll()
     dialog.setFrames({window->makeReadFrame(Command::DeviceType, {}),
                       window->makeReadFrame(Command::SelfOrganizing, {}),
                       window->makeReadFrame(Command::JoinPermitTime, {})});
-    dialog.exec();
-    applyReplies(dialog.replies());
+    if (window->runDialog(dialog))
+        applyReplies(dialog.replies());
 }
 
 void DlgNetwork::applyReplies(const QList<FrameProtocol> &replies)
@@ -102,8 +102,8 @@ void DlgNetwork::readOne(int cmd)
     dialog.setSequence(window->propertySequence());
     dialog.setTitle(tr("读取属性"));
     dialog.setFrame(window->makeReadFrame(cmd, {}));
-    dialog.exec();
-    applyReplies({dialog.reply()});
+    if (window->runDialog(dialog))
+        applyReplies({dialog.reply()});
 }
 
 void DlgNetwork::writeOne(int cmd, const QStringList &values)
@@ -118,7 +118,7 @@ void DlgNetwork::writeOne(int cmd, const QStringList &values)
         return;
     }
     dialog.setFrame(frame);
-    dialog.exec();
+    window->runDialog(dialog);
 }
 
 // A box left without a selection (the device reported an unknown value) has no index to

@@ -20,8 +20,9 @@ Hr17PropertyWin::Hr17PropertyWin(MSerial *serialPort, const QVariant &productVal
 
 void Hr17PropertyWin::network()
 {
+    Busy busy(this);
     DlgNetwork dialog(this, parentWidget());
-    dialog.exec();
+    runDialog(dialog);
 }
 
 void Hr17PropertyWin::secretKeySetting()
@@ -31,6 +32,7 @@ void Hr17PropertyWin::secretKeySetting()
 
 void Hr17PropertyWin::whiteList()
 {
+    Busy busy(this);
     DlgMessageBox::error(parentWidget(), tr("暂时不支持！"));
 }
 

@@ -17,18 +17,19 @@ Tqv30sPropertyWin::Tqv30sPropertyWin(MSerial *serialPort, const QVariant &produc
 
 bool Tqv30sPropertyWin::authorize()
 {
+    Busy busy(this);
     DlgCheckPassword dialog(serialPort(), this, parentWidget());
-    dialog.exec();
-    return dialog.passed();
+    return runDialog(dialog) && dialog.passed();
 }
 
 void Tqv30sPropertyWin::setPassword()
 {
+    Busy busy(this);
     DlgLoginPassword entry(parentWidget());
     entry.setPrompt(tr("配置密码0x5:密码为空即是清掉密码！"));
-    if (entry.exec() != QDialog::Accepted)
+    if (!runDialog(entry) || entry.result() != QDialog::Accepted)
         return;
-    if (!authorize())
+    if (!authorize() || isRetired())
         return;
     DlgSingleCmd dialog(serialPort(), parentWidget());
     dialog.setSequence(propertySequence());
@@ -40,5 +41,5 @@ void Tqv30sPropertyWin::setPassword()
         return;
     }
     dialog.setFrame(frame);
-    dialog.exec();
+    runDialog(dialog);
 }
