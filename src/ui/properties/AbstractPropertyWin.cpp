@@ -320,7 +320,7 @@ void AbstractPropertyWin::reset()
 
 void AbstractPropertyWin::restoreFactory()
 {
-    if (DlgMessageBox::warning(parentWidget(), tr("确定恢复出厂设置？")) != 1)
+    if (DlgMessageBox::question(parentWidget(), tr("确定恢复出厂设置？")) != 1)
         return;
     if (!authorize())
         return;
