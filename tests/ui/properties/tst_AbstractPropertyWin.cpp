@@ -5,6 +5,7 @@
 #include "FrameEditWidget.h"
 #include "MComboBox.h"
 #include "MLineEdit.h"
+#include "MSerial.h"
 #include "ModalAnswer.h"
 #include "PropertyEditors.h"
 #include "PropertyFixture.h"
