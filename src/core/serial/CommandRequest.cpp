@@ -8,9 +8,10 @@
 namespace {
 constexpr quint8 WriteBit = 0x01;
 
-// Commands the program only ever sends one way (or, for the log-in, whose read and write never
-// overlap): a module may answer them with either read/write bit. A property command is read
-// and written, and there the bit tells a late read reply from the answer to a write.
+// Commands the program only ever sends one way: a module may answer them with either
+// read/write bit. A property command and the log-in are read and written, and there the bit
+// tells a late read reply from the answer to a write (a wrong password must not pass for
+// accepted because the answer to an earlier read came late).
 bool oneWay(int cmd)
 {
     switch (cmd) {
@@ -21,7 +22,6 @@ bool oneWay(int cmd)
     case Command::FactoryRestore:
     case Command::SignalStrength:
     case Command::Search:
-    case Command::Login:
     case Command::UpgradeStart:
     case Command::UpgradeChunk:
     case Command::UpgradeEnd:

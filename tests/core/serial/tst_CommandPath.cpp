@@ -153,7 +153,6 @@ void tst_CommandPath::readWriteBit_data()
     // Commands sent one way only are answered whatever bit the reply carries.
     QTest::newRow("reset") << 0x11 << true << true;
     QTest::newRow("factory restore") << 0x12 << true << true;
-    QTest::newRow("log-in write") << 0x19 << true << true;
     QTest::newRow("upgrade start") << 0x1C << true << true;
     QTest::newRow("upgrade chunk") << 0x1D << true << true;
     QTest::newRow("upgrade end") << 0x1E << true << true;
@@ -166,6 +165,9 @@ void tst_CommandPath::readWriteBit_data()
     QTest::newRow("property write") << 0x25 << true << false;
     QTest::newRow("property read") << 0x25 << false << false;
     QTest::newRow("join time write") << 0x29 << true << false;
+    // The log-in is read, then written: a late read reply must not accept a wrong password.
+    QTest::newRow("log-in write") << 0x19 << true << false;
+    QTest::newRow("log-in read") << 0x19 << false << false;
 }
 
 void tst_CommandPath::readWriteBit()
