@@ -179,7 +179,10 @@ void tst_CommandPath::readWriteBit()
     // The module answers with the other read/write bit than the request's.
     module->setAnswer([](ModulePeer &peer, const FrameProtocol &frame) {
         FrameProtocol reply = ModulePeer::reply(frame, FrameProtocol::KindNormalResponse);
-        reply.frameType ^= 0x01;
+        if (frame.frameType & 0x01)
+            reply = ModulePeer::bitCleared(reply);
+        else
+            reply.frameType |= 0x01;
         peer.send(reply);
     });
     const FrameProtocol sent = write ? FrameProtocol::writeRequest(quint8(cmd), Remote)
