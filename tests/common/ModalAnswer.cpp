@@ -104,6 +104,8 @@ void answerMessageBox(MessageBoxSeen *seen, bool confirm, int giveUpMs)
             seen->title = title->text();
         if (auto *label = box->findChild<QLabel *>(QStringLiteral("label")))
             seen->text = label->text();
+        if (auto *cancel = box->findChild<QPushButton *>(QStringLiteral("cancel")))
+            seen->cancelShown = cancel->isVisible();
         if (confirm)
             box->findChild<QPushButton *>(QStringLiteral("confirm"))->click();
         else

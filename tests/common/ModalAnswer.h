@@ -56,6 +56,8 @@ struct MessageBoxSeen
     QString title;
     QString text;
     bool seen = false;
+    // The box offered "取消" as well as "确定".
+    bool cancelShown = false;
 };
 
 // Answers the next message box: "确定" when confirm, else closes it with the title bar.

@@ -4,6 +4,7 @@
 
 #include <QSerialPort>
 #include <QTest>
+#include <QTimer>
 
 ModulePeer::ModulePeer() = default;
 
@@ -85,4 +86,25 @@ FrameProtocol ModulePeer::echo(const FrameProtocol &request, const QByteArray &d
     FrameProtocol frame = reply(request, FrameProtocol::KindCommand, data, rssi, true);
     frame.frameType = request.frameType;
     return frame;
+}
+
+FrameProtocol ModulePeer::bitCleared(FrameProtocol frame)
+{
+    frame.frameType = quint8(frame.frameType & ~0x01);
+    return frame;
+}
+
+FrameProtocol ModulePeer::report(quint8 cmd, const QList<QByteArray> &addresses, const QByteArray &data)
+{
+    FrameProtocol frame;
+    frame.frameType = FrameProtocol::KindActiveReport;
+    frame.cmd = cmd;
+    frame.addresses = addresses;
+    frame.data = data;
+    return frame;
+}
+
+void ModulePeer::sendLater(const FrameProtocol &frame, int delayMs)
+{
+    QTimer::singleShot(delayMs, &pair.peer(), [this, frame] { send(frame); });
 }

@@ -35,6 +35,13 @@ public:
                                int rssi = 0, bool withRssi = false);
     // The remote's echo of request, as a command frame with data and its RSSI.
     static FrameProtocol echo(const FrameProtocol &request, const QByteArray &data, int rssi);
+    // frame with its read/write bit cleared, as some modules answer a write.
+    static FrameProtocol bitCleared(FrameProtocol frame);
+    // An active report of cmd (a search answered with 0x18 or 0x06) from the module at
+    // addresses, with data (the device type).
+    static FrameProtocol report(quint8 cmd, const QList<QByteArray> &addresses, const QByteArray &data);
+    // Sends frame once delayMs have passed (a late reply or report), without holding the caller.
+    void sendLater(const FrameProtocol &frame, int delayMs);
 
     const QList<FrameProtocol> &requests() const { return seen; }
     // Hangs the line up, as an unplugged adapter would.

@@ -61,11 +61,16 @@ int CliTraffic::search()
     });
     QObject::connect(&search, &RemoteSearch::failed, [&](const QString &text) { failure = text; });
     QObject::connect(&search, &RemoteSearch::finished, &loop, [&](bool ranOut) {
-        // Late reports still count for a moment after the progress has run out.
-        if (ranOut)
-            QTimer::singleShot(RemoteSearch::ReportGraceMs, &loop, &QEventLoop::quit);
-        else
+        // Late reports still count for a moment after the progress has run out: those that
+        // arrived by then, however long this program takes to read them.
+        if (ranOut) {
+            QTimer::singleShot(RemoteSearch::ReportGraceMs, &loop, [&] {
+                search.closeReports();
+                loop.quit();
+            });
+        } else {
             loop.quit();
+        }
     });
     QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &loop, [&] {
         search.stop();

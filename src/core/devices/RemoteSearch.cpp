@@ -58,11 +58,17 @@ void RemoteSearch::start(int duration)
 
 void RemoteSearch::stop()
 {
-    reportsOpen = false;
     if (!timer.isActive())
         return;
     timer.stop();
     emit finished(false);
+}
+
+void RemoteSearch::closeReports()
+{
+    if (serial)
+        serial->deliverArrived();
+    reportsOpen = false;
 }
 
 void RemoteSearch::fail(const QString &text)
@@ -88,7 +94,7 @@ void RemoteSearch::onTick()
     ++ticks;
     emit tick(ticks, totalTicks());
     if (ticks >= totalTicks()) {
-        // The progress is over; late reports are still taken until the grace has passed.
+        // The progress is over; late reports are still taken.
         timer.stop();
         emit finished(true);
     }
@@ -103,7 +109,7 @@ void RemoteSearch::timedOut(int cmd)
 
 bool RemoteSearch::takesReports() const
 {
-    return reportsOpen && !localAddress.isEmpty() && broadcastClock.elapsed() <= qint64(durationMs) + ReportGraceMs;
+    return reportsOpen && !localAddress.isEmpty();
 }
 
 void RemoteSearch::takeLocalAddress(const FrameProtocol &reply)
@@ -118,7 +124,6 @@ void RemoteSearch::takeLocalAddress(const FrameProtocol &reply)
     }
     localAddress = reply.data.mid(1, 2);
     reportsOpen = true;
-    broadcastClock.start();
     send(searchFrame(durationMs));
 }
 
@@ -136,10 +141,20 @@ void RemoteSearch::frameReceived(const FrameProtocol &frame)
 
 void RemoteSearch::reportReceived(const FrameProtocol &frame)
 {
-    if (frame.cmd != Command::Search || frame.kind() != FrameProtocol::KindActiveReport || !takesReports())
+    if (frame.cmd != Command::Search && frame.cmd != Command::LocalAddress)
         return;
+    // Whoever refuses the search says so with its own address (or none), not the broadcast's,
+    // so the answer to the request is not the only abnormal reply that ends it.
+    if (frame.kind() == FrameProtocol::KindAbnormalResponse) {
+        fail(abnormalResponseText(frame));
+        return;
+    }
+    if (frame.kind() != FrameProtocol::KindActiveReport || !takesReports())
+        return;
+    // A module answering the broadcast with it as its address is the local module, not a remote.
     const QByteArray shortAddress = frame.firstAddress();
-    if (shortAddress.isEmpty() || shortAddress == localAddress || shortAddresses.contains(shortAddress))
+    if (shortAddress.isEmpty() || shortAddress == BroadcastAddress || shortAddress == localAddress
+        || shortAddresses.contains(shortAddress))
         return;
     shortAddresses.insert(shortAddress);
     reports.append(frame);

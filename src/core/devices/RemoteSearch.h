@@ -5,7 +5,6 @@
 #include "RequestSlot.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -16,11 +15,12 @@ class CommandRequest;
 class MSerial;
 
 // The search for remote modules: the local module is asked for its short address (0x06),
-// then a broadcast search (0x18) with a duration is sent, and every active report that names
-// another module is taken once, by its short address. Reports count only while the search is
-// on (the modules answer within the duration counted from the broadcast, so a little longer
-// than the progress), and the list is bounded, so a flood of reports can neither grow it
-// without end nor keep a stopped search busy. The search dialog and airlink-cli both run it.
+// then a broadcast search (0x18) with a duration is sent, and every active report (0x18 or
+// 0x06) that names another module is taken once, by its short address; the broadcast address
+// and the local module's own are never a remote. Reports of the modules still answering are
+// taken after the progress ends or is stopped, until the next search starts; the list is
+// bounded, so a flood of reports cannot grow it without end. An abnormal reply of 0x06 or 0x18
+// from any module ends the search. The search dialog and airlink-cli both run it.
 class RemoteSearch : public QObject
 {
     Q_OBJECT
@@ -33,8 +33,11 @@ public:
 
     // Clears what an earlier search found and sends the 0x06 read.
     void start(int durationMs);
-    // Ends the search at once: no tick, no broadcast, no report any more.
+    // Ends the progress at once: no tick, no broadcast; reports are still taken.
     void stop();
+    // Takes the reports that have already arrived on the line, then no more: a report counts
+    // by when it arrived, not by when this program got round to it.
+    void closeReports();
     // The progress is running.
     bool isSearching() const { return timer.isActive(); }
     int totalTicks() const { return durationMs / TickMs; }
@@ -77,7 +80,6 @@ private:
     MSerial *serial;
     RequestSlot inFlight;
     QTimer timer;
-    QElapsedTimer broadcastClock;
     QList<FrameProtocol> reports;
     QSet<QByteArray> shortAddresses;
     QByteArray localAddress;

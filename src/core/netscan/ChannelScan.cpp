@@ -16,6 +16,12 @@ ChannelScan::ChannelScan(MSerial *serialPort, QObject *parent)
     connect(timer, &QTimer::timeout, this, &ChannelScan::onTimerEnded);
     connect(serial, &MSerial::serialFrame, this, &ChannelScan::onSerialFrame);
     connect(serial, &MSerial::serialAsyncError, this, &ChannelScan::onLineError);
+    // The stop goes out on its own (it must, even when this scan is gone); a module that never
+    // answers it may still be scanning, and the operator is told.
+    connect(serial, &MSerial::serialTimeout, this, [this](int cmd) {
+        if (cmd == Command::StopScan)
+            fail(tr("命令%1超时").arg(commandName(cmd)));
+    });
 }
 
 ChannelScan::~ChannelScan()
@@ -121,14 +127,21 @@ void ChannelScan::fail(const QString &text)
 
 void ChannelScan::onSerialFrame(const FrameProtocol &frame)
 {
-    if (!takingReports || frame.cmd == Command::StopScan)
+    if (frame.cmd == Command::StopScan)
         return;
+    // Nothing but the scan talks on the line while it is there: anything else is wrong.
     if (frame.cmd != Command::ChannelScan) {
         fail(tr("命令错误！"));
         return;
     }
-    // Answers reach the start request; only reports are results.
-    if (frame.kind() != FrameProtocol::KindActiveReport)
+    // A module that gives up, now or in the middle of its scan, has stopped by itself.
+    if (frame.kind() == FrameProtocol::KindAbnormalResponse) {
+        scanning = false;
+        fail(abnormalResponseText(frame));
+        return;
+    }
+    // Answers reach the start request; only reports of this scan are results.
+    if (!takingReports || frame.kind() != FrameProtocol::KindActiveReport)
         return;
     ScanResult result;
     if (ScanResult::decode(frame.data, result) != 0) {

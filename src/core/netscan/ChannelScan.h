@@ -16,8 +16,10 @@ class MSerial;
 // the channel mask and the time per channel), then the module's reports, until the expected
 // time has passed, the caller stops, or something goes wrong. The scan's time runs from the
 // module's answer to the start, plus a short grace for reports already on the line; reports
-// before that answer or after the end belong to no scan of ours. Results and failures come
-// out as signals; the caller decides how to show them.
+// before that answer or after the end belong to no scan of ours. A frame of another command,
+// an abnormal frame of the scan or a stop the module does not answer ends the scan with a
+// failure, whenever it comes. Results and failures come out as signals; the caller decides
+// how to show them.
 class ChannelScan : public QObject
 {
     Q_OBJECT

@@ -1,11 +1,37 @@
 #include "CommandRequest.h"
 
+#include "CommandCodes.h"
 #include "DeviceErrors.h"
 #include "MSerial.h"
 #include "SerialLineLoss.h"
 
 namespace {
 constexpr quint8 WriteBit = 0x01;
+
+// Commands the program only ever sends one way: a module may answer them with either
+// read/write bit. A property command and the log-in are read and written, and there the bit
+// tells a late read reply from the answer to a write (a wrong password must not pass for
+// accepted because the answer to an earlier read came late).
+bool oneWay(int cmd)
+{
+    switch (cmd) {
+    case Command::LocalAddress:
+    case Command::BasicProperties:
+    case Command::Echo:
+    case Command::Reset:
+    case Command::FactoryRestore:
+    case Command::SignalStrength:
+    case Command::Search:
+    case Command::UpgradeStart:
+    case Command::UpgradeChunk:
+    case Command::UpgradeEnd:
+    case Command::ChannelScan:
+    case Command::StopScan:
+        return true;
+    default:
+        return false;
+    }
+}
 }
 
 CommandRequest::CommandRequest(MSerial *port, const FrameProtocol &frame, QObject *parent)
@@ -24,8 +50,9 @@ bool CommandRequest::answers(const FrameProtocol &request, const FrameProtocol &
     const quint8 kind = reply.kind();
     if (kind != FrameProtocol::KindNormalResponse && kind != FrameProtocol::KindAbnormalResponse)
         return false;
-    return reply.cmd == request.cmd && (reply.frameType & WriteBit) == (request.frameType & WriteBit)
-           && reply.firstAddress() == request.firstAddress();
+    if (reply.cmd != request.cmd || reply.firstAddress() != request.firstAddress())
+        return false;
+    return oneWay(request.cmd) || (reply.frameType & WriteBit) == (request.frameType & WriteBit);
 }
 
 QString CommandRequest::timeoutText(int cmd)

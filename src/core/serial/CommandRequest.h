@@ -11,8 +11,9 @@ class MSerial;
 // The handle of one request on the serial line. It ends exactly once (done()): with its reply,
 // an abnormal reply, its own time-out counted from when it was written, the line's error, or
 // a cancel. A reply answers it when it is a response (normal or abnormal) with the request's
-// command code, first address and read/write bit that arrives while the request is out;
-// active reports never do, and a reply arriving after the end is only a frame on the line.
+// command code and first address that arrives while the request is out (for a property
+// command, also with its read/write bit); active reports never do, and a reply arriving after
+// the end is only a frame on the line.
 class CommandRequest : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "CommandRequest.h"
 #include "ThreadSerial.h"
 
+#include <QCoreApplication>
 #include <QSerialPort>
 
 namespace {
@@ -91,6 +92,11 @@ void MSerial::cancelAll()
         if (handle)
             handle->cancel();
     }
+}
+
+void MSerial::deliverArrived()
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void MSerial::withdraw(quint64 id)

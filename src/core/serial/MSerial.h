@@ -41,6 +41,9 @@ public:
     CommandRequest *request(const FrameProtocol &frame, int timeout, QObject *parent);
     // Ends every pending request as cancelled (an interrupted program).
     void cancelAll();
+    // Reports now what the worker has already handed over (frames that arrived before this
+    // call), rather than at the event loop's next turn.
+    void deliverArrived();
 
 signals:
     void serialOpen(const QString &com);

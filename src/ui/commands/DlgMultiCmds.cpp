@@ -1,12 +1,31 @@
 #include "DlgMultiCmds.h"
 
+#include "CommandRequest.h"
 #include "DeviceErrors.h"
+#include "MSerial.h"
+#include "ui_DlgProgress.h"
 
 #include <algorithm>
 
 DlgMultiCmds::DlgMultiCmds(MSerial *serialPort, QWidget *parent)
     : DlgProgress(serialPort, parent)
 {
+    // Heard before the request's own end is handed on, so the failure that follows knows it.
+    connect(serial, &MSerial::serialTimeout, this, [this](int cmd) {
+        if (awaitingReply && cmd == current.cmd)
+            lateReplyAwaited = true;
+    });
+    connect(serial, &MSerial::serialFrame, this, &DlgMultiCmds::onLineFrame);
+}
+
+void DlgMultiCmds::onLineFrame(const FrameProtocol &frame)
+{
+    if (!lateReplyAwaited || !CommandRequest::answers(current, frame))
+        return;
+    lateReplyAwaited = false;
+    ui->confirm->setEnabled(false);
+    setMaximum(requests.size());
+    serialFrame(frame);
 }
 
 void DlgMultiCmds::setFrames(const QList<FrameProtocol> &frames)
@@ -31,6 +50,7 @@ void DlgMultiCmds::sendNext()
     if (position < requests.size()) {
         current = requests.at(position++);
         awaitingReply = true;
+        lateReplyAwaited = false;
         sendFrame(current);
         return;
     }

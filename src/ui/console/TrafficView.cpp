@@ -10,11 +10,8 @@
 #include <QTextOption>
 
 namespace {
-// Characters of decoded text in one paragraph, about the width of a hex paragraph.
-constexpr int ParagraphChars = 3 * TrafficView::ParagraphBytes;
-
 // Characters that would make the document start a block or frame of its own are shown as
-// line breaks or replacement characters: a record stays in its own paragraphs.
+// line breaks or replacement characters: a record stays in its own paragraph.
 QString withoutStructure(QString text)
 {
     text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
@@ -85,25 +82,9 @@ QString TrafficView::bodyText(const QByteArray &data, bool hex)
 
 void TrafficView::appendRecord(const SerialData &record, Display display)
 {
-    QString prefix = linePrefix(record);
-    if (display == Text) {
-        const QString text = bodyText(record.data, false);
-        for (int from = 0; from == 0 || from < text.size(); from += ParagraphChars) {
-            pending.push_back({prefix, text.mid(from, ParagraphChars), QString()});
-            prefix.clear();
-        }
-    } else {
-        // Every paragraph of a long frame links to the whole frame.
-        const QString href = display == HexLink ? bytesToHexText(record.data) : QString();
-        if (record.data.size() <= ParagraphBytes) {
-            pending.push_back({prefix, href.isEmpty() ? bytesToHexText(record.data) : href, href});
-        } else {
-            for (int from = 0; from < record.data.size(); from += ParagraphBytes) {
-                pending.push_back({prefix, bytesToHexText(record.data.mid(from, ParagraphBytes)), href});
-                prefix.clear();
-            }
-        }
-    }
+    // The frame's link leads to its own hex text, which is also what is shown.
+    const QString body = bodyText(record.data, display != Text);
+    pending.push_back({linePrefix(record), body, display == HexLink ? body : QString()});
     // More than a view can hold would only be cut again.
     while (pending.size() > size_t(MaxParagraphs))
         pending.pop_front();

@@ -12,7 +12,8 @@
 // A read-only view of serial traffic that holds at most a fixed number of paragraphs.
 // Records are collected and appended together ten times a second, so a full line costs one
 // layout per batch instead of one per record; the oldest paragraphs leave in one cut.
-// Long records are broken into paragraphs of a bounded width. In the frame view each frame is
+// Each record is one paragraph, however long (the view wraps it), so the cap counts records.
+// In the frame view each frame is
 // a link to its own hex text; since the document keeps a character format per link target for
 // as long as it lives, the view rebuilds its document from the kept paragraphs whenever it has
 // taken as many new targets as it can show, which bounds its memory by the paragraph cap.
@@ -25,8 +26,6 @@ public:
     explicit TrafficView(QWidget *parent = nullptr);
 
     static constexpr int MaxParagraphs = 1000;
-    // Bytes of a record shown in one paragraph; the rest continues in the next ones.
-    static constexpr int ParagraphBytes = 128;
     static constexpr int BatchIntervalMs = 100;
 
     // Queues one record; it is shown with the next batch.

@@ -509,7 +509,7 @@ void DeviceListWidget::on_deviceListDelete_clicked()
     }
 
     if (includesLocal) {
-        if (DlgMessageBox::warning(this, tr("删除本地会清掉所有设备！")) == 1)
+        if (DlgMessageBox::question(this, tr("删除本地会清掉所有设备！")) == 1)
             clearDevices();
     } else {
         bool selectedDeviceDeleted = false;

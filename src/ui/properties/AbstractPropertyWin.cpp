@@ -371,7 +371,7 @@ void AbstractPropertyWin::restoreFactory()
 {
     Busy busy(this);
     // A device change while the question or the login was up ends it here.
-    if (DlgMessageBox::warning(parentWidget(), tr("确定恢复出厂设置？")) != 1 || retired)
+    if (DlgMessageBox::question(parentWidget(), tr("确定恢复出厂设置？")) != 1 || retired)
         return;
     if (!authorize() || retired)
         return;

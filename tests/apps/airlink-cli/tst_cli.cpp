@@ -24,6 +24,8 @@ private slots:
     void infoOnFaultyLine_data();
     void infoOnFaultyLine();
     void searchListsRemotes();
+    void searchAnswers_data();
+    void searchAnswers();
     void setThenGet_data();
     void setThenGet();
     void loginRequiredForWrites();
@@ -146,6 +148,57 @@ void TestCli::searchListsRemotes()
     for (const QJsonObject &object : result.objects)
         addresses.insert(object.value(QStringLiteral("shortAddress")).toString());
     QCOMPARE(addresses.size(), 4);
+}
+
+// What the modules answer the broadcast with: remotes report with 0x18 or 0x06, the local
+// module may report with the broadcast address or its own, a refusal may carry no address.
+void TestCli::searchAnswers_data()
+{
+    QTest::addColumn<QList<FrameProtocol>>("answers");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray router(1, 1);
+    QTest::newRow("remotes with 0x18 and 0x06, the local module with the broadcast address and its own")
+        << QList<FrameProtocol>{ModulePeer::report(0x18, {QByteArray::fromHex("ffff")}, router),
+                                ModulePeer::report(0x06, {QByteArray::fromHex("2c21"), QByteArray::fromHex("0011223344556677")}, router),
+                                ModulePeer::report(0x18, {QByteArray::fromHex("0001")}, router),
+                                ModulePeer::report(0x18, {QByteArray::fromHex("2c22")}, router)}
+        << 0 << QStringList{QStringLiteral("2c 21"), QStringLiteral("2c 22")} << QString();
+    FrameProtocol refused = ModulePeer::report(0x18, {}, QByteArray(1, char(0x02)));
+    refused.frameType = FrameProtocol::KindAbnormalResponse | 0x01;
+    QTest::newRow("the broadcast refused without its address")
+        << QList<FrameProtocol>{refused} << 1 << QStringList() << QStringLiteral("命令不支持");
+}
+
+void TestCli::searchAnswers()
+{
+    QFETCH(QList<FrameProtocol>, answers);
+    QFETCH(int, status);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, message);
+
+    UpgradePeer module;
+    QVERIFY(module.start());
+    module.answer = [answers](const FrameProtocol &request) {
+        if (request.cmd == 0x0F)
+            return hr17Basics(request);
+        if (request.cmd == 0x06)
+            return QList<FrameProtocol>{
+                UpgradePeer::reply(request, FrameProtocol::KindNormalResponse, QByteArray::fromHex("020001"))};
+        if (request.cmd == 0x18)
+            return answers;
+        return QList<FrameProtocol>();
+    };
+    const Result result = run(module.programSide(), {QStringLiteral("search"), QStringLiteral("--seconds"), QStringLiteral("5")});
+    QVERIFY2(result.status == status, qPrintable(result.err));
+    QStringList shown;
+    for (const QJsonObject &object : result.objects)
+        shown << object.value(QStringLiteral("shortAddress")).toString();
+    QCOMPARE(shown, listed);
+    if (!message.isEmpty())
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
 }
 
 void TestCli::setThenGet_data()

@@ -35,6 +35,8 @@ private slots:
     void reportsOutsideTheScanIgnored();
     void failures_data();
     void failures();
+    void otherCommandWhileIdleFails();
+    void unansweredStopIsReported();
     void noChannelsFailsAtOnce();
     void timeoutNamesCommand();
     void lostLineEndsScan();
@@ -185,20 +187,25 @@ void TestChannelScan::failures_data()
     QTest::addColumn<FrameProtocol>("frame");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("stopSent");
+    QTest::addColumn<bool>("acknowledged");
 
     // The module's refusal answers the start (write bit and all) in place of its acknowledgement.
     const FrameProtocol abnormal = ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindAbnormalResponse | 0x01,
                                                          QByteArray(1, char(DeviceError::InvalidArgument)));
     QTest::newRow("short report") << ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport,
                                                            hex("12340f01"))
-                                  << QStringLiteral("命令数据错误！") << true;
+                                  << QStringLiteral("命令数据错误！") << true << true;
     QTest::newRow("long report") << ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport,
                                                           hex("12340f01c400"))
-                                 << QStringLiteral("命令数据错误！") << true;
+                                 << QStringLiteral("命令数据错误！") << true << true;
     QTest::newRow("other command") << ScanPeer::moduleFrame(Command::BasicProperties,
                                                             FrameProtocol::KindActiveReport)
-                                   << QStringLiteral("命令错误！") << true;
-    QTest::newRow("abnormal response") << abnormal << abnormalResponseText(abnormal) << false;
+                                   << QStringLiteral("命令错误！") << true << true;
+    QTest::newRow("abnormal response") << abnormal << abnormalResponseText(abnormal) << false << false;
+    // The module gives up in the middle of its scan: it has stopped, no stop is sent.
+    const FrameProtocol gaveUp = ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindAbnormalResponse,
+                                                       QByteArray(1, char(DeviceError::Failed)));
+    QTest::newRow("abnormal frame in the middle of the scan") << gaveUp << abnormalResponseText(gaveUp) << false << true;
 }
 
 void TestChannelScan::failures()
@@ -206,11 +213,11 @@ void TestChannelScan::failures()
     QFETCH(FrameProtocol, frame);
     QFETCH(QString, message);
     QFETCH(bool, stopSent);
+    QFETCH(bool, acknowledged);
 
-    const bool answer = frame.kind() == FrameProtocol::KindAbnormalResponse;
-    peer->autoReply = !answer;
+    peer->autoReply = acknowledged;
     startScan();
-    if (!answer) {
+    if (acknowledged) {
         // Reports count from the acknowledgement of the start on.
         auto *timer = scan->findChild<QTimer *>();
         QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), WaitMs);
@@ -225,6 +232,37 @@ void TestChannelScan::failures()
     if (stopSent)
         QCOMPARE(peer->requests.last().cmd, Command::StopScan);
     QCOMPARE(failed->size(), 1);
+}
+
+void TestChannelScan::otherCommandWhileIdleFails()
+{
+    // No scan has started: a frame of another command is still wrong while the scan is there.
+    peer->send(ScanPeer::moduleFrame(Command::BasicProperties, FrameProtocol::KindActiveReport));
+    QVERIFY(failed->wait(WaitMs));
+    QCOMPARE(failed->first().first().toString(), QStringLiteral("命令错误！"));
+    QCOMPARE(finished->size(), 1);
+    QVERIFY(!scan->isScanning());
+    QVERIFY(peer->requests.isEmpty());
+    // Reports of a scan that is not ours are no one's: no result, no failure.
+    peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport, hex("12340f01c4")));
+    peer->send(ScanPeer::moduleFrame(Command::BasicProperties, FrameProtocol::KindActiveReport));
+    QTRY_COMPARE_WITH_TIMEOUT(failed->size(), 2, WaitMs);
+    QVERIFY(results->isEmpty());
+}
+
+void TestChannelScan::unansweredStopIsReported()
+{
+    startScan();
+    auto *timer = scan->findChild<QTimer *>();
+    QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), WaitMs);
+    peer->autoReply = false;
+    scan->stop();
+    QCOMPARE(finished->size(), 1);
+    QVERIFY(failed->wait(WaitMs));
+    QCOMPARE(failed->size(), 1);
+    QCOMPARE(failed->first().first().toString(), QStringLiteral("命令%1超时").arg(commandName(Command::StopScan)));
+    QCOMPARE(finished->size(), 2);
+    QCOMPARE(peer->requestCommands(), (QList<quint8>{Command::ChannelScan, Command::StopScan}));
 }
 
 void TestChannelScan::noChannelsFailsAtOnce()

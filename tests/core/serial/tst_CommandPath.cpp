@@ -38,6 +38,8 @@ private slots:
 
     void matching_data();
     void matching();
+    void readWriteBit_data();
+    void readWriteBit();
     void lateReplyAnswersNothing();
     void lineClosedWithRequestsQueued();
     void slowReplyWithFramePattern_data();
@@ -139,6 +141,59 @@ void tst_CommandPath::matching()
     // Exactly once.
     QTest::qWait(2 * ShortTimeout);
     QCOMPARE(done.size(), 1);
+    delete handle;
+}
+
+void tst_CommandPath::readWriteBit_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<bool>("answered");
+
+    // Commands sent one way only are answered whatever bit the reply carries.
+    QTest::newRow("reset") << 0x11 << true << true;
+    QTest::newRow("factory restore") << 0x12 << true << true;
+    QTest::newRow("upgrade start") << 0x1C << true << true;
+    QTest::newRow("upgrade chunk") << 0x1D << true << true;
+    QTest::newRow("upgrade end") << 0x1E << true << true;
+    QTest::newRow("link test echo") << 0x10 << true << true;
+    QTest::newRow("scan start") << 0x83 << true << true;
+    QTest::newRow("scan stop") << 0x84 << true << true;
+    QTest::newRow("basic properties, reply with the bit set") << 0x0F << false << true;
+    QTest::newRow("local address, reply with the bit set") << 0x06 << false << true;
+    // A property command is read and written: the bit tells the two answers apart.
+    QTest::newRow("property write") << 0x25 << true << false;
+    QTest::newRow("property read") << 0x25 << false << false;
+    QTest::newRow("join time write") << 0x29 << true << false;
+    // The log-in is read, then written: a late read reply must not accept a wrong password.
+    QTest::newRow("log-in write") << 0x19 << true << false;
+    QTest::newRow("log-in read") << 0x19 << false << false;
+}
+
+void tst_CommandPath::readWriteBit()
+{
+    QFETCH(int, cmd);
+    QFETCH(bool, write);
+    QFETCH(bool, answered);
+
+    // The module answers with the other read/write bit than the request's.
+    module->setAnswer([](ModulePeer &peer, const FrameProtocol &frame) {
+        FrameProtocol reply = ModulePeer::reply(frame, FrameProtocol::KindNormalResponse);
+        if (frame.frameType & 0x01)
+            reply = ModulePeer::bitCleared(reply);
+        else
+            reply.frameType |= 0x01;
+        peer.send(reply);
+    });
+    const FrameProtocol sent = write ? FrameProtocol::writeRequest(quint8(cmd), Remote)
+                                     : FrameProtocol::readRequest(quint8(cmd), Remote);
+    CommandRequest *handle = serial->request(sent, -1, this);
+    QVERIFY(ended(handle));
+    QCOMPARE(handle->outcome(), answered ? CommandRequest::Replied : CommandRequest::TimedOut);
+    if (answered)
+        QCOMPARE(int(handle->reply().frameType & 0x01), write ? 0 : 1);
+    else
+        QCOMPARE(handle->errorString(), CommandRequest::timeoutText(cmd));
     delete handle;
 }
 

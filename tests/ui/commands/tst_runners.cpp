@@ -352,6 +352,37 @@ private slots:
         QVERIFY(!traffic.wait(2 * SimSession::ReplyTimeoutMs));
     }
 
+    // A module slower than the port's time-out: each request times out, its late reply still
+    // comes while the dialog is open and resumes the list, which then ends as a whole.
+    void listResumesOnLateReply()
+    {
+        SimSession slow(serial, 300);
+        QVERIFY2(slow.open({QStringLiteral("--latency"), QStringLiteral("1200")}), qPrintable(slow.error()));
+        QSignalSpy traffic(serial, &MSerial::serialFrameData);
+        DlgMultiCmds dialog(serial);
+        dialog.setFrames({readOf(0x20), readOf(0x21)});
+        bool waitedAgain = false;
+        // Between the time-out and the late reply the dialog shows the time-out, finished.
+        RunnerWatch watch([&waitedAgain](DlgProgress *d) {
+            if (textOf(d) == QStringLiteral("命令0x20（信道）超时！") && confirmOf(d)->isEnabled())
+                waitedAgain = true;
+            return false;
+        });
+        dialog.exec();
+
+        QVERIFY(!watch.forced);
+        QVERIFY(waitedAgain);
+        const QList<FrameProtocol> replies = dialog.replies();
+        QCOMPARE(kindsOf(replies), QList<quint8>({FrameProtocol::KindNormalResponse, FrameProtocol::KindNormalResponse}));
+        QCOMPARE(replies.at(0).cmd, quint8(0x20));
+        QCOMPARE(replies.at(1).cmd, quint8(0x21));
+        QVERIFY(textOf(&dialog).startsWith(QStringLiteral("命令0x20（信道）超时！\n")));
+        QVERIFY(textOf(&dialog).endsWith(Done));
+        QCOMPARE(progressOf(&dialog)->value(), 100);
+        QCOMPARE(sentFrames(traffic), 2);
+        slow.close();
+    }
+
     void emptyListSucceedsAtOnce()
     {
         QSignalSpy errors(serial, &MSerial::serialError);

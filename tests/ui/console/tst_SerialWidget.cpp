@@ -462,22 +462,26 @@ private slots:
         QVERIFY(view(0)->toPlainText().contains(QStringLiteral("[接收]：~")));
     }
 
-    // A record longer than a paragraph's width is shown whole, over several paragraphs; the
-    // first carries its time and direction.
-    void longRecordIsCutIntoParagraphs()
+    // A record is one paragraph however long it is, with its time and direction first, so
+    // the cap of 1000 paragraphs keeps the last 1000 records.
+    void longRecordsAreOneParagraphEach()
     {
         QByteArray bytes;
         for (int i = 0; i < 4096; ++i)
             bytes += char(i * 7);
         emit serial->serialRawData(SerialData(bytes, 0, QTime(1, 2, 3, 4)));
         QTextDocument *doc = view(0)->document();
-        QTRY_COMPARE(doc->blockCount(), 4096 / TrafficView::ParagraphBytes);
-        QString shown;
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            QVERIFY(block.length() <= 3 * TrafficView::ParagraphBytes + 20);
-            shown += (shown.isEmpty() ? QString() : QStringLiteral(" ")) + block.text();
-        }
-        QCOMPARE(shown, QStringLiteral("01:02:03.004[接收]：") + bytesToHexText(bytes));
+        QTRY_COMPARE(doc->firstBlock().text(), QStringLiteral("01:02:03.004[接收]：") + bytesToHexText(bytes));
+        QCOMPARE(doc->blockCount(), 1);
+
+        for (int i = 1; i <= TrafficView::MaxParagraphs; ++i)
+            emit serial->serialRawData(SerialData(bytes.left(200) + toBigEndian16(i), 0, QTime(1, 2, 3, 4)));
+        QTRY_COMPARE(doc->lastBlock().text(),
+                     QStringLiteral("01:02:03.004[接收]：") + bytesToHexText(bytes.left(200) + toBigEndian16(1000)));
+        QCOMPARE(doc->blockCount(), TrafficView::MaxParagraphs);
+        // The first record (4096 bytes) has gone whole; the second is now the oldest.
+        QCOMPARE(doc->firstBlock().text(),
+                 QStringLiteral("01:02:03.004[接收]：") + bytesToHexText(bytes.left(200) + toBigEndian16(1)));
     }
 
     // Every frame is a link to its own hex text, yet the frame view's document does not keep

@@ -388,6 +388,8 @@ void TestDevicePanel::deleteRows()
     h.panel()->on_deviceListDelete_clicked();
     QCOMPARE(question.title, QString("警告"));
     QCOMPARE(question.text, QString("删除本地会清掉所有设备！"));
+    // A question that destroys something offers "取消", as every confirmation does.
+    QVERIFY(question.cancelShown);
     QCOMPARE(h.rows()->rowCount(), 2);
     QCOMPARE(cleared.count(), 0);
 
@@ -419,6 +421,7 @@ void TestDevicePanel::closingThePortEmptiesTheList()
     ModalAnswer::answerMessageBox(&declined, false);
     h.panel()->on_connectSerial_clicked();
     QCOMPARE(declined.text, QString("确定断开串口？"));
+    QVERIFY(declined.cancelShown);
     QVERIFY(h.serial()->isOpen());
     QCOMPARE(h.rows()->rowCount(), 4);
 

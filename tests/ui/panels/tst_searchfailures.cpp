@@ -31,14 +31,6 @@ FrameProtocol frame(quint8 cmd, quint8 kind, const QByteArray &data)
     return fp;
 }
 
-int reportCount(const QSignalSpy &frames)
-{
-    int reports = 0;
-    for (const QList<QVariant> &arguments : frames)
-        reports += arguments.first().value<FrameProtocol>().kind() == FrameProtocol::KindActiveReport;
-    return reports;
-}
-
 }
 
 class TestSearchFailures : public QObject
@@ -49,7 +41,7 @@ private slots:
     void cleanupTestCase();
     void failuresStopTheSearch_data();
     void failuresStopTheSearch();
-    void stoppedSearchTakesNoLateReports();
+    void stoppedSearchKeepsListingLateReports();
 
 private:
     // One connection serves every case: each search starts afresh.
@@ -142,27 +134,25 @@ void TestSearchFailures::failuresStopTheSearch()
         QCOMPARE(shown.title, QString("错误"));
 }
 
-void TestSearchFailures::stoppedSearchTakesNoLateReports()
+void TestSearchFailures::stoppedSearchKeepsListingLateReports()
 {
     QVERIFY(connectOnce());
     PanelHarness &h = *shared;
-    QSignalSpy frames(h.serial(), &MSerial::serialFrame);
 
     const bool ran = withSearchDialog(h, [&](AbstractAddRemoteDevice *dialog) {
         auto *search = child<QPushButton>(dialog, "search");
         search->click();
         QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：1"), SearchWaitMs);
         search->click();
-        frames.clear();
         QCOMPARE(search->text(), QString("搜索"));
         QVERIFY(!dialog->isSearching());
         QVERIFY(child<QPushButton>(dialog, "addAll")->isEnabled());
-        QCOMPARE(dialog->foundReports().size(), 1);
-        // The other two modules still answer the search that was sent, but the search is
-        // over: the found devices stay as they were when "停止" was pressed.
-        QTRY_VERIFY_WITH_TIMEOUT(reportCount(frames) >= 2, SearchWaitMs);
-        QCOMPARE(dialog->foundReports().size(), 1);
-        QCOMPARE(countText(dialog), QString("设备：1"));
+        // The other two modules still answer the search that was sent: they are listed
+        // after "停止" too, and the search stays stopped.
+        QTRY_COMPARE_WITH_TIMEOUT(countText(dialog), QString("设备：3"), SearchWaitMs);
+        QCOMPARE(dialog->foundReports().size(), 3);
+        QCOMPARE(search->text(), QString("搜索"));
+        QVERIFY(!dialog->isSearching());
     });
     QVERIFY(ran);
 }

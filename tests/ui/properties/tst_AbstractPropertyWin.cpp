@@ -5,6 +5,8 @@
 #include "FrameEditWidget.h"
 #include "MComboBox.h"
 #include "MLineEdit.h"
+#include "MSerial.h"
+#include "ModalAnswer.h"
 #include "PropertyEditors.h"
 #include "PropertyFixture.h"
 #include "PropertyWidget.h"
@@ -12,7 +14,9 @@
 #include "Typing.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +79,7 @@ private slots:
     void saveWithInvalidInput();
     void saveWithoutChange();
     void restoreFactoryNotConfirmed();
+    void restoreFactoryCancelled();
     void overridesDecide();
     void otherTabReadOnce();
     void otherReadFromBaseTabReadsOnce();
@@ -300,6 +305,24 @@ void TestAbstractPropertyWin::restoreFactoryNotConfirmed()
     QCOMPARE(answerer.messages(), QStringList{QStringLiteral("确定恢复出厂设置？")});
     QCOMPARE(answerer.seen.first().title, QStringLiteral("警告"));
     QCOMPARE(answerer.runnerCount(), 0);
+}
+
+// The question offers "取消", and pressing it sends nothing.
+void TestAbstractPropertyWin::restoreFactoryCancelled()
+{
+    QSignalSpy sent(serial(), &MSerial::serialFrameData);
+    AbstractPropertyWin win(serial(), hr17());
+    bool cancelShown = false;
+    QString text;
+    ModalAnswer::next([&](QWidget *dialog) {
+        text = dialog->findChild<QLabel *>(QStringLiteral("label"))->text();
+        cancelShown = dialog->findChild<QPushButton *>(QStringLiteral("cancel"))->isVisible();
+        ModalAnswer::clickButton(dialog, "cancel");
+    });
+    win.findChild<QToolButton *>(QStringLiteral("restoreFactory"))->click();
+    QCOMPARE(text, QStringLiteral("确定恢复出厂设置？"));
+    QVERIFY(cancelShown);
+    QVERIFY(sent.isEmpty());
 }
 
 void TestAbstractPropertyWin::overridesDecide()

@@ -81,7 +81,7 @@ const QStringList &ChannelPlot::palette()
 QString ChannelPlot::colourAt(int n)
 {
     const int size = palette().size();
-    return palette().at(int((qint64(n) * PaletteStride) % size));
+    return palette().at(n % size);
 }
 
 void ChannelPlot::addNetwork(const ScanResult &result)

@@ -29,11 +29,8 @@ public:
     void clearCurves();
 
     static const QStringList &palette();
-    // The colour of the n-th peak (from 0): the palette is a colour wheel, so it is walked
-    // in long strides and peaks found one after the other (on the same or a neighbouring
-    // channel) never get two near shades.
+    // The colour of the n-th peak (from 0): the palette in its order, round and round.
     static QString colourAt(int n);
-    static constexpr int PaletteStride = 7;
     // Points of each fitted hump: a peak is a few dozen pixels wide.
     static constexpr int SplinePoints = 32;
     int yAxisTop() const { return yTop; }

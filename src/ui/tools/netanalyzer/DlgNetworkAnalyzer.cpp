@@ -120,10 +120,13 @@ void DlgNetworkAnalyzer::flushResults()
 
 void DlgNetworkAnalyzer::appendResultRow(const ScanResult &result)
 {
-    const QString join = result.permitJoin ? tr("是") : tr("否");
+    // The flag in words where it is one; any other value as the module sent it.
+    const QString join = result.permitJoin == 1   ? tr("是")
+                         : result.permitJoin == 0 ? tr("否")
+                                                  : QString::number(result.permitJoin);
     const QStringList texts = {QString::number(result.channel), result.networkText(), join,
                                QString::number(result.rssi)};
-    const QList<int> values = {result.channel, result.networkNumber, result.permitJoin ? 1 : 0, result.rssi};
+    const QList<int> values = {result.channel, result.networkNumber, result.permitJoin, result.rssi};
     QList<QStandardItem *> row;
     for (int column = 0; column < texts.size(); ++column) {
         auto *item = new QStandardItem(texts.at(column));

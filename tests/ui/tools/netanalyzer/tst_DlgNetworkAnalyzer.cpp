@@ -75,6 +75,7 @@ private slots:
     void workedScan();
     void reportAddsRowAndPeak();
     void tableSortsByHeaderClick();
+    void joinFlagText();
     void stopWhileIdleSendsNothing();
     void closeDuringScanSendsStop();
     void timerEndsScanWithoutStop();
@@ -302,6 +303,17 @@ void TestDlgNetworkAnalyzer::tableSortsByHeaderClick()
     QTRY_COMPARE_WITH_TIMEOUT(table()->rowCount(), 4, WaitMs);
     QCOMPARE(column(0), (QStringList{"12", "13", "15", "20"}));
     QCOMPARE(column(2), (QStringList{"是", "是", "否", "否"}));
+}
+
+// The join flag in words where it is a flag; any other value as the number the module sent.
+void TestDlgNetworkAnalyzer::joinFlagText()
+{
+    scanWith([](DlgNetworkAnalyzerSetting *) {});
+    QVERIFY(peer->waitRequests(1));
+    for (const char *report : {"00010b00c4", "00020b01c4", "00030b02c4", "00040bffc4"})
+        peer->send(ScanPeer::moduleFrame(Command::ChannelScan, FrameProtocol::KindActiveReport, hex(report)));
+    QTRY_COMPARE_WITH_TIMEOUT(table()->rowCount(), 4, WaitMs);
+    QCOMPARE(column(2), (QStringList{"否", "是", "2", "255"}));
 }
 
 void TestDlgNetworkAnalyzer::stopWhileIdleSendsNothing()
