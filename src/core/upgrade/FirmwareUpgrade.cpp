@@ -220,15 +220,11 @@ void FirmwareUpgrade::onStartReply(const QByteArray &data)
     const int chunkSize = word(data, 0);
     const int first = word(data, 4);
     if (first == Done) {
-        // After an end of this run that was never answered, "nothing to transfer" does not
-        // say the module applied the image.
-        if (endCommandSent) {
-            emit message(tr("固件已发送，但模块未确认升级结束"));
-            finish(Unconfirmed);
-            return;
-        }
-        emit message(tr("升级完成"));
-        finish(Completed);
+        // "Nothing to transfer" says the module holds the image, not that it applied it: the
+        // end command is sent as after the last chunk, and only its answer completes the run.
+        setState(Ending);
+        retryCount = 0;
+        sendEnd();
         return;
     }
     if (chunkSize == 0) {
