@@ -37,6 +37,7 @@ private slots:
     void hostileScriptsAreRefused_data();
     void hostileScriptsAreRefused();
     void jsonErrorIsTheMessage();
+    void missingScriptIsNamed();
     void linksNoWindowLibrary();
     void upgradeIsByteIdentical_data();
     void upgradeIsByteIdentical();
@@ -398,6 +399,21 @@ void TestCli::hostileScriptsAreRefused()
     // Nothing reached the module as a write.
     const Result after = run(sim.portPath(), {QStringLiteral("get"), QStringLiteral("0x04"), QStringLiteral("0x30")});
     QCOMPARE(after.objects, before.objects);
+}
+
+void TestCli::missingScriptIsNamed()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--model"), QStringLiteral("HR17")}), qPrintable(sim.errorText()));
+    QTemporaryDir broken;
+    const QString folder = TestEnv::useConfigureCopy(broken);
+    QVERIFY(QFile::remove(folder + QStringLiteral("/HR17/frame.js")));
+    const Result result = run(sim.portPath(), {QStringLiteral("set"), QStringLiteral("0x04=line-7")});
+    TestEnv::useConfigureCopy(configureCopy);
+    QVERIFY(result.status != 0);
+    // The failure names the script it concerns, once.
+    const QString said = result.err + QString::fromUtf8(result.out);
+    QVERIFY2(said.contains(folder + QStringLiteral("/HR17/frame.js")), qPrintable(said));
 }
 
 void TestCli::sendPrintsTheReply_data()
