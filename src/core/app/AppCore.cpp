@@ -73,11 +73,16 @@ QString AppCore::configureDir()
 
 QVariant AppCore::value(int key) const
 {
-    return settings->value(QString::number(key));
+    return settings ? settings->value(QString::number(key)) : QVariant();
 }
 
 int AppCore::setValue(int key, const QVariant &value, QString *errorText)
 {
+    if (!settings) {
+        if (errorText)
+            *errorText = settingsProblem;
+        return -1;
+    }
     if (!SettingsFile::store(settings->fileName(), QString::number(key), value)) {
         if (errorText)
             *errorText = tr("保存%1失败。").arg(QDir::toNativeSeparators(settings->fileName()));
@@ -89,7 +94,12 @@ int AppCore::setValue(int key, const QVariant &value, QString *errorText)
 
 void AppCore::openSettings()
 {
-    settings = new QSettings(AppPaths::userFile(QStringLiteral("settings.ini")), QSettings::IniFormat, this);
+    const QString file = AppPaths::userFile(QStringLiteral("settings.ini"));
+    // Not opened at all when it is no settings file (a FIFO would block the start for good):
+    // the program runs on the defaults and says why nothing can be stored.
+    if (SettingsFile::check(file, &settingsProblem) != 0)
+        return;
+    settings = new QSettings(file, QSettings::IniFormat, this);
     if (!settings->allKeys().isEmpty())
         return;
     // No port name: a port is opened only once the user has chosen it (the port dialog
