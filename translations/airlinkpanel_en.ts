@@ -246,6 +246,14 @@
         <source>已中断</source>
         <translation>interrupted</translation>
     </message>
+    <message>
+        <source>过大（最多%1 MB）</source>
+        <translation>too large (at most %1 MB)</translation>
+    </message>
+    <message>
+        <source>写%1失败：%2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -528,10 +536,6 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <translation>cannot open %1: %2</translation>
     </message>
     <message>
-        <source>%1过大：配置文件最多%2 MB</source>
-        <translation>%1 is too large: a profile is at most %2 MB</translation>
-    </message>
-    <message>
         <source>%1不是配置文件：%2</source>
         <translation>%1 is not a profile: %2</translation>
     </message>
@@ -554,6 +558,14 @@ The exit status is 0 when every port succeeded, 1 otherwise.
     <message>
         <source>%1：命令%2的值应为数组</source>
         <translation>%1: the value of command %2 must be an array</translation>
+    </message>
+    <message>
+        <source>%1未写入：已中断</source>
+        <translation>%1 not written: interrupted</translation>
+    </message>
+    <message>
+        <source>%1未写入：没有读到全部设置</source>
+        <translation>%1 not written: not every setting was read</translation>
     </message>
 </context>
 <context>
@@ -671,6 +683,10 @@ The exit status is 0 when every port succeeded, 1 otherwise.
     <message>
         <source>命令0x%1没有应答</source>
         <translation>command 0x%1 was not answered</translation>
+    </message>
+    <message>
+        <source>输出跟不上线路：丢弃了%1帧</source>
+        <translation>output could not keep up with the line: %1 frames dropped</translation>
     </message>
 </context>
 <context>
@@ -1723,10 +1739,6 @@ min %3 max %4</translation>
         <translation>Firmware sent, but the module did not confirm the end of the upgrade: %1</translation>
     </message>
     <message>
-        <source>固件已发送，但模块未确认升级结束</source>
-        <translation>Firmware sent, but the module did not confirm the end of the upgrade</translation>
-    </message>
-    <message>
         <source>固件已发送，但模块未确认升级结束（命令0x%1超时）</source>
         <translation>Firmware sent, but the module did not confirm the end of the upgrade (command 0x%1 timed out)</translation>
     </message>
@@ -1741,10 +1753,6 @@ min %3 max %4</translation>
 %2</source>
         <translation>Failed to open %1:
 %2</translation>
-    </message>
-    <message>
-        <source>文件过大</source>
-        <translation>File too large</translation>
     </message>
     <message>
         <source>索引超过固件大小</source>
@@ -2290,6 +2298,45 @@ min %3 max %4</translation>
     </message>
 </context>
 <context>
+    <name>SafeFile</name>
+    <message>
+        <source>文件夹</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>命名管道</source>
+        <translation>a FIFO</translation>
+    </message>
+    <message>
+        <source>套接字</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>a device</translation>
+    </message>
+    <message>
+        <source>特殊文件</source>
+        <translation>a special file</translation>
+    </message>
+    <message>
+        <source>文件过大（最多%1 MB）</source>
+        <translation>file too large (at most %1 MB)</translation>
+    </message>
+    <message>
+        <source>文件过大（最多%1字节）</source>
+        <translation>file too large (at most %1 bytes)</translation>
+    </message>
+    <message>
+        <source>是%1，不是普通文件，保持原样</source>
+        <translation>it is %1, not a regular file; left as it is</translation>
+    </message>
+    <message>
+        <source>是%1，不是普通文件</source>
+        <translation>it is %1, not a regular file</translation>
+    </message>
+</context>
+<context>
     <name>ScriptWatchdog</name>
     <message>
         <source>占用内存超过%1 MB，已中止</source>
@@ -2409,6 +2456,13 @@ Check the device and the cable and plug them in again. When the port comes back 
     <message>
         <source>写入文件错误：%1</source>
         <translation>Error writing the file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <source>设置文件%1不可用：%2</source>
+        <translation>settings file %1 cannot be used: %2</translation>
     </message>
 </context>
 <context>
