@@ -6,13 +6,13 @@
 #include "FrameProtocol.h"
 #include "MSerial.h"
 #include "ModelText.h"
+#include "SafeFile.h"
 #include "SerialData.h"
 #include "SerialSettings.h"
 #include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QMetaEnum>
@@ -23,13 +23,16 @@ static thread_local QVariant threadProduct;
 
 int readJsonFile(const QString &path, QJsonDocument &doc, QString &errorText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        errorText = QCoreApplication::translate("AppCore", "打开%1失败：%2").arg(path, file.errorString());
+    // Model data is a few hundred kilobytes; a FIFO or device in its place is refused at once.
+    constexpr qint64 MaxJsonBytes = 16 * 1024 * 1024;
+    QByteArray bytes;
+    QString reason;
+    if (SafeFile::read(path, MaxJsonBytes, &bytes, &reason) != 0) {
+        errorText = QCoreApplication::translate("AppCore", "打开%1失败：%2").arg(path, reason);
         return -1;
     }
     QJsonParseError parseError;
-    doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    doc = QJsonDocument::fromJson(bytes, &parseError);
     if (doc.isNull() || parseError.error != QJsonParseError::NoError) {
         errorText = QCoreApplication::translate("AppCore", "解析%1失败：\n%2").arg(path, parseError.errorString());
         return -1;

@@ -29,6 +29,8 @@ private slots:
     void readBound();
     void failedWriteKeepsTheFile();
     void settingsThatIsNoFile();
+    void settingsAreSavedWhole();
+    void jsonReaderRefusesAFifo();
 
 private:
     // Makes a node of kind at path; false when this kind cannot be made here.
@@ -211,6 +213,31 @@ void TestSafeFile::settingsThatIsNoFile()
     QCOMPARE(core.setValue(AppCore::TelephoneKey, QStringLiteral("0571-1"), &errorText), -1);
     QCOMPARE(errorText, core.settingsError());
     QCOMPARE(fileType(settings), unsigned(S_IFIFO));
+}
+
+void TestSafeFile::settingsAreSavedWhole()
+{
+    // A second name of the old file keeps the old content: the save made a new file and renamed
+    // it into place, so a reader never sees half of one.
+    const QString settings = dir->filePath(QStringLiteral("settings.ini"));
+    QVERIFY(SettingsFile::store(settings, QStringLiteral("1"), QStringLiteral("first")));
+    const QByteArray first = readFile(settings);
+    const QString oldName = dir->filePath(QStringLiteral("old.ini"));
+    QVERIFY(::link(QFile::encodeName(settings).constData(), QFile::encodeName(oldName).constData()) == 0);
+    QVERIFY(SettingsFile::store(settings, QStringLiteral("1"), QStringLiteral("second")));
+    QCOMPARE(readFile(oldName), first);
+    QVERIFY(readFile(settings).contains("second"));
+}
+
+void TestSafeFile::jsonReaderRefusesAFifo()
+{
+    const QString path = dir->filePath(QStringLiteral("commandString.json"));
+    QVERIFY(makeNode(QStringLiteral("fifo"), path));
+    QJsonDocument doc;
+    QString errorText;
+    QCOMPARE(readJsonFile(path, doc, errorText), -1);
+    QVERIFY2(errorText.startsWith(QStringLiteral("打开%1失败：").arg(path)) && errorText.contains(QStringLiteral("命名管道")),
+             qPrintable(errorText));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)
