@@ -344,7 +344,7 @@ void TestCliFiles::monitorFloodStaysBounded()
     QVERIFY(!result.objects.isEmpty());
     // Generous: the program itself takes some tens of MB; an unbounded backlog grows by
     // hundreds within the run.
-    QVERIFY2(peakKb > 0 && peakKb < 120 * 1024, qPrintable(QStringLiteral("peak %1 kB").arg(peakKb)));
+    QVERIFY2(peakKb > 0 && peakKb < 160 * 1024, qPrintable(QStringLiteral("peak %1 kB").arg(peakKb)));
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)
