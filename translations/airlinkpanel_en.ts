@@ -250,6 +250,14 @@
         <source>多个端口时 %1 不能用 -（标准输入输出只能用于一个端口）</source>
         <translation>%1 cannot take - with several ports (standard input and output serve one port)</translation>
     </message>
+    <message>
+        <source>过大（最多%1 MB）</source>
+        <translation>too large (at most %1 MB)</translation>
+    </message>
+    <message>
+        <source>写%1失败：%2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -584,6 +592,14 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <source>%1：格式版本%2不认识（这个版本认识1~%3）</source>
         <translation>%1: unknown format version %2 (this version reads 1 to %3)</translation>
     </message>
+    <message>
+        <source>%1未写入：已中断</source>
+        <translation>%1 not written: interrupted</translation>
+    </message>
+    <message>
+        <source>%1未写入：没有读到全部设置</source>
+        <translation>%1 not written: not every setting was read</translation>
+    </message>
 </context>
 <context>
     <name>CliSession</name>
@@ -704,6 +720,10 @@ The exit status is 0 when every port succeeded, 1 otherwise.
     <message>
         <source>命令0x%1没有应答</source>
         <translation>command 0x%1 was not answered</translation>
+    </message>
+    <message>
+        <source>输出跟不上线路：丢弃了%1帧</source>
+        <translation>output could not keep up with the line: %1 frames dropped</translation>
     </message>
 </context>
 <context>
@@ -1756,10 +1776,6 @@ min %3 max %4</translation>
         <translation>Firmware sent, but the module did not confirm the end of the upgrade: %1</translation>
     </message>
     <message>
-        <source>固件已发送，但模块未确认升级结束</source>
-        <translation>Firmware sent, but the module did not confirm the end of the upgrade</translation>
-    </message>
-    <message>
         <source>固件已发送，但模块未确认升级结束（命令0x%1超时）</source>
         <translation>Firmware sent, but the module did not confirm the end of the upgrade (command 0x%1 timed out)</translation>
     </message>
@@ -1774,10 +1790,6 @@ min %3 max %4</translation>
 %2</source>
         <translation>Failed to open %1:
 %2</translation>
-    </message>
-    <message>
-        <source>文件过大</source>
-        <translation>File too large</translation>
     </message>
     <message>
         <source>索引超过固件大小</source>
@@ -2406,6 +2418,45 @@ min %3 max %4</translation>
     </message>
 </context>
 <context>
+    <name>SafeFile</name>
+    <message>
+        <source>文件夹</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>命名管道</source>
+        <translation>a FIFO</translation>
+    </message>
+    <message>
+        <source>套接字</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>a device</translation>
+    </message>
+    <message>
+        <source>特殊文件</source>
+        <translation>a special file</translation>
+    </message>
+    <message>
+        <source>文件过大（最多%1 MB）</source>
+        <translation>file too large (at most %1 MB)</translation>
+    </message>
+    <message>
+        <source>文件过大（最多%1字节）</source>
+        <translation>file too large (at most %1 bytes)</translation>
+    </message>
+    <message>
+        <source>是%1，不是普通文件，保持原样</source>
+        <translation>it is %1, not a regular file; left as it is</translation>
+    </message>
+    <message>
+        <source>是%1，不是普通文件</source>
+        <translation>it is %1, not a regular file</translation>
+    </message>
+</context>
+<context>
     <name>ScriptWatchdog</name>
     <message>
         <source>占用内存超过%1 MB，已中止</source>
@@ -2525,6 +2576,13 @@ Check the device and the cable and plug them in again. When the port comes back 
     <message>
         <source>写入文件错误：%1</source>
         <translation>Error writing the file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <source>设置文件%1不可用：%2</source>
+        <translation>settings file %1 cannot be used: %2</translation>
     </message>
 </context>
 <context>

@@ -39,6 +39,8 @@ public:
     void start(const QStringList &arguments);
     // Sends a signal to the running program, as a shell's Ctrl-C or kill does.
     void sendSignal(int number);
+    // The running program's process id (0 when it does not run).
+    qint64 pid() const { return process.processId(); }
     // Lets the event loop run until the program ends; kills it if boundMs pass first.
     Result finish(int boundMs = BoundMs);
 

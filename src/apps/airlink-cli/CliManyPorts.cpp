@@ -4,10 +4,12 @@
 #include "CliOutput.h"
 #include "CliProperties.h"
 #include "CliPortRun.h"
+#include "CliProperties.h"
 #include "CliProgressBoard.h"
 #include "CliSession.h"
 #include "FirmwareUpgrade.h"
 #include "QuitSignalWatcher.h"
+#include "SafeFile.h"
 #include "SerialSettings.h"
 
 #include <QDir>
@@ -83,15 +85,10 @@ int CliManyPorts::portList(const CliOptions &cliOptions, QStringList &result, QS
         named << paths;
     }
     if (!cliOptions.portsFrom.isEmpty()) {
-        QFile file;
-        const bool opened = cliOptions.portsFrom == QLatin1String("-")
-            ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
-            : (file.setFileName(cliOptions.portsFrom), file.open(QIODevice::ReadOnly | QIODevice::Text));
-        if (!opened) {
-            errorText = tr("打开%1失败：%2").arg(cliOptions.portsFrom, file.errorString());
+        QByteArray bytes;
+        if (readPortsFile(cliOptions.portsFrom, bytes, errorText) != 0)
             return -1;
-        }
-        QTextStream stream(&file);
+        QTextStream stream(bytes);
         stream.setCodec("UTF-8");
         QString text;
         while (stream.readLineInto(&text)) {
@@ -122,6 +119,28 @@ int CliManyPorts::portList(const CliOptions &cliOptions, QStringList &result, QS
         return -1;
     }
     return 0;
+}
+
+int CliManyPorts::readPortsFile(const QString &path, QByteArray &bytes, QString &errorText)
+{
+    // A list of ports is short; a file of another kind or size is not one.
+    constexpr qint64 MaxBytes = 1024 * 1024;
+    QString reason;
+    if (path == QLatin1String("-")) {
+        QFile in;
+        if (in.open(stdin, QIODevice::ReadOnly)) {
+            bytes = in.read(MaxBytes + 1);
+            if (bytes.size() <= MaxBytes)
+                return 0;
+            reason = tr("过大（最多%1 MB）").arg(MaxBytes / (1024 * 1024));
+        } else {
+            reason = in.errorString();
+        }
+    } else if (SafeFile::read(path, MaxBytes, &bytes, &reason) == 0) {
+        return 0;
+    }
+    errorText = tr("打开%1失败：%2").arg(path, reason);
+    return -1;
 }
 
 QStringList CliManyPorts::profileFiles(const QString &folder, const QStringList &portPaths)
@@ -171,6 +190,13 @@ int CliManyPorts::checkCommand(QStringList &profilePaths)
             return CliSession::Usage;
         }
         profilePaths = profileFiles(folder, portPaths);
+        // A profile that could not be written is said before any module is asked.
+        for (const QString &path : qAsConst(profilePaths)) {
+            if (SafeFile::checkTarget(path, &errorText) != 0) {
+                output.error(tr("写%1失败：%2").arg(path, errorText));
+                return CliSession::Usage;
+            }
+        }
     } else if (command == QLatin1String("upgrade") && options.positional.size() == 1) {
         // A file that cannot be read is said once, not once per port.
         QByteArray image;
@@ -179,9 +205,9 @@ int CliManyPorts::checkCommand(QStringList &profilePaths)
             return CliSession::Usage;
         }
     } else if (command == QLatin1String("import") && options.positional.size() == 1) {
-        QFile file(options.positional.first());
-        if (!file.open(QIODevice::ReadOnly)) {
-            output.error(tr("打开%1失败：%2").arg(file.fileName(), file.errorString()));
+        const QString &path = options.positional.first();
+        if (SafeFile::checkSource(path, CliProperties::MaxProfileBytes, &errorText) != 0) {
+            output.error(tr("打开%1失败：%2").arg(path, errorText));
             return CliSession::Usage;
         }
     }

@@ -32,6 +32,8 @@ public:
     static bool runsOnManyPorts(const QString &command);
     // The ports named by the options, globs expanded, each device once; -1 with errorText.
     static int portList(const CliOptions &options, QStringList &ports, QString &errorText);
+    // The --ports-from file ("-": standard input), read whole within a bound; -1 with errorText.
+    static int readPortsFile(const QString &path, QByteArray &bytes, QString &errorText);
     // export's file in the folder for each port: the port's name, or its whole path when two
     // ports share a name.
     static QStringList profileFiles(const QString &folder, const QStringList &ports);

@@ -11,11 +11,12 @@
 #include "FrameProtocol.h"
 #include "PropertySequence.h"
 #include "PropertyValue.h"
+#include "SafeFile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
+#include <QSet>
 
 #include <cstdio>
 
@@ -135,7 +136,7 @@ int CliProperties::info()
 }
 
 int CliProperties::readValues(const QByteArray &address, const QList<int> &codes, QMap<int, QStringList> &values,
-                              QMap<int, QString> &errors)
+                              QMap<int, QString> &errors, bool sayFailures)
 {
     PropertySequence sequence(session.serial(), session.frames(), &session.propertyModel());
     sequence.setTarget(session.target(address));
@@ -145,7 +146,8 @@ int CliProperties::readValues(const QByteArray &address, const QList<int> &codes
     QObject::connect(&session, &CliSession::interrupted, &sequence, &PropertySequence::stop);
     QObject::connect(&sequence, &PropertySequence::progress,
                      [this](int done, int total) { output.progress(tr("读取"), done, total); });
-    QObject::connect(&sequence, &PropertySequence::exchangeFailed, [this](const QString &text) { output.error(text); });
+    if (sayFailures)
+        QObject::connect(&sequence, &PropertySequence::exchangeFailed, [this](const QString &text) { output.error(text); });
     const int status = sequence.read(codes, values, errors);
     output.endProgress();
     return status == 0 ? CliSession::Ok : CliSession::Refused;
@@ -296,12 +298,21 @@ int CliProperties::exportProfile()
         output.error(tr("export 只接受一个文件"));
         return CliSession::Usage;
     }
+    // A target that cannot take the profile is said before the module is asked anything.
+    if (!options.positional.isEmpty() && checkProfileTarget(options.positional.first()) != CliSession::Ok)
+        return CliSession::Usage;
     const QList<int> codes = session.propertyModel().readableCommands();
     QMap<int, QStringList> values;
     QMap<int, QString> errors;
-    const int status = readValues(address, codes, values, errors);
-    for (auto it = errors.begin(); it != errors.end(); ++it)
-        output.error(it.value());
+    // Each failure once, as the read gives it per command; the commands that a lost line or
+    // Ctrl-C left unread are not listed one by one.
+    const int status = readValues(address, codes, values, errors, false);
+    QSet<QString> said;
+    for (auto it = errors.begin(); it != errors.end() && !session.isInterrupted(); ++it) {
+        if (!said.contains(it.value()))
+            output.error(it.value());
+        said.insert(it.value());
+    }
 
     // Only values the same in every language: a profile reads the same under any of them.
     QJsonObject valueObject;
@@ -320,15 +331,50 @@ int CliProperties::exportProfile()
         output.printText(QString::fromUtf8(text));
         return status;
     }
-    QSaveFile file(options.positional.first());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        output.error(tr("写%1失败：%2").arg(options.positional.first(), file.errorString()));
-        return CliSession::Usage;
+    // Only a whole profile replaces the file; after a failed or interrupted read the old one
+    // stays as it was.
+    const QString path = options.positional.first();
+    if (session.isInterrupted()) {
+        output.error(tr("%1未写入：已中断").arg(path));
+        return CliSession::Refused;
     }
-    output.print(QJsonObject{{QStringLiteral("file"), options.positional.first()},
+    if (status != CliSession::Ok || !errors.isEmpty()) {
+        output.error(tr("%1未写入：没有读到全部设置").arg(path));
+        return CliSession::Refused;
+    }
+    if (writeProfile(path, text) != CliSession::Ok)
+        return CliSession::Refused;
+    output.print(QJsonObject{{QStringLiteral("file"), path},
                              {QStringLiteral("model"), session.model()},
                              {QStringLiteral("commands"), valueObject.size()}});
     return status;
+}
+
+int CliProperties::checkProfileTarget(const QString &path) const
+{
+    QString reason;
+    if (SafeFile::checkTarget(path, &reason) == 0)
+        return CliSession::Ok;
+    output.error(tr("写%1失败：%2").arg(path, reason));
+    return CliSession::Usage;
+}
+
+int CliProperties::writeProfile(const QString &path, const QByteArray &text) const
+{
+    QString reason;
+    if (SafeFile::write(path, text, &reason) == 0)
+        return CliSession::Ok;
+    output.error(tr("写%1失败：%2").arg(path, reason));
+    return CliSession::Refused;
+}
+
+int CliProperties::readProfile(const QString &path, QByteArray &text) const
+{
+    QString reason;
+    if (SafeFile::read(path, MaxProfileBytes, &text, &reason) == 0)
+        return CliSession::Ok;
+    output.error(tr("打开%1失败：%2").arg(path, reason));
+    return CliSession::Usage;
 }
 
 int CliProperties::importProfile()
@@ -342,17 +388,21 @@ int CliProperties::importProfile()
     }
     const bool fromInput = isStandardStream(options.positional.first());
     const QString source = fromInput ? tr("标准输入") : options.positional.first();
-    QFile file(fromInput ? QString() : source);
-    if (!(fromInput ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly))) {
-        output.error(tr("打开%1失败：%2").arg(source, file.errorString()));
-        return CliSession::Usage;
-    }
-    // A profile is a few kilobytes; one past the bound is refused as such rather than read
-    // cut off, which would read as broken JSON.
-    constexpr qint64 MaxProfileBytes = 16 * 1024 * 1024;
-    const QByteArray text = file.read(MaxProfileBytes + 1);
-    if (text.size() > MaxProfileBytes) {
-        output.error(tr("%1过大：配置文件最多%2 MB").arg(source).arg(MaxProfileBytes / (1024 * 1024)));
+    QByteArray text;
+    if (fromInput) {
+        QFile input;
+        if (!input.open(stdin, QIODevice::ReadOnly)) {
+            output.error(tr("打开%1失败：%2").arg(source, input.errorString()));
+            return CliSession::Usage;
+        }
+        // A profile is a few kilobytes; one past the bound is refused as such rather than read
+        // cut off, which would read as broken JSON.
+        text = input.read(MaxProfileBytes + 1);
+        if (text.size() > MaxProfileBytes) {
+            output.error(tr("%1过大：配置文件最多%2 MB").arg(source).arg(MaxProfileBytes / (1024 * 1024)));
+            return CliSession::Usage;
+        }
+    } else if (readProfile(source, text) != CliSession::Ok) {
         return CliSession::Usage;
     }
     QJsonParseError parseError;

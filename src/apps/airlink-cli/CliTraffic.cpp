@@ -17,13 +17,18 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <deque>
+
 namespace {
 
-void printFrame(const CliOutput &output, const FrameProtocol &frame)
+QString frameLine(const FrameProtocol &frame)
 {
     const FrameProtocolParser parser(frame.toByteArray());
-    output.printText(FrameJson::decodeLine(parser) + QLatin1Char('\n'));
+    return FrameJson::decodeLine(parser) + QLatin1Char('\n');
 }
+
+// Frames waiting to be printed by monitor, as many as the console keeps waiting for its view.
+constexpr size_t MaxPendingFrames = 1000;
 
 }
 
@@ -138,8 +143,33 @@ int CliTraffic::monitor()
         return CliSession::Usage;
     }
     QEventLoop loop;
-    QObject::connect(session.serial(), &MSerial::serialFrame, &loop,
-                     [&](const FrameProtocol &frame) { printFrame(output, frame); });
+    // A line faster than standard output takes would pile up frames without end (and the end
+    // of the run behind them): at most MaxPendingFrames wait, the oldest give way and are
+    // counted, and what waits goes out in one write.
+    std::deque<FrameProtocol> pending;
+    qint64 dropped = 0;
+    QTimer printTimer;
+    printTimer.setSingleShot(true);
+    printTimer.setInterval(0);
+    const auto printPending = [&] {
+        std::deque<FrameProtocol> batch;
+        batch.swap(pending);
+        QString text;
+        for (const FrameProtocol &frame : batch)
+            text += frameLine(frame);
+        if (!text.isEmpty())
+            output.printText(text);
+    };
+    QObject::connect(&printTimer, &QTimer::timeout, &loop, printPending);
+    QObject::connect(session.serial(), &MSerial::serialFrame, &loop, [&](const FrameProtocol &frame) {
+        pending.push_back(frame);
+        if (pending.size() > MaxPendingFrames) {
+            pending.pop_front();
+            ++dropped;
+        }
+        if (!printTimer.isActive())
+            printTimer.start();
+    });
     QObject::connect(session.serial(), &MSerial::serialAsyncError, &loop, [&](int, const QString &text) {
         output.error(text);
         loop.exit(CliSession::Refused);
@@ -147,5 +177,9 @@ int CliTraffic::monitor()
     QObject::connect(&interrupt, &QuitSignalWatcher::quitRequested, &loop, [&] { loop.exit(CliSession::Ok); });
     if (seconds > 0)
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    return loop.exec();
+    const int status = loop.exec();
+    printPending();
+    if (dropped > 0)
+        output.error(tr("输出跟不上线路：丢弃了%1帧").arg(dropped));
+    return status;
 }

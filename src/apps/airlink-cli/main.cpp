@@ -56,6 +56,12 @@ int main(int argc, char *argv[])
         return CliPorts(output).list(named);
     }
     AppCore core;
+    // The port and line settings may come from it: a settings.ini that is no settings file
+    // (a FIFO, a device) is said, not waited on.
+    if (!core.settingsError().isEmpty()) {
+        output.error(core.settingsError());
+        return CliSession::Usage;
+    }
     // Several ports: each runs the command in a thread of its own.
     if (options.manyPorts())
         return CliManyPorts(&core, options, output).run();

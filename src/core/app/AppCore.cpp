@@ -6,13 +6,13 @@
 #include "FrameProtocol.h"
 #include "MSerial.h"
 #include "ModelText.h"
+#include "SafeFile.h"
 #include "SerialData.h"
 #include "SerialSettings.h"
 #include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QMetaEnum>
@@ -23,13 +23,16 @@ static thread_local QVariant threadProduct;
 
 int readJsonFile(const QString &path, QJsonDocument &doc, QString &errorText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        errorText = QCoreApplication::translate("AppCore", "打开%1失败：%2").arg(path, file.errorString());
+    // Model data is a few hundred kilobytes; a FIFO or device in its place is refused at once.
+    constexpr qint64 MaxJsonBytes = 16 * 1024 * 1024;
+    QByteArray bytes;
+    QString reason;
+    if (SafeFile::read(path, MaxJsonBytes, &bytes, &reason) != 0) {
+        errorText = QCoreApplication::translate("AppCore", "打开%1失败：%2").arg(path, reason);
         return -1;
     }
     QJsonParseError parseError;
-    doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    doc = QJsonDocument::fromJson(bytes, &parseError);
     if (doc.isNull() || parseError.error != QJsonParseError::NoError) {
         errorText = QCoreApplication::translate("AppCore", "解析%1失败：\n%2").arg(path, parseError.errorString());
         return -1;
@@ -73,11 +76,16 @@ QString AppCore::configureDir()
 
 QVariant AppCore::value(int key) const
 {
-    return settings->value(QString::number(key));
+    return settings ? settings->value(QString::number(key)) : QVariant();
 }
 
 int AppCore::setValue(int key, const QVariant &value, QString *errorText)
 {
+    if (!settings) {
+        if (errorText)
+            *errorText = settingsProblem;
+        return -1;
+    }
     if (!SettingsFile::store(settings->fileName(), QString::number(key), value)) {
         if (errorText)
             *errorText = tr("保存%1失败。").arg(QDir::toNativeSeparators(settings->fileName()));
@@ -89,7 +97,12 @@ int AppCore::setValue(int key, const QVariant &value, QString *errorText)
 
 void AppCore::openSettings()
 {
-    settings = new QSettings(AppPaths::userFile(QStringLiteral("settings.ini")), QSettings::IniFormat, this);
+    const QString file = AppPaths::userFile(QStringLiteral("settings.ini"));
+    // Not opened at all when it is no settings file (a FIFO would block the start for good):
+    // the program runs on the defaults and says why nothing can be stored.
+    if (SettingsFile::check(file, &settingsProblem) != 0)
+        return;
+    settings = new QSettings(file, QSettings::IniFormat, this);
     if (!settings->allKeys().isEmpty())
         return;
     // No port name: a port is opened only once the user has chosen it (the port dialog

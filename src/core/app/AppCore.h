@@ -47,6 +47,8 @@ public:
     QVariant value(int key) const;
     // 0 when stored; -1 with errorText when the file could not be written (read-only folder).
     int setValue(int key, const QVariant &value, QString *errorText = nullptr);
+    // Why settings.ini is not used (it is a FIFO, a device, far too large); empty when it is.
+    QString settingsError() const { return settingsProblem; }
 
     // "0x0f（name）", or "0x0f" when product's table has no name for the command (or product
     // is invalid).
@@ -88,5 +90,6 @@ private:
     QMap<int, QJsonObject> commandNames;
     QVariant namingProduct;
     QSettings *settings = nullptr;
+    QString settingsProblem;
     MSerial *serial = nullptr;
 };

@@ -58,6 +58,11 @@ QString Translation::storedChoice()
     // settings.ini also holds the port settings, a type of their own; reading the file
     // without knowing it would warn about every start.
     SerialSettings::registerMetaType();
+    // A settings.ini that is no settings file is not opened (the program that reads it on
+    // says why).
+    QString problem;
+    if (SettingsFile::check(settingsFile(), &problem) != 0)
+        return QStringLiteral("auto");
     const QSettings settings(settingsFile(), QSettings::IniFormat);
     const QString choice = settings.value(settingsKey()).toString();
     return isChoice(choice) ? choice : QStringLiteral("auto");

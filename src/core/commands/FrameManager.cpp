@@ -27,6 +27,8 @@ int FrameManager::deadlineMs() const
 
 int FrameManager::load(const QString &fileName)
 {
+    // Named in every later failure, a script that could not be read included.
+    scriptFile = fileName;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         errorText = tr("打开%1失败:\n%2").arg(fileName, file.errorString());
@@ -38,7 +40,6 @@ int FrameManager::load(const QString &fileName)
     if (nul >= 0)
         bytes.truncate(nul);
 
-    scriptFile = fileName;
     ranOver.clear();
     watchdog->arm();
     const QJSValue result = engine->evaluate(QString::fromUtf8(bytes), fileName, 1);

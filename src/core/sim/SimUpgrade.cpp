@@ -147,6 +147,11 @@ void SimUpgrade::end(SimDevice &device, const FrameProtocol &request)
     }
     auto it = sessions.find(device.index());
     if (it == sessions.end()) {
+        // After "nothing to transfer" the end confirms the image this device already applied.
+        if (installed.contains(device.index())) {
+            module.replyNormal(request);
+            return;
+        }
         module.replyAbnormal(request, DeviceError::UpgradeNotStarted);
         return;
     }

@@ -6,8 +6,8 @@
 #include "FrameProtocol.h"
 #include "CommandRequest.h"
 #include "MSerial.h"
+#include "SafeFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <limits>
@@ -44,25 +44,16 @@ int FirmwareUpgrade::parseSaveAddress(const QString &text, quint32 *value)
 
 int FirmwareUpgrade::readFirmware(const QString &path, QByteArray *firmware, QString *error)
 {
+    // A FIFO, device or folder is no image: refused before it is opened.
     if (!QFileInfo(path).isFile()) {
         *error = tr("\"%1\"不是个文件！选择有效固件。\n").arg(path);
         return -1;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = tr("打开%1失败:\n%2").arg(file.fileName(), file.errorString());
+    QString reason;
+    if (SafeFile::read(path, MaxFileSize, firmware, &reason) != 0) {
+        *error = tr("打开%1失败:\n%2").arg(path, reason);
         return -1;
     }
-    if (file.size() > MaxFileSize) {
-        *error = tr("打开%1失败:\n%2").arg(file.fileName(), tr("文件过大"));
-        return -1;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = tr("打开%1失败:\n%2").arg(file.fileName(), file.errorString());
-        return -1;
-    }
-    *firmware = bytes;
     return 0;
 }
 
@@ -220,15 +211,11 @@ void FirmwareUpgrade::onStartReply(const QByteArray &data)
     const int chunkSize = word(data, 0);
     const int first = word(data, 4);
     if (first == Done) {
-        // After an end of this run that was never answered, "nothing to transfer" does not
-        // say the module applied the image.
-        if (endCommandSent) {
-            emit message(tr("固件已发送，但模块未确认升级结束"));
-            finish(Unconfirmed);
-            return;
-        }
-        emit message(tr("升级完成"));
-        finish(Completed);
+        // "Nothing to transfer" says the module holds the image, not that it applied it: the
+        // end command is sent as after the last chunk, and only its answer completes the run.
+        setState(Ending);
+        retryCount = 0;
+        sendEnd();
         return;
     }
     if (chunkSize == 0) {

@@ -21,9 +21,9 @@ public:
     enum State { Idle = 0, Starting = 1, Transferring = 2, Paused = 3, Ending = 4, Aborting = 5 };
     Q_ENUM(State)
 
-    // How the last run ended: the image applied, the module silent, anything else (an
-    // abnormal reply, a bad start reply, a lost line), or the whole image sent but the end
-    // command never answered (a new start would only hear "nothing to transfer").
+    // How the last run ended: the image applied (the module answered an end command of this
+    // run), the module silent, anything else (an abnormal reply, a bad start reply, a lost
+    // line), or the whole image sent but the end command never answered.
     enum Outcome { Running = 0, Completed = 1, TimedOut = 2, Failed = 3, Unconfirmed = 4 };
     Q_ENUM(Outcome)
 

@@ -7,6 +7,7 @@
 #include "CommandCellDelegate.h"
 #include "DlgMessageBox.h"
 #include "ModelText.h"
+#include "SafeFile.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -17,11 +18,9 @@
 #include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
-#include <QTextStream>
 #include <QTimer>
 
 namespace {
@@ -129,14 +128,19 @@ QList<DlgCmdHelp::Command> DlgCmdHelp::parseCommands(const QString &text)
 
 int DlgCmdHelp::readCommandFile(const QString &path, QList<Command> &commands, QString &error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = openFailedText(path, file.errorString());
+    // A command table is a few kilobytes; a FIFO or a device chosen by mistake is refused at
+    // once instead of holding the window.
+    constexpr qint64 MaxTableBytes = 4 * 1024 * 1024;
+    QByteArray bytes;
+    QString reason;
+    if (SafeFile::read(path, MaxTableBytes, &bytes, &reason) != 0) {
+        error = openFailedText(path, reason);
         return -1;
     }
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    commands = parseCommands(in.readAll());
+    // A table saved by a Windows editor may begin with a byte-order mark.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    commands = parseCommands(QString::fromUtf8(bytes));
     return 0;
 }
 
@@ -158,20 +162,14 @@ int DlgCmdHelp::loadFile(const QString &path)
 
 int DlgCmdHelp::saveUserFile(QString &error)
 {
-    // Written to a temporary file and renamed, so a failed write never leaves half a table.
-    QSaveFile file(userFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        error = openFailedText(userFile(), file.errorString());
-        return -1;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
+    QString text;
     for (int row = 0; row < rows->rowCount(); ++row)
-        out << rows->item(row, NameColumn)->text() << ',' << rows->item(row, DataColumn)->text()
-            << '\n';
-    out.flush();
-    if (!file.commit()) {
-        error = openFailedText(userFile(), file.errorString());
+        text += rows->item(row, NameColumn)->text() + QLatin1Char(',') + rows->item(row, DataColumn)->text()
+            + QLatin1Char('\n');
+    // Whole or not at all, and never over something that is not a file.
+    QString reason;
+    if (SafeFile::write(userFile(), text.toUtf8(), &reason) != 0) {
+        error = openFailedText(userFile(), reason);
         return -1;
     }
     return 0;

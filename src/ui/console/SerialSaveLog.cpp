@@ -1,6 +1,7 @@
 #include "SerialSaveLog.h"
 
 #include "ByteHelpers.h"
+#include "SafeFile.h"
 
 namespace {
 constexpr int FlushIntervalMs = 3000;
@@ -32,6 +33,13 @@ SerialSaveLog::~SerialSaveLog()
 
 int SerialSaveLog::open()
 {
+    // A FIFO without a reader would hold the window at the open, and a device would take the
+    // log in place of a file: only a regular file (or a new one) is a log.
+    QString reason;
+    if (SafeFile::checkTarget(file.fileName(), &reason) != 0) {
+        error = tr("打开\"%1\"错误：%2").arg(file.fileName(), reason);
+        return -1;
+    }
     // Unbuffered: a write reaches the system at once and fails there, where it can be seen.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         error = tr("打开\"%1\"错误：%2").arg(file.fileName(), file.errorString());

@@ -39,6 +39,7 @@ private slots:
     void hostileScriptsAreRefused_data();
     void hostileScriptsAreRefused();
     void jsonErrorIsTheMessage();
+    void missingScriptIsNamed();
     void linksNoWindowLibrary();
     void upgradeIsByteIdentical_data();
     void upgradeIsByteIdentical();
@@ -54,6 +55,8 @@ private slots:
     void importRefusesBadProfiles();
     void upgradeWithLostEndReply_data();
     void upgradeWithLostEndReply();
+    void upgradeNothingToTransferNeedsTheEnd_data();
+    void upgradeNothingToTransferNeedsTheEnd();
     void toolsFailWhenUnansweredOrLineLost_data();
     void toolsFailWhenUnansweredOrLineLost();
 
@@ -449,6 +452,21 @@ void TestCli::hostileScriptsAreRefused()
     // Nothing reached the module as a write.
     const Result after = run(sim.portPath(), {QStringLiteral("get"), QStringLiteral("0x04"), QStringLiteral("0x30")});
     QCOMPARE(after.objects, before.objects);
+}
+
+void TestCli::missingScriptIsNamed()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--model"), QStringLiteral("HR17")}), qPrintable(sim.errorText()));
+    QTemporaryDir broken;
+    const QString folder = TestEnv::useConfigureCopy(broken);
+    QVERIFY(QFile::remove(folder + QStringLiteral("/HR17/frame.js")));
+    const Result result = run(sim.portPath(), {QStringLiteral("set"), QStringLiteral("0x04=line-7")});
+    TestEnv::useConfigureCopy(configureCopy);
+    QVERIFY(result.status != 0);
+    // The failure names the script it concerns, once.
+    const QString said = result.err + QString::fromUtf8(result.out);
+    QVERIFY2(said.contains(folder + QStringLiteral("/HR17/frame.js")), qPrintable(said));
 }
 
 void TestCli::sendPrintsTheReply_data()
@@ -883,6 +901,63 @@ void TestCli::upgradeWithLostEndReply()
     QCOMPARE(summary.value(QStringLiteral("retries")).toInt(), retries);
     if (status != 0)
         QVERIFY2(result.err.contains(QStringLiteral("固件已发送，但模块未确认升级结束")), qPrintable(result.err));
+}
+
+void TestCli::upgradeNothingToTransferNeedsTheEnd_data()
+{
+    QTest::addColumn<int>("secondEnd");   // how the second run's end is answered: -1 lost
+    QTest::addColumn<int>("status");
+    QTest::newRow("end confirmed") << int(FrameProtocol::KindNormalResponse) << 0;
+    QTest::newRow("end reply lost") << -1 << 1;
+    QTest::newRow("end refused") << int(FrameProtocol::KindAbnormalResponse) << 1;
+}
+
+void TestCli::upgradeNothingToTransferNeedsTheEnd()
+{
+    QFETCH(int, secondEnd);
+    QFETCH(int, status);
+    UpgradePeer module;
+    QVERIFY(module.start());
+    UpgradePeer *peer = &module;
+    int round = 1;
+    const int *runNumber = &round;
+    peer->answer = [peer, secondEnd, runNumber](const FrameProtocol &request) {
+        if (request.cmd == 0x0F)
+            return hr17Basics(request);
+        if (request.cmd != 0x1E)
+            return peer->moduleReply(request);
+        // The first run's end reply is lost: the module holds the whole image from then on.
+        if (*runNumber == 1 || secondEnd < 0)
+            return QList<FrameProtocol>();
+        return QList<FrameProtocol>{UpgradePeer::reply(request, quint8(secondEnd),
+                                                       secondEnd == FrameProtocol::KindNormalResponse
+                                                           ? QByteArray() : QByteArray(1, 0x14))};
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("firmware.bin"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(randomImage(1000));
+    file.close();
+    const QStringList arguments{QStringLiteral("--timeout"), QStringLiteral("500"), QStringLiteral("upgrade"), path,
+                                QStringLiteral("--retries"), QStringLiteral("1")};
+
+    const Result first = run(module.programSide(), arguments);
+    QVERIFY2(first.status == 1, qPrintable(first.err));
+    const int chunksSent = module.chunkIndexes().size();
+    const int commandsBefore = module.commands().size();
+
+    round = 2;
+    const Result second = run(module.programSide(), arguments);
+    QVERIFY2(second.status == status, qPrintable(second.err));
+    // The second start hears "nothing to transfer": no chunk, and the end goes out all the same.
+    QCOMPARE(module.chunkIndexes().size(), chunksSent);
+    const QList<int> secondCommands = module.commands().mid(commandsBefore);
+    QCOMPARE(secondCommands.count(0x1C), 1);
+    QVERIFY(secondCommands.contains(0x1E));
+    QCOMPARE(secondCommands.last(), 0x1E);
+    QCOMPARE(second.objects.value(0).value(QStringLiteral("result")).toString(),
+             status == 0 ? QStringLiteral("upgraded") : QStringLiteral("failed"));
 }
 
 void TestCli::toolsFailWhenUnansweredOrLineLost_data()

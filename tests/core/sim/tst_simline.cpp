@@ -552,9 +552,10 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), image);
 
-        // The same image again: nothing to transfer.
+        // The same image again: nothing to transfer, and the end confirms the applied image.
         start = client.request(writeFrame(Command::UpgradeStart, startData(crc(image))));
         QCOMPARE(fromBigEndian16(start.data.mid(4, 2)), quint16(0xFFFF));
+        QVERIFY(isNormal(client.request(writeFrame(Command::UpgradeEnd, QByteArray(1, 2)))));
     }
 
     void firmwareChecksumMismatch()

@@ -65,6 +65,7 @@ private slots:
 
     void wholeTransfer_data();
     void wholeTransfer();
+    void startReplyDone_data();
     void startReplyDone();
     void sameChunkAgain();
     void chunkRetries_data();
@@ -292,22 +293,56 @@ void TestFirmwareUpgrade::wholeTransfer()
     QCOMPARE(upgrade->state(), FirmwareUpgrade::Idle);
 }
 
+void TestFirmwareUpgrade::startReplyDone_data()
+{
+    // How the module answers the end command that follows "nothing to transfer".
+    QTest::addColumn<int>("endKind");   // -1: no answer
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("endCommands");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("end confirmed") << int(FrameProtocol::KindNormalResponse) << int(FirmwareUpgrade::Completed)
+                                   << 1 << "升级完成";
+    QTest::newRow("end refused") << int(FrameProtocol::KindAbnormalResponse) << int(FirmwareUpgrade::Failed)
+                                 << 1 << "命令0x1e异常应答：0x14（升级固件校验值错误）。";
+    // Asked again once (retry limit 1), then not confirmed.
+    QTest::newRow("end reply lost") << -1 << int(FirmwareUpgrade::Unconfirmed) << 2
+                                    << "固件已发送，但模块未确认升级结束（命令0x1e超时）";
+}
+
 void TestFirmwareUpgrade::startReplyDone()
 {
+    QFETCH(int, endKind);
+    QFETCH(int, outcome);
+    QFETCH(int, endCommands);
+    QFETCH(QString, text);
     openLine();
-    peer->answer = [](const FrameProtocol &request) {
-        return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindNormalResponse,
-                                                       bytes({1, 0, 0, 4, 0xFF, 0xFF}))};
+    peer->answer = [endKind](const FrameProtocol &request) {
+        if (request.cmd == Command::UpgradeStart)
+            return QList<FrameProtocol>{UpgradePeer::reply(request, FrameProtocol::KindNormalResponse,
+                                                           bytes({1, 0, 0, 4, 0xFF, 0xFF}))};
+        if (endKind < 0)
+            return QList<FrameProtocol>();
+        return QList<FrameProtocol>{UpgradePeer::reply(request, quint8(endKind),
+                                                       endKind == FrameProtocol::KindNormalResponse
+                                                           ? QByteArray() : bytes({0x14}))};
     };
     auto upgrade = makeUpgrade();
+    upgrade->setOption(FirmwareUpgrade::ApplyLater);
+    upgrade->setRetryLimit(1);
     QSignalSpy messages(upgrade.get(), &FirmwareUpgrade::message);
     QSignalSpy finished(upgrade.get(), &FirmwareUpgrade::finished);
     upgrade->start(pattern(1000));
     QVERIFY(finished.wait(RunTimeoutMs));
+    QCOMPARE(int(upgrade->outcome()), outcome);
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages.first().first().toString(), QStringLiteral("升级完成"));
-    QTest::qWait(ReplyTimeoutMs);
-    QCOMPARE(peer->commands(), QList<int>{0x1C});
+    QCOMPARE(messages.first().first().toString(), text);
+    // No chunk: the end follows the start at once, with the option chosen.
+    QList<int> expected{0x1C};
+    for (int i = 0; i < endCommands; ++i)
+        expected << 0x1E;
+    QCOMPARE(peer->commands(), expected);
+    QCOMPARE(peer->requests.last().data, bytes({FirmwareUpgrade::ApplyLater}));
+    QCOMPARE(upgrade->state(), FirmwareUpgrade::Idle);
 }
 
 void TestFirmwareUpgrade::sameChunkAgain()

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 const QByteArray Defaults = QStringLiteral("读取基本属性,7e 00 00 00 03 00 00 0f 00\n"
                                            "读取RSSI,7E 01\n"
@@ -375,6 +377,33 @@ private slots:
         QTRY_COMPARE(messages.size(), 1);
         QVERIFY(messages.first().contains(QStringLiteral("cmdHelp.txt失败：\n")));
         QCOMPARE(table(dlg)->model()->rowCount(), 0);
+    }
+
+    // A FIFO in the user file's place (or chosen to import) never holds the window: it is
+    // refused with a message, as a file that is not a file, and stays a FIFO.
+    void userFileThatIsAFifo()
+    {
+        const QString user = DlgCmdHelp::userFile();
+        QVERIFY(::mkfifo(QFile::encodeName(user).constData(), 0600) == 0);
+        QStringList messages;
+        ModalAnswer::confirmMessageBox(&messages);
+        DlgCmdHelp dlg;
+        dlg.show();
+        QTRY_COMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(QStringLiteral("打开%1失败：\n").arg(user)), qPrintable(messages.first()));
+        QVERIFY2(messages.first().contains(QStringLiteral("命名管道")), qPrintable(messages.first()));
+
+        ModalAnswer::confirmMessageBox(&messages);
+        QCOMPARE(dlg.loadFile(user), -1);
+        QCOMPARE(messages.size(), 2);
+
+        dlg.findChild<QPushButton *>(QStringLiteral("addRow"))->click();
+        ModalAnswer::confirmMessageBox(&messages);
+        dlg.close();
+        QCOMPARE(messages.size(), 3);
+        QVERIFY2(messages.last().contains(QStringLiteral("命名管道")), qPrintable(messages.last()));
+        QVERIFY(QFileInfo(user).exists() && !QFileInfo(user).isFile());
+        QVERIFY(QFile::remove(user));
     }
 
     // Imported rows are appended and, like added rows, kept in the user's file.

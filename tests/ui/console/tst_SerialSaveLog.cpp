@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 class TestSerialSaveLog : public QObject
 {
@@ -91,13 +92,16 @@ private slots:
                  QByteArray("08:00:00.001[接收]:7e\n08:00:01.000[发送]:7f\n"));
     }
 
-    // Paths that no one can open for writing, root included.
+    // Paths that are no log file, or that no one can open for writing, root included.
     void unwritablePath_data()
     {
         QTest::addColumn<QString>("relative");
         QTest::newRow("missing directory") << QStringLiteral("no/such/dir/log.txt");
         QTest::newRow("path is a directory") << QStringLiteral("adir");
         QTest::newRow("parent is a file") << QStringLiteral("afile/log.txt");
+        // A FIFO without a reader would hold the window at the open; a device is no log file.
+        QTest::newRow("path is a FIFO") << QStringLiteral("afifo");
+        QTest::newRow("path is a device") << QStringLiteral("/dev/full");
     }
     void unwritablePath()
     {
@@ -107,7 +111,8 @@ private slots:
         QFile plain(dir.filePath(QStringLiteral("afile")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        const QString path = dir.filePath(relative);
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("afifo"))).constData(), 0600) == 0);
+        const QString path = relative.startsWith(QLatin1Char('/')) ? relative : dir.filePath(relative);
 
         SerialSaveLog log(path);
         QCOMPARE(log.open(), -1);
@@ -123,21 +128,20 @@ private slots:
     // failure is reported once with the system's reason, and the log stops.
     void fullDiskKeepsWholeLines_data()
     {
-        QTest::addColumn<qint64>("limit"); // bytes the file may grow to; -1: /dev/full
-        QTest::newRow("no room at all") << qint64(-1);
+        QTest::addColumn<qint64>("limit"); // bytes the file may grow to
+        QTest::newRow("no room at all") << qint64(0);
         QTest::newRow("room for part of the lines") << qint64(1000);
     }
     void fullDiskKeepsWholeLines()
     {
         QFETCH(qint64, limit);
         QTemporaryDir dir;
-        const QString path = limit < 0 ? QStringLiteral("/dev/full")
-                                       : dir.filePath(QStringLiteral("log.txt"));
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
         // A file-size limit makes the system refuse writes past it as a full disk would.
         rlimit old{};
         QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
         std::signal(SIGXFSZ, SIG_IGN);
-        if (limit > 0) {
+        {
             rlimit small = old;
             small.rlim_cur = rlim_t(limit);
             QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
@@ -162,6 +166,8 @@ private slots:
         log.flush();
         QCOMPARE(failed.count(), 1);
 
+        if (limit == 0)
+            QCOMPARE(contents(path), QByteArray());
         if (limit > 0) {
             const QByteArray text = contents(path);
             QVERIFY(text.size() > 0 && text.size() <= limit);

@@ -60,6 +60,8 @@ private slots:
     void stopAndContinueInEnglish();
     void closeDuringTransfer();
     void escapeDuringTransfer();
+    void nothingToTransferNeedsTheEnd_data();
+    void nothingToTransferNeedsTheEnd();
 
 private:
     QPushButton *button() const { return dialog->findChild<QPushButton *>(QStringLiteral("upgrade")); }
@@ -339,6 +341,51 @@ void TestDlgUpgrade::escapeDuringTransfer()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), RunTimeoutMs);
     QCOMPARE(peer->commands().last(), int(Command::UpgradeEnd));
     QCOMPARE(peer->requests.last().data, QByteArray(1, char(FirmwareUpgrade::Abort)));
+}
+
+void TestDlgUpgrade::nothingToTransferNeedsTheEnd_data()
+{
+    QTest::addColumn<int>("endKind");   // how the second run's end is answered; -1: not at all
+    QTest::addColumn<bool>("done");
+    QTest::newRow("end confirmed") << int(FrameProtocol::KindNormalResponse) << true;
+    QTest::newRow("end reply lost") << -1 << false;
+    QTest::newRow("end refused") << int(FrameProtocol::KindAbnormalResponse) << false;
+}
+
+// A second run of the same image: the module has it all and answers the start with "nothing
+// to transfer". 升级完成 only when it also answers the end command of this run.
+void TestDlgUpgrade::nothingToTransferNeedsTheEnd()
+{
+    QFETCH(int, endKind);
+    QFETCH(bool, done);
+    retype(edit("file"), writeImage(pattern(1000)));
+    click(button());
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("升级完成")), RunTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), RunTimeoutMs);
+    const int before = peer->requests.size();
+
+    UpgradePeer *module = peer.get();
+    peer->answer = [module, endKind](const FrameProtocol &request) {
+        if (request.cmd != Command::UpgradeEnd)
+            return module->moduleReply(request);
+        if (endKind < 0)
+            return QList<FrameProtocol>();
+        return QList<FrameProtocol>{UpgradePeer::reply(request, quint8(endKind),
+                                                       endKind == FrameProtocol::KindNormalResponse
+                                                           ? QByteArray() : QByteArray(1, 0x14))};
+    };
+    dialog->findChild<QSpinBox *>(QStringLiteral("timeoutTry"))->setValue(1);
+    click(button());
+    QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled() && button()->text() == QStringLiteral("升级")
+                                 && log().contains(done ? QStringLiteral("升级完成") : QStringLiteral("升级失败")),
+                             RunTimeoutMs);
+    QCOMPARE(log().contains(QStringLiteral("升级完成")), done);
+    QList<int> second;
+    for (int i = before; i < peer->requests.size(); ++i)
+        second << peer->requests.at(i).cmd;
+    QCOMPARE(second.count(0x1C), 1);
+    QCOMPARE(second.count(0x1D), 0);
+    QCOMPARE(second.last(), 0x1E);
 }
 
 QTEST_MAIN(TestDlgUpgrade)
