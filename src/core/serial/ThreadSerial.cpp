@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QTimer>
 
@@ -15,11 +16,14 @@
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #endif
 
 namespace {
 const char *const NotOpenText = QT_TRANSLATE_NOOP("ThreadSerial", "串口没打开!");
+// The short reason of a refused open; PortAccess names who holds the port.
+const char *const InUseText = QT_TRANSLATE_NOOP("ThreadSerial", "串口正被其他程序占用");
 
 // A line that has gone is reported with one text; the port's own text would carry whatever
 // system error happened to come last ("Resource temporarily unavailable", ...).
@@ -194,6 +198,7 @@ void ThreadSerial::run()
         rawQueue.clear();
     }
     port->close();
+    portLock.release();
     portOpen = false;
     if (resourceLost) {
         if (outstanding.active)
@@ -208,14 +213,38 @@ int ThreadSerial::openPort()
 {
     port.reset(new QSerialPort);
     port->setPortName(settings.portName);
+    const QString shownName = port->portName();
+    // Our own lock first: the serial port library's lock judges any other program's lock stale
+    // and would remove it. The library then opens the device itself, by its real path, so that
+    // its lock is the same file as ours.
+    const QString device = QFileInfo(settings.portName).canonicalFilePath();
+    if (!portLock.acquire(settings.portName)) {
+        emit serialAsyncError(QSerialPort::PermissionError, tr(InUseText));
+        return -1;
+    }
+    if (!device.isEmpty())
+        port->setPortName(device);
     port->setBaudRate(settings.baudRate, QSerialPort::AllDirections);
     port->setDataBits(settings.dataBits);
     port->setParity(settings.parity);
     port->setStopBits(settings.stopBits);
     if (!port->open(QIODevice::ReadWrite)) {
+        portLock.release();
         emit serialAsyncError(port->error(), port->errorString());
         return -1;
     }
+#ifdef Q_OS_UNIX
+    // Exclusive from here on: a program that takes no lock file, or another open of the same
+    // device by another path, is refused (TIOCEXCL does not stop root; a flock does).
+    const int fd = int(port->handle());
+    ::ioctl(fd, TIOCEXCL);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        port->close();
+        portLock.release();
+        emit serialAsyncError(QSerialPort::PermissionError, tr(InUseText));
+        return -1;
+    }
+#endif
     connect(port.data(), &QSerialPort::errorOccurred, port.data(),
             [this](QSerialPort::SerialPortError error) { slotPortError(error); },
             Qt::DirectConnection);
@@ -232,7 +261,7 @@ int ThreadSerial::openPort()
         rawAccepting = true;
     }
     portOpen = true;
-    emit serialOpen(port->portName());
+    emit serialOpen(shownName);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameProtocol.h"
+#include "PortLock.h"
 #include "SerialData.h"
 #include "SerialEvent.h"
 #include "SerialRequest.h"
@@ -93,6 +94,7 @@ private:
     int mergeThreshold = 50;
     int mergeLimit = 200;
     QSharedPointer<QSerialPort> port;
+    PortLock portLock;
     SerialSettings settings;
     std::atomic<bool> portOpen{false};
     bool resourceLost = false;
