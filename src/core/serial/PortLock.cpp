@@ -92,6 +92,27 @@ bool hasOpen(qint64 pid, const QString &device)
     return false;
 }
 
+// A process other than this one that has the device open, 0 when none is seen.
+qint64 openedBy(const QString &device)
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : processes) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == self)
+            continue;
+        QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        if (!fds.isReadable())
+            continue;
+        for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+            if (QFile::symLinkTarget(fds.filePath(fd)) == device)
+                return pid;
+        }
+    }
+    return 0;
+}
+
 // The process holding a flock on the device, from the kernel's list of locks.
 qint64 flockHolder(const QString &device)
 {
@@ -111,9 +132,12 @@ qint64 flockHolder(const QString &device)
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 6 || fields.at(1) != "FLOCK" || fields.at(5) != id)
             continue;
+        // The kernel lists the process that took the lock; when it has gone, the lock lives
+        // on in a process that inherited it, one that has the device open.
         const qint64 pid = fields.at(4).toLongLong();
         if (alive(pid))
             return pid;
+        return openedBy(device);
     }
     return 0;
 }
