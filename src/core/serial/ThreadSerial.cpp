@@ -365,8 +365,12 @@ void ThreadSerial::flush()
 void ThreadSerial::slotPortError(QSerialPort::SerialPortError error)
 {
     // The port keeps repeating its error while the line is gone; the first report counts.
-    if (resourceLost || !lineGone(error))
+    if (resourceLost || error == QSerialPort::NoError)
         return;
+    if (!lineGone(error)) {
+        port->clearError();
+        return;
+    }
     resourceLost = true;
     resourceErrorText = lineLostText();
     requestInterruption();
@@ -374,13 +378,18 @@ void ThreadSerial::slotPortError(QSerialPort::SerialPortError error)
 
 bool ThreadSerial::lineGone(QSerialPort::SerialPortError error) const
 {
-    if (error == QSerialPort::ResourceError)
-        return true;
 #ifdef Q_OS_UNIX
-    if (error == QSerialPort::ReadError || error == QSerialPort::WriteError)
-        return hungUp(int(port->handle()));
-#endif
+    // The port library reports a full line (EAGAIN) as a resource error too: the bytes stay
+    // queued and go out when the line takes them. Only a hung-up line or a device that has
+    // gone is lost.
+    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError || error == QSerialPort::WriteError)
+        return hungUp(int(port->handle())) || !QFileInfo::exists(port->portName().startsWith(QLatin1Char('/'))
+                                                                       ? port->portName()
+                                                                       : QStringLiteral("/dev/") + port->portName());
     return false;
+#else
+    return error == QSerialPort::ResourceError;
+#endif
 }
 
 void ThreadSerial::writeQueuedRaw()

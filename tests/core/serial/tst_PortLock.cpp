@@ -15,6 +15,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // A port is shared as other serial programs share it: their live lock files are honoured and
 // named, a lock of a process that has gone is removed, and an open port is held exclusively,
 // against programs that take no lock file and against another open of the same device by
@@ -35,6 +38,7 @@ private slots:
     void secondOpenerByAnotherPath();
     void programWithoutLockFile();
     void namesWithUnderscoresDoNotShareALock();
+    void fullLineIsWaitedOut();
 
 private:
     struct Outcome
@@ -291,6 +295,40 @@ void TestPortLock::namesWithUnderscoresDoNotShareALock()
     QVERIFY(open(first, one).opened);
     const Outcome outcome = open(second, two);
     QVERIFY2(outcome.opened, qPrintable(outcome.text));
+}
+
+void TestPortLock::fullLineIsWaitedOut()
+{
+    // Nobody reads the other end for a while: the writes meet a full line (EAGAIN), which is
+    // waited out; every byte arrives once it is read, and no loss is reported.
+    MSerial serial;
+    QVERIFY(open(serial, pty->link()).opened);
+    QSignalSpy failed(&serial, &MSerial::serialAsyncError);
+    QSignalSpy errors(&serial, &MSerial::serialError);
+    QByteArray sent;
+    for (int i = 0; i < 64; ++i) {
+        const QByteArray chunk(4096, char('a' + i % 26));
+        sent += chunk;
+        serial.write(chunk);
+    }
+    QByteArray received;
+    char buffer[65536];
+    const auto drain = [&] {
+        for (;;) {
+            const ssize_t n = ::read(pty->masterFd(), buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            received.append(buffer, int(n));
+        }
+        return received.size() >= sent.size();
+    };
+    QTest::qWait(TestEnv::QuietMs);
+    QVERIFY(::fcntl(pty->masterFd(), F_SETFL, ::fcntl(pty->masterFd(), F_GETFL) | O_NONBLOCK) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(drain(), TestEnv::WaitMs);
+    QCOMPARE(received, sent);
+    QVERIFY(serial.isOpen());
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(errors.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPortLock)
