@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -37,11 +38,13 @@ private slots:
 private:
     // A port of 127.0.0.1 that nothing listens on just now.
     static quint16 freePort();
-    // Serves device at a free port as kind ("tcp" or "rfc2217"); the URL, empty on failure.
+    // Serves device at a free port as kind ("tcp" or "rfc2217") for one client at a time, ending
+    // the server started before; the URL, empty on failure.
     QString serve(const QString &kind, const QString &device);
     static bool opened(MSerial &serial, const QString &url, int baud = 115200);
 
     QTemporaryDir dir;
+    QTemporaryDir configure;
     std::unique_ptr<QProcess> server;
 };
 
@@ -50,6 +53,8 @@ void TestNetworkPort::initTestCase()
     qRegisterMetaType<SerialData>("SerialData");
     qRegisterMetaType<FrameProtocol>("FrameProtocol");
     QVERIFY(dir.isValid());
+    QVERIFY(configure.isValid());
+    TestEnv::useConfigureCopy(configure);
 }
 
 void TestNetworkPort::cleanup()
@@ -74,11 +79,11 @@ QString TestNetworkPort::serve(const QString &kind, const QString &device)
     const quint16 port = freePort();
     if (port == 0)
         return QString();
+    cleanup();
     server = std::make_unique<QProcess>();
     server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (kind == QLatin1String("tcp")) {
-        // fork: the readiness probe below is a client too.
-        server->start(QStringLiteral("socat"), {QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork").arg(port),
+        server->start(QStringLiteral("socat"), {QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
                                                 QStringLiteral("FILE:%1,raw,echo=0").arg(device)});
     } else {
         const QString config = dir.filePath(QStringLiteral("ser2net-%1.yaml").arg(port));
@@ -96,11 +101,20 @@ QString TestNetworkPort::serve(const QString &kind, const QString &device)
     }
     if (!server->waitForStarted(TestEnv::WaitMs))
         return QString();
+    // Ready once the kernel lists the port as listening: a probing client would be the one
+    // client socat serves.
+    const QByteArray local = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
     const bool listening = QTest::qWaitFor(
-        [port] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            return probe.waitForConnected(TestEnv::QuietMs);
+        [&local] {
+            QFile table(QStringLiteral("/proc/net/tcp"));
+            if (!table.open(QIODevice::ReadOnly))
+                return false;
+            for (const QByteArray &line : table.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.simplified().split(' ');
+                if (fields.size() > 3 && fields.at(1) == local && fields.at(3) == "0A")
+                    return true;
+            }
+            return false;
         },
         TestEnv::WaitMs);
     if (!listening)
@@ -133,19 +147,59 @@ void TestNetworkPort::cliJobs_data()
 void TestNetworkPort::cliJobs()
 {
     QFETCH(QString, kind);
+    const QString image = dir.filePath(QStringLiteral("firmware-%1.bin").arg(kind));
+    const QString out = dir.filePath(QStringLiteral("received-%1.bin").arg(kind));
+    QByteArray firmware(6000, Qt::Uninitialized);
+    quint32 value = 0x12345678u;
+    for (char &byte : firmware) {
+        value = value * 1664525u + 1013904223u;
+        byte = char(value >> 24);
+    }
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(firmware);
+    file.close();
     SimProcess sim;
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QString url = serve(kind, sim.devicePath());
-    QVERIFY(!url.isEmpty());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("AIRLINK_PORT"), url);
-    const CliProcess::Result info = CliProcess::run({QStringLiteral("info")}, environment);
+    QVERIFY2(sim.start({QStringLiteral("--chunk-size"), QStringLiteral("128"), QStringLiteral("--firmware-out"), out}),
+             qPrintable(sim.errorText()));
+    // Each run is a client of its own; the server serves one at a time.
+    const auto run = [&](const QStringList &arguments, bool byEnvironment = false) {
+        const QString url = serve(kind, sim.devicePath());
+        if (url.isEmpty())
+            return CliProcess::Result();
+        if (!byEnvironment)
+            return CliProcess::run(QStringList{QStringLiteral("--port"), url} + arguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("AIRLINK_PORT"), url);
+        return CliProcess::run(arguments, environment);
+    };
+
+    const CliProcess::Result info = run({QStringLiteral("info")}, true);
     QVERIFY2(info.status == 0, qPrintable(info.err));
-    QVERIFY(!info.objects.isEmpty());
-    QCOMPARE(info.objects.first().value(QStringLiteral("model")).toString(), QStringLiteral("HR17"));
-    // --port takes the URL as well.
-    const CliProcess::Result again = CliProcess::run({QStringLiteral("--port"), url, QStringLiteral("info")});
-    QVERIFY2(again.status == 0, qPrintable(again.err));
+    QCOMPARE(info.objects.value(0).value(QStringLiteral("model")).toString(), QStringLiteral("HR17"));
+
+    const CliProcess::Result set = run({QStringLiteral("set"), QStringLiteral("0x04=net-7")});
+    QVERIFY2(set.status == 0, qPrintable(set.err));
+    QCOMPARE(set.objects.value(0).value(QStringLiteral("result")).toString(), QStringLiteral("written"));
+    const CliProcess::Result get = run({QStringLiteral("get"), QStringLiteral("0x04")});
+    QVERIFY2(get.status == 0, qPrintable(get.err));
+    QCOMPARE(get.objects.value(0).value(QStringLiteral("values")).toArray().first().toString(), QStringLiteral("net-7"));
+
+    const CliProcess::Result upgrade = run({QStringLiteral("upgrade"), image});
+    QVERIFY2(upgrade.status == 0, qPrintable(upgrade.err));
+    QCOMPARE(upgrade.objects.value(0).value(QStringLiteral("result")).toString(), QStringLiteral("upgraded"));
+    QFile received(out);
+    QTRY_VERIFY_WITH_TIMEOUT(received.exists(), TestEnv::WaitMs);
+    QVERIFY(received.open(QIODevice::ReadOnly));
+    QVERIFY(received.readAll() == firmware);
+
+    const CliProcess::Result found = run({QStringLiteral("search")});
+    QVERIFY2(found.status == 0 && !found.objects.isEmpty(), qPrintable(found.err));
+    const QString remote = found.objects.first().value(QStringLiteral("shortAddress")).toString();
+    const CliProcess::Result link = run({QStringLiteral("linktest"), QStringLiteral("--address"), remote, QStringLiteral("--count"),
+                                         QStringLiteral("3"), QStringLiteral("--interval"), QStringLiteral("50")});
+    QVERIFY2(link.status == 0, qPrintable(link.err));
+    QCOMPARE(link.objects.last().value(QStringLiteral("received")).toInt(), 3);
 }
 
 void TestNetworkPort::bytesPassUnchanged_data()
