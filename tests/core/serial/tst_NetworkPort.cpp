@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -34,10 +35,13 @@ private slots:
     void baudRateSetOnTheServersPort();
     void failuresInWords_data();
     void failuresInWords();
+    void upgradeResumesAfterTheServerReturns();
 
 private:
     // A port of 127.0.0.1 that nothing listens on just now.
     static quint16 freePort();
+    // The same at a given port.
+    QString serve(const QString &kind, const QString &device, quint16 port);
     // Serves device at a free port as kind ("tcp" or "rfc2217") for one client at a time, ending
     // the server started before; the URL, empty on failure.
     QString serve(const QString &kind, const QString &device);
@@ -76,7 +80,11 @@ quint16 TestNetworkPort::freePort()
 
 QString TestNetworkPort::serve(const QString &kind, const QString &device)
 {
-    const quint16 port = freePort();
+    return serve(kind, device, freePort());
+}
+
+QString TestNetworkPort::serve(const QString &kind, const QString &device, quint16 port)
+{
     if (port == 0)
         return QString();
     cleanup();
@@ -314,6 +322,59 @@ void TestNetworkPort::failuresInWords()
         QCOMPARE(failed.first().at(0).toInt(), int(QSerialPort::ResourceError));
         QVERIFY2(text.contains(url), qPrintable(text));
     }
+}
+
+void TestNetworkPort::upgradeResumesAfterTheServerReturns()
+{
+    QByteArray firmware(40000, Qt::Uninitialized);
+    quint32 value = 0x9e3779b9u;
+    for (char &byte : firmware) {
+        value = value * 1664525u + 1013904223u;
+        byte = char(value >> 24);
+    }
+    const QString image = dir.filePath(QStringLiteral("resume.bin"));
+    const QString out = dir.filePath(QStringLiteral("resume-received.bin"));
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(firmware);
+    file.close();
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--latency"), QStringLiteral("5"), QStringLiteral("--firmware-out"), out}),
+             qPrintable(sim.errorText()));
+    const QString url = serve(QStringLiteral("rfc2217"), sim.devicePath());
+    QVERIFY(!url.isEmpty());
+    const quint16 port = quint16(QUrl(url).port());
+
+    // The server goes away once a part of the image has passed through it.
+    CliProcess first;
+    first.start({QStringLiteral("--port"), url, QStringLiteral("upgrade"), image});
+    const auto passed = [this] {
+        QFile io(QStringLiteral("/proc/%1/io").arg(server->processId()));
+        if (!io.open(QIODevice::ReadOnly))
+            return qint64(0);
+        for (const QByteArray &line : io.readAll().split('\n')) {
+            if (line.startsWith("wchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        }
+        return qint64(0);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(passed() > firmware.size() / 4, TestEnv::WaitMs);
+    server->kill();
+    QVERIFY(server->waitForFinished(TestEnv::WaitMs));
+    const CliProcess::Result lost = first.finish();
+    QCOMPARE(lost.status, 1);
+    QVERIFY2(lost.err.contains(url), qPrintable(lost.err));
+    QVERIFY(!QFile::exists(out));
+
+    // Back at the same address: the next run goes on where the module says.
+    QCOMPARE(serve(QStringLiteral("rfc2217"), sim.devicePath(), port), url);
+    const CliProcess::Result resumed = CliProcess::run({QStringLiteral("--port"), url, QStringLiteral("upgrade"), image});
+    QVERIFY2(resumed.status == 0, qPrintable(resumed.err));
+    QCOMPARE(resumed.objects.value(0).value(QStringLiteral("result")).toString(), QStringLiteral("upgraded"));
+    QFile received(out);
+    QTRY_VERIFY_WITH_TIMEOUT(received.exists(), TestEnv::WaitMs);
+    QVERIFY(received.open(QIODevice::ReadOnly));
+    QVERIFY(received.readAll() == firmware);
 }
 
 QTEST_GUILESS_MAIN(TestNetworkPort)
