@@ -193,6 +193,13 @@ void TestNetworkPort::cliJobs()
     QVERIFY2(get.status == 0, qPrintable(get.err));
     QCOMPARE(get.objects.value(0).value(QStringLiteral("values")).toArray().first().toString(), QStringLiteral("net-7"));
 
+    // Telnet's escape byte as a value, both ways.
+    const CliProcess::Result setFF = run({QStringLiteral("set"), QStringLiteral("0x0e=ffff")});
+    QVERIFY2(setFF.status == 0, qPrintable(setFF.err));
+    const CliProcess::Result getFF = run({QStringLiteral("get"), QStringLiteral("0x0e")});
+    QVERIFY2(getFF.status == 0, qPrintable(getFF.err));
+    QCOMPARE(getFF.objects.value(0).value(QStringLiteral("values")).toArray().first().toString(), QStringLiteral("ff ff"));
+
     const CliProcess::Result upgrade = run({QStringLiteral("upgrade"), image});
     QVERIFY2(upgrade.status == 0, qPrintable(upgrade.err));
     QCOMPARE(upgrade.objects.value(0).value(QStringLiteral("result")).toString(), QStringLiteral("upgraded"));
