@@ -1,7 +1,11 @@
 #include "NetworkLink.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QSerialPort>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 bool NetworkLink::open(const SerialSettings &settings)
@@ -15,8 +19,25 @@ bool NetworkLink::open(const SerialSettings &settings)
         text = QCoreApplication::translate("NetworkLink", "网络端口应写作 tcp://主机:端口 或 rfc2217://主机:端口");
         return false;
     }
-    socket.connectToHost(parsed.host(), quint16(port));
-    if (!socket.waitForConnected(ConnectWait)) {
+    // Waited out in slices, so that a close (or an interrupted program) does not wait for a
+    // host that never answers.
+    {
+        const QDeadlineTimer deadline(ConnectWait);
+        QEventLoop wait;
+        QTimer tick;
+        connect(&socket, &QTcpSocket::connected, &wait, &QEventLoop::quit);
+        connect(&socket, &QAbstractSocket::errorOccurred, &wait, &QEventLoop::quit);
+        connect(&tick, &QTimer::timeout, &wait, [&] {
+            if (deadline.hasExpired() || QThread::currentThread()->isInterruptionRequested())
+                wait.quit();
+        });
+        tick.start(100);
+        socket.connectToHost(parsed.host(), quint16(port));
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
+            wait.exec();
+        disconnect(&socket, nullptr, &wait, nullptr);
+    }
+    if (socket.state() != QAbstractSocket::ConnectedState) {
         code = QSerialPort::OpenError;
         switch (socket.error()) {
         case QAbstractSocket::ConnectionRefusedError:
@@ -25,6 +46,7 @@ bool NetworkLink::open(const SerialSettings &settings)
         case QAbstractSocket::HostNotFoundError:
             text = QCoreApplication::translate("NetworkLink", "找不到主机 %1").arg(parsed.host());
             break;
+        case QAbstractSocket::UnknownSocketError:
         case QAbstractSocket::SocketTimeoutError:
             text = QCoreApplication::translate("NetworkLink", "连接 %1:%2 超时").arg(parsed.host()).arg(port);
             break;

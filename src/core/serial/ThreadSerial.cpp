@@ -171,6 +171,8 @@ void ThreadSerial::run()
         rawQueue.clear();
     }
     link->close();
+    // Let go in this thread, where its notifiers live.
+    link.reset();
     portOpen = false;
     if (resourceLost) {
         if (outstanding.active)
