@@ -2177,6 +2177,29 @@ min %3 max %4</translation>
     </message>
 </context>
 <context>
+    <name>NetworkLink</name>
+    <message>
+        <source>网络端口应写作 tcp://主机:端口 或 rfc2217://主机:端口</source>
+        <translation>A network port is written tcp://HOST:PORT or rfc2217://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>%1:%2 拒绝了连接（服务没有运行？）</source>
+        <translation>%1:%2 refused the connection (is the service running?)</translation>
+    </message>
+    <message>
+        <source>找不到主机 %1</source>
+        <translation>Host %1 not found</translation>
+    </message>
+    <message>
+        <source>连接 %1:%2 超时</source>
+        <translation>Connecting to %1:%2 timed out</translation>
+    </message>
+    <message>
+        <source>与 %1 的连接断开了</source>
+        <translation>The connection to %1 was lost</translation>
+    </message>
+</context>
+<context>
     <name>PlotPicker</name>
     <message>
         <source>信道:%1</source>
@@ -2195,7 +2218,7 @@ min %3 max %4</translation>
     </message>
     <message>
         <source>%1（进程 %2）</source>
-        <translation>%1 (process %2)</translation>
+        <translation>%1, process %2</translation>
     </message>
     <message>
         <source>串口%1正被%2使用。关闭它后再连接。</source>
@@ -2768,6 +2791,10 @@ Runs until SIGTERM or SIGINT. Prints the device path on standard output.
     <message>
         <source>串口没打开!</source>
         <translation>Serial port not open!</translation>
+    </message>
+    <message>
+        <source>串口正被其他程序占用</source>
+        <translation>The serial port is in use by another program</translation>
     </message>
 </context>
 <context>

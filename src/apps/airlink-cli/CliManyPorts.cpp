@@ -10,6 +10,7 @@
 #include "FirmwareUpgrade.h"
 #include "QuitSignalWatcher.h"
 #include "SafeFile.h"
+#include "SerialLink.h"
 #include "SerialSettings.h"
 
 #include <QDir>
@@ -95,7 +96,8 @@ int CliManyPorts::portList(const CliOptions &cliOptions, QStringList &result, QS
             text = text.trimmed();
             if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
                 continue;
-            const QStringList paths = expand(text);
+            // A network port is named as it is; it is no file to look for.
+            const QStringList paths = SerialLink::isNetworkName(text) ? QStringList{text} : expand(text);
             if (paths.isEmpty()) {
                 errorText = tr("%1：没有端口与 %2 相符").arg(cliOptions.portsFrom, text);
                 return -1;
@@ -108,7 +110,9 @@ int CliManyPorts::portList(const CliOptions &cliOptions, QStringList &result, QS
     result.clear();
     for (const QString &path : qAsConst(named)) {
         const QFileInfo info(path);
-        const QString device = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+        const QString device = SerialLink::isNetworkName(path) ? path
+            : info.exists()                                    ? info.canonicalFilePath()
+                                                               : info.absoluteFilePath();
         if (devices.contains(device))
             continue;
         devices.insert(device);

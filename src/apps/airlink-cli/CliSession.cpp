@@ -12,6 +12,7 @@
 #include "LoginCheck.h"
 #include "MSerial.h"
 #include "PortAccess.h"
+#include "SerialLink.h"
 #include "SerialPortList.h"
 #include "SerialSettings.h"
 
@@ -59,7 +60,8 @@ int CliSession::openPort()
 {
     SerialSettings settings = stored;
     if (!options.port.isEmpty())
-        settings.portName = QFileInfo(options.port).absoluteFilePath();
+        settings.portName = SerialLink::isNetworkName(options.port) ? options.port
+                                                                    : QFileInfo(options.port).absoluteFilePath();
     if (options.baud > 0)
         settings.baudRate = options.baud;
     if (options.timeout > 0)

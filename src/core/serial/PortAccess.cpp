@@ -1,47 +1,20 @@
 #include "PortAccess.h"
 
+#include "PortLock.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <grp.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
-
-// The serial port library names its lock after the device: the path without "/dev/", with
-// '/' replaced by '_'. Several folders are in use across systems.
-QStringList lockFiles(const QString &path)
-{
-    QStringList names;
-    for (const QString &candidate : {path, QFileInfo(path).canonicalFilePath()}) {
-        if (candidate.isEmpty())
-            continue;
-        QString name = candidate.startsWith(QLatin1String("/dev/")) ? candidate.mid(5) : candidate;
-        name.replace(QLatin1Char('/'), QLatin1Char('_'));
-        if (!names.contains(name))
-            names << name;
-    }
-    const QStringList directories{
-        QStringLiteral("/var/lock"),        QStringLiteral("/run/lock"),       QStringLiteral("/etc/locks"),
-        QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"), QStringLiteral("/tmp"),
-        QStringLiteral("/var/tmp"),         QStringLiteral("/var/lock/lockdev"),
-        QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
-    QStringList files;
-    for (const QString &directory : directories) {
-        for (const QString &name : qAsConst(names))
-            files << directory + QStringLiteral("/LCK..") + name;
-    }
-    return files;
-}
 
 #ifdef Q_OS_UNIX
 // The reentrant look-ups: ports of a bench fail at once, each in a thread of its own, and the
@@ -99,19 +72,7 @@ bool memberNotYetActive(const QString &group)
 
 qint64 PortAccess::lockOwner(const QString &path)
 {
-#ifdef Q_OS_UNIX
-    for (const QString &lockPath : lockFiles(path)) {
-        QFile lock(lockPath);
-        if (!lock.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        const qint64 pid = lock.readLine().trimmed().toLongLong();
-        if (pid > 0 && !(::kill(pid_t(pid), 0) == -1 && errno == ESRCH))
-            return pid;
-    }
-#else
-    Q_UNUSED(path)
-#endif
-    return 0;
+    return PortLock::owner(path);
 }
 
 QString PortAccess::processName(qint64 pid)

@@ -12,8 +12,8 @@ class PortAccess
     Q_DECLARE_TR_FUNCTIONS(PortAccess)
 
 public:
-    // The process that holds the port's lock file (LCK..<name>), 0 when none does. A lock left
-    // by a process that has ended does not count.
+    // The process that holds the port's lock file (LCK..<name>) or a flock on the device, 0
+    // when none does. A lock left by a process that has ended does not count.
     static qint64 lockOwner(const QString &path);
     // The command name of a running process, empty when it cannot be read.
     static QString processName(qint64 pid);

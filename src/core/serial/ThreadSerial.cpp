@@ -13,11 +13,6 @@
 
 #include <cerrno>
 
-#ifdef Q_OS_UNIX
-#include <poll.h>
-#include <sys/ioctl.h>
-#endif
-
 namespace {
 const char *const NotOpenText = QT_TRANSLATE_NOOP("ThreadSerial", "串口没打开!");
 
@@ -27,24 +22,6 @@ QString lineLostText()
 {
     return qt_error_string(EIO);
 }
-
-#ifdef Q_OS_UNIX
-// A tty whose other side has gone (pseudo-terminal master closed, USB adapter unplugged) is
-// hung up: poll reports HUP/ERR, or it reads as end of file (readable with nothing to read).
-bool hungUp(int fd)
-{
-    pollfd pfd{fd, POLLIN, 0};
-    if (::poll(&pfd, 1, 0) < 0)
-        return false;
-    if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
-        return true;
-    if (pfd.revents & POLLIN) {
-        int available = 0;
-        return ::ioctl(fd, FIONREAD, &available) < 0 || available == 0;
-    }
-    return false;
-}
-#endif
 
 // Decodes at start without copying the buffer; the parser must not outlive it unchanged.
 FrameProtocolParser parseAt(const QByteArray &buffer, int start)
@@ -193,7 +170,9 @@ void ThreadSerial::run()
         rawAccepting = false;
         rawQueue.clear();
     }
-    port->close();
+    link->close();
+    // Let go in this thread, where its notifiers live.
+    link.reset();
     portOpen = false;
     if (resourceLost) {
         if (outstanding.active)
@@ -206,19 +185,13 @@ void ThreadSerial::run()
 
 int ThreadSerial::openPort()
 {
-    port.reset(new QSerialPort);
-    port->setPortName(settings.portName);
-    port->setBaudRate(settings.baudRate, QSerialPort::AllDirections);
-    port->setDataBits(settings.dataBits);
-    port->setParity(settings.parity);
-    port->setStopBits(settings.stopBits);
-    if (!port->open(QIODevice::ReadWrite)) {
-        emit serialAsyncError(port->error(), port->errorString());
+    link = SerialLink::forPort(settings.portName);
+    if (!link->open(settings)) {
+        emit serialAsyncError(link->failureCode(), link->errorString());
+        link.reset();
         return -1;
     }
-    connect(port.data(), &QSerialPort::errorOccurred, port.data(),
-            [this](QSerialPort::SerialPortError error) { slotPortError(error); },
-            Qt::DirectConnection);
+    connect(link.get(), &SerialLink::lost, link.get(), [this] { onLinkLost(); }, Qt::DirectConnection);
     resourceLost = false;
     resourceErrorText.clear();
     {
@@ -232,7 +205,7 @@ int ThreadSerial::openPort()
         rawAccepting = true;
     }
     portOpen = true;
-    emit serialOpen(port->portName());
+    emit serialOpen(link->name());
     return 0;
 }
 
@@ -302,11 +275,10 @@ void ThreadSerial::startNextRequest()
         endRequest(CommandRequest::LineError, FrameProtocol(), tr("命令%1无法编码").arg(commandName(outstanding.request.frame.cmd)));
         return;
     }
-    if (port->write(bytes) != bytes.size()) {
-        endRequest(CommandRequest::LineError, FrameProtocol(), port->errorString());
+    if (!link->write(bytes)) {
+        endRequest(CommandRequest::LineError, FrameProtocol(), link->errorString());
         return;
     }
-    port->flush();
     // The request's own time-out runs from here, whatever else the loop does meanwhile.
     outstanding.deadline = clock.elapsed() + outstanding.request.timeout;
     batch.append(trafficEvent(SerialEvent::RequestSent, bytes, SerialData::Sent, stamp()));
@@ -333,25 +305,13 @@ void ThreadSerial::flush()
     batch.clear();
 }
 
-void ThreadSerial::slotPortError(QSerialPort::SerialPortError error)
+void ThreadSerial::onLinkLost()
 {
-    // The port keeps repeating its error while the line is gone; the first report counts.
-    if (resourceLost || !lineGone(error))
-        return;
     resourceLost = true;
-    resourceErrorText = lineLostText();
+    // A local line that has gone is said with one text, whatever system error came last
+    // ("Resource temporarily unavailable", ...); a network one in its own words.
+    resourceErrorText = SerialLink::isNetworkName(settings.portName) ? link->errorString() : lineLostText();
     requestInterruption();
-}
-
-bool ThreadSerial::lineGone(QSerialPort::SerialPortError error) const
-{
-    if (error == QSerialPort::ResourceError)
-        return true;
-#ifdef Q_OS_UNIX
-    if (error == QSerialPort::ReadError || error == QSerialPort::WriteError)
-        return hungUp(int(port->handle()));
-#endif
-    return false;
 }
 
 void ThreadSerial::writeQueuedRaw()
@@ -373,13 +333,12 @@ void ThreadSerial::writeQueuedRaw()
 
 void ThreadSerial::writeRaw(const QByteArray &data)
 {
-    if (!port || data.isEmpty() || resourceLost)
+    if (!link || data.isEmpty() || resourceLost)
         return;
-    if (port->write(data) != data.size()) {
-        emit serialAsyncError(port->error(), port->errorString());
+    if (!link->write(data)) {
+        emit serialAsyncError(QSerialPort::WriteError, link->errorString());
         return;
     }
-    port->flush();
     const QTime at = stamp();
     batch.append(trafficEvent(SerialEvent::Traffic, data, SerialData::Sent, at));
     emitSentFrames(data, at);
@@ -409,8 +368,8 @@ bool ThreadSerial::waitForBytes(qint64 ms)
 {
     // The port reads and writes through its notifiers: let them run before looking.
     dispatcher->processEvents(QEventLoop::AllEvents);
-    if (port->bytesAvailable() > 0 || ms <= 0)
-        return port->bytesAvailable() > 0;
+    if (link->bytesAvailable() > 0 || ms <= 0)
+        return link->bytesAvailable() > 0;
     const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
     QTimer timer; // only wakes the dispatcher when the time is up
     timer.setSingleShot(true);
@@ -418,7 +377,7 @@ bool ThreadSerial::waitForBytes(qint64 ms)
     timer.start(int(ms));
     while (!resourceLost && !wakePending && !deadline.hasExpired()) {
         dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
-        if (port->bytesAvailable() > 0)
+        if (link->bytesAvailable() > 0)
             return true;
     }
     return false;
@@ -437,10 +396,10 @@ qint64 ThreadSerial::nextWait() const
 
 void ThreadSerial::readIncoming()
 {
-    if (!port)
+    if (!link)
         return;
     dispatcher->processEvents(QEventLoop::AllEvents);
-    const QByteArray bytes = port->readAll();
+    const QByteArray bytes = link->readAll();
     if (!bytes.isEmpty()) {
         const QTime at = stamp();
         lastReceived = clock.elapsed();

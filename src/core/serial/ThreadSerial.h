@@ -3,6 +3,7 @@
 #include "FrameProtocol.h"
 #include "SerialData.h"
 #include "SerialEvent.h"
+#include "SerialLink.h"
 #include "SerialRequest.h"
 #include "SerialSettings.h"
 
@@ -17,10 +18,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 class QAbstractEventDispatcher;
 
-// The only code that touches the serial port. run() opens the port and polls it until asked
+// The only code that touches the line (a SerialLink). run() opens the port and polls it until asked
 // to stop: it writes queued requests one at a time and matches their replies, writes queued raw
 // bytes, cuts received bytes into frames as soon as they are complete, and hands everything to
 // the main thread in batches (events()). A queued write, request or close wakes the loop at once,
@@ -86,13 +88,12 @@ private:
     QTime stamp() const;
     void wake();
     void writeQueuedRaw();
-    void slotPortError(QSerialPort::SerialPortError error);
-    bool lineGone(QSerialPort::SerialPortError error) const;
+    void onLinkLost();
 
     int readWait = 20;
     int mergeThreshold = 50;
     int mergeLimit = 200;
-    QSharedPointer<QSerialPort> port;
+    std::unique_ptr<SerialLink> link;
     SerialSettings settings;
     std::atomic<bool> portOpen{false};
     bool resourceLost = false;

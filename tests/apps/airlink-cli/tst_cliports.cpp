@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSerialPort>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -184,6 +185,17 @@ void TestCliPorts::portsListsBusyAndFree()
     QSerialPort holder(pty.link());
     QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
     QCOMPARE(listed().value(QStringLiteral("busy")), QJsonValue(true));
+    holder.close();
+    QCOMPARE(listed().value(QStringLiteral("busy")), QJsonValue(false));
+
+    // A program that takes no lock file but a flock on the device holds it too.
+    QProcess flocker;
+    flocker.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<>\"$0\" && flock -x 3 && exec sleep 600"),
+                                         pty.slave()});
+    QVERIFY(flocker.waitForStarted(TestEnv::WaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(listed().value(QStringLiteral("busy")), QJsonValue(true), TestEnv::WaitMs);
+    flocker.kill();
+    QVERIFY(flocker.waitForFinished(TestEnv::WaitMs));
 }
 
 void TestCliPorts::permissionDeniedNamesTheGroup()
