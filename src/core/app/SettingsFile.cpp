@@ -7,6 +7,11 @@
 
 bool SettingsFile::store(const QString &file, const QString &key, const QVariant &value)
 {
+    return store(file, QMap<QString, QVariant>{{key, value}});
+}
+
+bool SettingsFile::store(const QString &file, const QMap<QString, QVariant> &values, const QStringList &removed)
+{
     {
         QFile existing(file);
         QTemporaryFile probe(QFileInfo(file).absolutePath() + QStringLiteral("/settings-XXXXXX"));
@@ -14,7 +19,10 @@ bool SettingsFile::store(const QString &file, const QString &key, const QVariant
             return false;
     }
     QSettings writer(file, QSettings::IniFormat);
-    writer.setValue(key, value);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        writer.setValue(it.key(), it.value());
+    for (const QString &key : removed)
+        writer.remove(key);
     writer.sync();
     return writer.status() == QSettings::NoError;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Saving one value into an INI settings file, with an honest answer.
@@ -14,4 +16,7 @@ public:
     // through a QSettings of its own, since QSettings keeps its first error for good and one
     // failed save (a full disk, say) must not make every later one look failed.
     static bool store(const QString &file, const QString &key, const QVariant &value);
+    // The same for several keys at once; the keys in removed go from the file in that save.
+    static bool store(const QString &file, const QMap<QString, QVariant> &values,
+                      const QStringList &removed = QStringList());
 };

@@ -212,6 +212,7 @@ int ThreadSerial::openPort()
     port->setDataBits(settings.dataBits);
     port->setParity(settings.parity);
     port->setStopBits(settings.stopBits);
+    port->setFlowControl(settings.flowControl);
     if (!port->open(QIODevice::ReadWrite)) {
         emit serialAsyncError(port->error(), port->errorString());
         return -1;

@@ -143,7 +143,7 @@ void TestApplication::firstStartWritesDefaults()
 
     // The file is read back by a fresh reader, as the next start would.
     QSettings reread(userDir + QStringLiteral("/settings.ini"), QSettings::IniFormat);
-    QCOMPARE(reread.value(QStringLiteral("0")).value<SerialSettings>(), settings);
+    QCOMPARE(SerialSettings::fromKeys(reread).value<SerialSettings>(), settings);
 }
 
 void TestApplication::serialSettingsRoundTrip()
@@ -170,7 +170,7 @@ void TestApplication::serialSettingsRoundTrip()
 
     Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(original));
     QSettings reread(userDir + QStringLiteral("/settings.ini"), QSettings::IniFormat);
-    QCOMPARE(reread.value(QStringLiteral("0")).value<SerialSettings>(), original);
+    QCOMPARE(SerialSettings::fromKeys(reread).value<SerialSettings>(), original);
 }
 
 void TestApplication::productFromName_data()
