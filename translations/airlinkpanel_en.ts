@@ -74,10 +74,6 @@
 <context>
     <name>AbstractPropertyWin</name>
     <message>
-        <source>设置已保存（%1项）</source>
-        <translation>Settings saved (%1 items)</translation>
-    </message>
-    <message>
         <source>展开</source>
         <translation>Expand all</translation>
     </message>
@@ -148,6 +144,13 @@
     <message>
         <source>保存配置</source>
         <translation>Save settings</translation>
+    </message>
+    <message numerus="yes">
+        <source>设置已保存（%n项）</source>
+        <translation>
+            <numerusform>Settings saved (%n item)</numerusform>
+            <numerusform>Settings saved (%n items)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -915,6 +918,10 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <source>获取其他属性</source>
         <translation>Read other properties</translation>
     </message>
+    <message>
+        <source>请检查：端口（%1）是否选对；波特率（%2）是否与模块一致；模块是否已上电、接线是否正确；是否有其他程序正在使用该端口。</source>
+        <translation>Please check: is the port (%1) the right one; does the line speed (%2) match the module&apos;s; is the module powered and wired correctly; is another program using the port?</translation>
+    </message>
 </context>
 <context>
     <name>DialogSetting</name>
@@ -981,6 +988,14 @@ The exit status is 0 when every port succeeded, 1 otherwise.
     <message>
         <source>奇校验</source>
         <translation>Odd</translation>
+    </message>
+    <message>
+        <source>端口路径，或 tcp://主机:端口、rfc2217://主机:端口</source>
+        <translation>A port path, or tcp://HOST:PORT, rfc2217://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>网络端口</source>
+        <translation>network port</translation>
     </message>
 </context>
 <context>
@@ -1165,9 +1180,12 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <source>帧编辑器</source>
         <translation>Frame editor</translation>
     </message>
-    <message>
-        <source>%1bytes</source>
-        <translation>%1 bytes</translation>
+    <message numerus="yes">
+        <source>%nbytes</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1177,16 +1195,22 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <translation>0 bytes</translation>
     </message>
     <message>
-        <source>第一帧后还有%1字节</source>
-        <translation>%1 bytes after the first frame</translation>
-    </message>
-    <message>
         <source>帧解析器</source>
         <translation>Frame parser</translation>
     </message>
-    <message>
-        <source>%1bytes</source>
-        <translation>%1 bytes</translation>
+    <message numerus="yes">
+        <source>%nbytes</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>第一帧后还有%n字节</source>
+        <translation>
+            <numerusform>%n byte after the first frame</numerusform>
+            <numerusform>%n bytes after the first frame</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1600,9 +1624,12 @@ min %3 max %4</translation>
         <source>成功率:%1%</source>
         <translation>Success rate: %1%</translation>
     </message>
-    <message>
-        <source>%1bytes</source>
-        <translation>%1 bytes</translation>
+    <message numerus="yes">
+        <source>%nbytes</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1763,12 +1790,15 @@ min %3 max %4</translation>
         <translation>Firmware too large: %2 packets of %1 bytes needed, at most %3</translation>
     </message>
     <message>
-        <source>传输固件超时%1次</source>
-        <translation>Firmware transfer timed out %1 times</translation>
-    </message>
-    <message>
         <source>命令0x%1超时</source>
         <translation>Command 0x%1 timed out</translation>
+    </message>
+    <message numerus="yes">
+        <source>传输固件超时%n次</source>
+        <translation>
+            <numerusform>Firmware transfer timed out %n time</numerusform>
+            <numerusform>Firmware transfer timed out %n times</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1964,9 +1994,12 @@ min %3 max %4</translation>
 </context>
 <context>
     <name>HexLineEdit</name>
-    <message>
-        <source>无法粘贴：此处不接受%1个字节</source>
-        <translation>Cannot paste: %1 bytes do not fit here</translation>
+    <message numerus="yes">
+        <source>无法粘贴：此处不接受%n个字节</source>
+        <translation>
+            <numerusform>Cannot paste: %n byte does not fit here</numerusform>
+            <numerusform>Cannot paste: %n bytes do not fit here</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2105,14 +2138,6 @@ min %3 max %4</translation>
     <message>
         <source>跟随系统</source>
         <translation>System default</translation>
-    </message>
-    <message>
-        <source>中文</source>
-        <translation>Chinese</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
     </message>
     <message>
         <source>语言设置将在下次启动程序时生效。</source>
