@@ -161,6 +161,17 @@
     </message>
 </context>
 <context>
+    <name>AirlinkPanel</name>
+    <message>
+        <source>通过串口配置和测试无线模块：读写模块设置，搜索远程模块，串口调试，帧工具，链路测试，信道扫描和固件升级。</source>
+        <translation>Configure and test wireless radio modules on a serial port: read and write module settings, search for remote modules, a serial console, frame tools, a link test, a channel scan and a firmware upgrade.</translation>
+    </message>
+    <message>
+        <source>在端口设置的端口列表中列出 PATH（系统不列出的端口，例如模拟器的伪终端），可多次给出；尚未保存端口时预选第一个。</source>
+        <translation>List PATH in the port settings (a port the system does not list, such as a simulator&apos;s pseudo-terminal); may be given more than once. The first is preselected while no port is stored.</translation>
+    </message>
+</context>
+<context>
     <name>AppCore</name>
     <message>
         <source>打开%1失败：%2</source>
