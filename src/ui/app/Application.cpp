@@ -40,6 +40,8 @@ Application::Application(int &argc, char **argv)
     QIcon icon(QStringLiteral(":/logo_20.argb"));
     icon.addFile(QStringLiteral(":/logo_256.argb"), QSize(256, 256));
     setWindowIcon(icon);
+    // Ties the windows to the desktop entry (and its icon) where the window system asks for it.
+    setDesktopFileName(QStringLiteral("org.airlinkpanel.airlinkpanel"));
 
     appCore = new AppCore(this);
 }
