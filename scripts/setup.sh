@@ -7,7 +7,7 @@ packages=(
   cmake g++ ninja-build pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev qtdeclarative5-dev libqwt-qt5-dev libqt5svg5-dev
   fonts-wqy-microhei
-  socat xvfb xauth x11-apps imagemagick
+  socat xvfb xauth x11-apps x11-utils imagemagick
   dpkg-dev help2man desktop-file-utils appstream bash-completion lintian
   qttools5-dev qttools5-dev-tools qttranslations5-l10n xdotool
   # loads every core while the test suite runs, to check that it holds on a busy machine
