@@ -27,7 +27,7 @@ for path in /usr/bin/AirlinkPanel /usr/bin/airlink-cli /usr/bin/airlink-sim /usr
     /usr/share/icons/hicolor/scalable/apps/airlinkpanel.svg \
     /usr/share/icons/hicolor/48x48/apps/airlinkpanel.png \
     /usr/share/icons/hicolor/256x256/apps/airlinkpanel.png \
-    /usr/share/doc/airlinkpanel/changelog.Debian.gz \
+    /usr/share/doc/airlinkpanel/changelog.gz \
     /usr/share/bash-completion/completions/airlink-cli \
     /usr/lib/udev/rules.d/70-airlinkpanel.rules \
     /usr/share/doc/airlinkpanel/copyright; do
@@ -100,7 +100,7 @@ for program in "${programs[@]}"; do
     help="$(AIRLINK_LANG=$language "$bin/$program" --help)"
     if grep -q "$program help " <<<"$help"; then
       for command in $(grep -E '^  [a-z][a-z0-9-]*  ' <<<"$help" | awk '{ print $1 }'); do
-        grep -q "^\\fB$program $command" <<<"$text" || fail "$page lacks the command $command"
+        grep -qF "\\fB$program $command" <<<"$text" || fail "$page lacks the command $command"
         help+=$'\n'"$(AIRLINK_LANG=$language "$bin/$program" help "$command")"
       done
     fi
