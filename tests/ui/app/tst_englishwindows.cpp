@@ -115,12 +115,6 @@ QStringList TestEnglishWindows::own(const QStringList &found) const
     QStringList mine = found;
     for (const QString &finding : elsewhere(found))
         mine.removeAll(finding);
-    // Chinese is named in itself in the language menu, whatever the interface's language.
-    const QString endonym = QStringLiteral(": 中文");
-    for (const QString &finding : found) {
-        if (finding.endsWith(endonym) && finding.contains(QStringLiteral("\"中文\"")))
-            mine.removeAll(finding);
-    }
     return mine;
 }
 
