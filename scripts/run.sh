@@ -15,7 +15,9 @@ port="$port_dir/port"
 mkdir -p "$port_dir"
 build/bin/airlink-sim --link "$port" "$@" >/dev/null &
 sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null' EXIT
+# The simulator may have ended or been restarted by hand meanwhile: its end says nothing about
+# the session, whose status is the window's.
+trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
 
 for _ in $(seq 50); do
   [ -e "$port" ] && break

@@ -7,8 +7,8 @@ packages=(
   cmake g++ ninja-build pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev qtdeclarative5-dev libqwt-qt5-dev libqt5svg5-dev
   fonts-wqy-microhei
-  socat ser2net xvfb xauth x11-apps imagemagick
-  dpkg-dev help2man desktop-file-utils appstream bash-completion
+  socat ser2net xvfb xauth x11-apps x11-utils imagemagick
+  dpkg-dev help2man desktop-file-utils appstream bash-completion lintian
   qttools5-dev qttools5-dev-tools qttranslations5-l10n xdotool
   # Debian's serial terminal: the console CPU benchmark's reference
   cutecom

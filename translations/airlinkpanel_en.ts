@@ -74,10 +74,6 @@
 <context>
     <name>AbstractPropertyWin</name>
     <message>
-        <source>设置已保存（%1项）</source>
-        <translation>Settings saved (%1 items)</translation>
-    </message>
-    <message>
         <source>展开</source>
         <translation>Expand all</translation>
     </message>
@@ -149,12 +145,30 @@
         <source>保存配置</source>
         <translation>Save settings</translation>
     </message>
+    <message numerus="yes">
+        <source>设置已保存（%n项）</source>
+        <translation>
+            <numerusform>Settings saved (%n item)</numerusform>
+            <numerusform>Settings saved (%n items)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>AbstractTestModel</name>
     <message>
         <source>串口没打开!</source>
         <translation>Serial port not open!</translation>
+    </message>
+</context>
+<context>
+    <name>AirlinkPanel</name>
+    <message>
+        <source>通过串口配置和测试无线模块：读写模块设置，搜索远程模块，串口调试，帧工具，链路测试，信道扫描和固件升级。</source>
+        <translation>Configure and test wireless radio modules on a serial port: read and write module settings, search for remote modules, a serial console, frame tools, a link test, a channel scan and a firmware upgrade.</translation>
+    </message>
+    <message>
+        <source>在端口设置的端口列表中列出 PATH（系统不列出的端口，例如模拟器的伪终端），可多次给出；尚未保存端口时预选第一个。</source>
+        <translation>List PATH in the port settings (a port the system does not list, such as a simulator&apos;s pseudo-terminal); may be given more than once. The first is preselected while no port is stored.</translation>
     </message>
 </context>
 <context>
@@ -968,6 +982,10 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <source>获取其他属性</source>
         <translation>Read other properties</translation>
     </message>
+    <message>
+        <source>请检查：端口（%1）是否选对；波特率（%2）是否与模块一致；模块是否已上电、接线是否正确；是否有其他程序正在使用该端口。</source>
+        <translation>Please check: is the port (%1) the right one; does the line speed (%2) match the module&apos;s; is the module powered and wired correctly; is another program using the port?</translation>
+    </message>
 </context>
 <context>
     <name>DialogSetting</name>
@@ -1034,6 +1052,14 @@ The exit status is 0 when every port succeeded, 1 otherwise.
     <message>
         <source>奇校验</source>
         <translation>Odd</translation>
+    </message>
+    <message>
+        <source>端口路径，或 tcp://主机:端口、rfc2217://主机:端口</source>
+        <translation>A port path, or tcp://HOST:PORT, rfc2217://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>网络端口</source>
+        <translation>network port</translation>
     </message>
 </context>
 <context>
@@ -1218,9 +1244,12 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <source>帧编辑器</source>
         <translation>Frame editor</translation>
     </message>
-    <message>
-        <source>%1bytes</source>
-        <translation>%1 bytes</translation>
+    <message numerus="yes">
+        <source>%nbytes</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1230,16 +1259,22 @@ The exit status is 0 when every port succeeded, 1 otherwise.
         <translation>0 bytes</translation>
     </message>
     <message>
-        <source>第一帧后还有%1字节</source>
-        <translation>%1 bytes after the first frame</translation>
-    </message>
-    <message>
         <source>帧解析器</source>
         <translation>Frame parser</translation>
     </message>
-    <message>
-        <source>%1bytes</source>
-        <translation>%1 bytes</translation>
+    <message numerus="yes">
+        <source>%nbytes</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>第一帧后还有%n字节</source>
+        <translation>
+            <numerusform>%n byte after the first frame</numerusform>
+            <numerusform>%n bytes after the first frame</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1653,9 +1688,12 @@ min %3 max %4</translation>
         <source>成功率:%1%</source>
         <translation>Success rate: %1%</translation>
     </message>
-    <message>
-        <source>%1bytes</source>
-        <translation>%1 bytes</translation>
+    <message numerus="yes">
+        <source>%nbytes</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1808,12 +1846,15 @@ min %3 max %4</translation>
         <translation>Firmware too large: %2 packets of %1 bytes needed, at most %3</translation>
     </message>
     <message>
-        <source>传输固件超时%1次</source>
-        <translation>Firmware transfer timed out %1 times</translation>
-    </message>
-    <message>
         <source>命令0x%1超时</source>
         <translation>Command 0x%1 timed out</translation>
+    </message>
+    <message numerus="yes">
+        <source>传输固件超时%n次</source>
+        <translation>
+            <numerusform>Firmware transfer timed out %n time</numerusform>
+            <numerusform>Firmware transfer timed out %n times</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2009,9 +2050,12 @@ min %3 max %4</translation>
 </context>
 <context>
     <name>HexLineEdit</name>
-    <message>
-        <source>无法粘贴：此处不接受%1个字节</source>
-        <translation>Cannot paste: %1 bytes do not fit here</translation>
+    <message numerus="yes">
+        <source>无法粘贴：此处不接受%n个字节</source>
+        <translation>
+            <numerusform>Cannot paste: %n byte does not fit here</numerusform>
+            <numerusform>Cannot paste: %n bytes do not fit here</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2150,14 +2194,6 @@ min %3 max %4</translation>
     <message>
         <source>跟随系统</source>
         <translation>System default</translation>
-    </message>
-    <message>
-        <source>中文</source>
-        <translation>Chinese</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
     </message>
     <message>
         <source>语言设置将在下次启动程序时生效。</source>

@@ -166,11 +166,20 @@ Texts actionTexts(const QAction *action, const QString &where)
 {
     Texts found;
     const QString at = QStringLiteral("%1 \"%2\"").arg(where, action->text());
-    check(found, at, action->text());
-    check(found, at + QStringLiteral(" iconText"), action->iconText());
-    check(found, at + QStringLiteral(" toolTip"), action->toolTip());
-    check(found, at + QStringLiteral(" statusTip"), action->statusTip());
-    check(found, at + QStringLiteral(" whatsThis"), action->whatsThis());
+    // The language menu names each language in itself, Chinese as 中文 in every interface
+    // (the action's icon text and tool tip repeat it).
+    const QString endonym = QStringLiteral("中文");
+    const bool inLanguageMenu = where.contains(QLatin1String("\"Language\""))
+        || where.contains(QLatin1String("/languageMenu"));
+    const auto checkAction = [&](const QString &place, const QString &text) {
+        if (!(inLanguageMenu && text == endonym))
+            check(found, place, text);
+    };
+    checkAction(at, action->text());
+    checkAction(at + QStringLiteral(" iconText"), action->iconText());
+    checkAction(at + QStringLiteral(" toolTip"), action->toolTip());
+    checkAction(at + QStringLiteral(" statusTip"), action->statusTip());
+    checkAction(at + QStringLiteral(" whatsThis"), action->whatsThis());
     if (action->menu())
         found << menuTexts(action->menu(), at);
     return found;

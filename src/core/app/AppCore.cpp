@@ -76,7 +76,13 @@ QString AppCore::configureDir()
 
 QVariant AppCore::value(int key) const
 {
-    return settings ? settings->value(QString::number(key)) : QVariant();
+    if (!settings)
+        return QVariant();
+    // The port settings live as plain keys; a file whose blob could not be migrated (a
+    // read-only one) is still read.
+    if (key == SerialSettingsKey && SerialSettings::hasKeys(*settings))
+        return SerialSettings::fromKeys(*settings);
+    return settings->value(QString::number(key));
 }
 
 int AppCore::setValue(int key, const QVariant &value, QString *errorText)
@@ -86,7 +92,13 @@ int AppCore::setValue(int key, const QVariant &value, QString *errorText)
             *errorText = settingsProblem;
         return -1;
     }
-    if (!SettingsFile::store(settings->fileName(), QString::number(key), value)) {
+    bool stored = false;
+    if (key == SerialSettingsKey && value.userType() == qMetaTypeId<SerialSettings>())
+        stored = SettingsFile::store(settings->fileName(), value.value<SerialSettings>().toKeys(),
+                                     {QString::number(key)});
+    else
+        stored = SettingsFile::store(settings->fileName(), QString::number(key), value);
+    if (!stored) {
         if (errorText)
             *errorText = tr("保存%1失败。").arg(QDir::toNativeSeparators(settings->fileName()));
         return -1;
@@ -103,6 +115,13 @@ void AppCore::openSettings()
     if (SettingsFile::check(file, &settingsProblem) != 0)
         return;
     settings = new QSettings(file, QSettings::IniFormat, this);
+    // Older versions kept the port settings as one binary value under "0": taken over once
+    // into the plain keys (which then stand), kept as it is when the file cannot be written.
+    const QString oldKey = QString::number(SerialSettingsKey);
+    if (settings->contains(oldKey) && !SerialSettings::hasKeys(*settings)) {
+        const SerialSettings old = SerialSettings::fromStored(settings->value(oldKey));
+        setValue(SerialSettingsKey, QVariant::fromValue(old));
+    }
     if (!settings->allKeys().isEmpty())
         return;
     // No port name: a port is opened only once the user has chosen it (the port dialog

@@ -73,13 +73,16 @@ public:
     static QString legalNotice();
     static QString buildDate();
 
-    // Keys of settings.ini: the port settings, and the contacts the about box shows (plain
-    // text, empty until whoever installs the program fills them in).
+    // Keys of settings.ini: the port settings (a SerialSettings, kept as the plain keys of
+    // SerialSettings::toKeys), and the contacts the about box shows (plain text, empty until
+    // whoever installs the program fills them in).
     static constexpr int SerialSettingsKey = 0;
     static constexpr int TelephoneKey = 1;
     static constexpr int HomePageKey = 2;
     // Whether a lost port is opened again on its own when it comes back (bool).
     static constexpr int AutoReconnectKey = 3;
+    // Network ports (URLs) used lately, newest first, offered by the port dialog.
+    static constexpr int RecentNetworkPortsKey = 4;
 
 private:
     void openSettings();

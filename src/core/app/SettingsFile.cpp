@@ -23,6 +23,11 @@ int SettingsFile::check(const QString &file, QString *errorText)
 
 bool SettingsFile::store(const QString &file, const QString &key, const QVariant &value)
 {
+    return store(file, QMap<QString, QVariant>{{key, value}});
+}
+
+bool SettingsFile::store(const QString &file, const QMap<QString, QVariant> &values, const QStringList &removed)
+{
     QString problem;
     if (check(file, &problem) != 0)
         return false;
@@ -33,7 +38,10 @@ bool SettingsFile::store(const QString &file, const QString &key, const QVariant
             return false;
     }
     QSettings writer(file, QSettings::IniFormat);
-    writer.setValue(key, value);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        writer.setValue(it.key(), it.value());
+    for (const QString &key : removed)
+        writer.remove(key);
     writer.sync();
     return writer.status() == QSettings::NoError;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Saving one value into an INI settings file, with an honest answer, and the check that comes
@@ -27,4 +29,7 @@ public:
     // saves through a temporary file renamed over the old one, so a file is never left half
     // written.
     static bool store(const QString &file, const QString &key, const QVariant &value);
+    // The same for several keys at once; the keys in removed go from the file in that save.
+    static bool store(const QString &file, const QMap<QString, QVariant> &values,
+                      const QStringList &removed = QStringList());
 };

@@ -51,6 +51,7 @@ bool LocalLink::open(const SerialSettings &settings)
     port.setDataBits(settings.dataBits);
     port.setParity(settings.parity);
     port.setStopBits(settings.stopBits);
+    port.setFlowControl(settings.flowControl);
     if (!port.open(QIODevice::ReadWrite)) {
         portLock.release();
         code = port.error();

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QDataStream>
+#include <QMap>
 #include <QMetaType>
 #include <QSerialPort>
 #include <QString>
 #include <QVariant>
 
-// Port settings as stored under key "0" of settings.ini and handed to the serial worker.
+class QSettings;
+
+// Port settings as stored in settings.ini and handed to the serial worker.
 struct SerialSettings
 {
     QString portName;
@@ -15,6 +18,10 @@ struct SerialSettings
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
     int timeout = 2000;
+    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+    // The adapter's USB identity ("0403:6001 A50285BI") when the port has one: written for
+    // whoever reads the file, and a way to find the adapter again under another name.
+    QString usbIdentity;
 
     bool operator==(const SerialSettings &other) const;
 
@@ -26,11 +33,21 @@ struct SerialSettings
     static SerialSettings fromStored(const QVariant &stored);
     bool operator!=(const SerialSettings &other) const { return !(*this == other); }
 
+    // The record as plain keys of settings.ini under "port/" (path, baudRate, dataBits,
+    // parity, stopBits, flowControl, usbIdentity, timeout), readable and editable by hand.
+    QMap<QString, QVariant> toKeys() const;
+    // The record read back from those keys; an invalid variant when the file has none. A value
+    // that is not understood makes the record invalid (see fromStored).
+    static QVariant fromKeys(const QSettings &settings);
+    static bool hasKeys(const QSettings &settings);
+
     // Registers the meta-type and its stream operators under "SerialSettings".
     static void registerMetaType();
 };
 
 Q_DECLARE_METATYPE(SerialSettings)
 
+// The stream form of the port, path and line settings without flow control and USB identity:
+// the form older versions stored in settings.ini as one binary value.
 QDataStream &operator<<(QDataStream &out, const SerialSettings &settings);
 QDataStream &operator>>(QDataStream &in, SerialSettings &settings);

@@ -273,7 +273,7 @@ void FirmwareUpgrade::onTimeout(int cmd)
             sendChunk(index);
             return;
         }
-        emit message(tr("传输固件超时%1次").arg(retryLimit));
+        emit message(tr("传输固件超时%n次", nullptr, retryLimit));
     } else if (cmd == Command::UpgradeEnd && current == Ending) {
         // The module may have taken the end and lost its reply: ask again with the same end,
         // a new start would only hear "nothing to transfer".

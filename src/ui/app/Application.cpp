@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 
 // These have to be asked for before the toolkit's application object exists.
 static int &beforeApplication(int &argc)
@@ -35,6 +36,12 @@ Application::Application(int &argc, char **argv)
 
     MStyle::install(this);
     setFont(QFont(uiFontFamily(), 9));
+    // For the window manager (task bar, window switcher); the title rows draw their own.
+    QIcon icon(QStringLiteral(":/logo_20.argb"));
+    icon.addFile(QStringLiteral(":/logo_256.argb"), QSize(256, 256));
+    setWindowIcon(icon);
+    // Ties the windows to the desktop entry (and its icon) where the window system asks for it.
+    setDesktopFileName(QStringLiteral("org.airlinkpanel.airlinkpanel"));
 
     appCore = new AppCore(this);
 }

@@ -52,6 +52,7 @@ public:
     static constexpr int TelephoneKey = AppCore::TelephoneKey;
     static constexpr int HomePageKey = AppCore::HomePageKey;
     static constexpr int AutoReconnectKey = AppCore::AutoReconnectKey;
+    static constexpr int RecentNetworkPortsKey = AppCore::RecentNetworkPortsKey;
 
 private:
     AppCore *appCore = nullptr;

@@ -12,6 +12,18 @@ void DlgSingleCmd::setFrame(const FrameProtocol &frame)
     request = frame;
 }
 
+void DlgSingleCmd::setTimeoutHint(const QString &hint)
+{
+    timeoutHint = hint;
+}
+
+void DlgSingleCmd::serialTimeout(int cmd)
+{
+    DlgProgress::serialTimeout(cmd);
+    if (!timeoutHint.isEmpty())
+        appendText(timeoutHint);
+}
+
 int DlgSingleCmd::exec()
 {
     setMaximum(0);

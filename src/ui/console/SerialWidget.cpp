@@ -10,6 +10,7 @@
 #include "SerialSaveLog.h"
 #include "TrafficView.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
@@ -85,14 +86,21 @@ SerialWidget::SerialWidget(MSerial *serialPort, QWidget *parent)
     // return key where it is first seen, sends exactly once.
     ui->serialComboxEdit->installEventFilter(this);
     ui->serialComboxEdit->lineEdit()->installEventFilter(this);
+    // While the completion list is shown the keyboard goes to the list, whose own handling
+    // would only close it on return. Watched after the completer's filter, so seen first.
+    completer->popup()->installEventFilter(this);
 }
 
 bool SerialWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == ui->serialComboxEdit || watched == ui->serialComboxEdit->lineEdit())
+    QAbstractItemView *completions = ui->serialComboxEdit->completer()->popup();
+    if ((watched == ui->serialComboxEdit || watched == ui->serialComboxEdit->lineEdit()
+         || watched == completions)
         && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The line shows what is sent: the typed text, or the entry picked in the list.
+            completions->hide();
             send();
             return true;
         }

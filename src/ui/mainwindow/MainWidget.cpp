@@ -153,9 +153,10 @@ void MainWidget::buildLanguageMenu()
     languageMenu->setObjectName(QStringLiteral("languageMenu"));
     auto *choices = new QActionGroup(languageMenu);
     languageChoice = Translation::storedChoice();
+    // Each language is named in itself, so it can be found whatever the interface shows.
     const QList<QPair<QString, QString>> entries{{QStringLiteral("auto"), tr("跟随系统")},
-                                                 {QStringLiteral("zh"), tr("中文")},
-                                                 {QStringLiteral("en"), tr("English")}};
+                                                 {QStringLiteral("zh"), QStringLiteral("中文")},
+                                                 {QStringLiteral("en"), QStringLiteral("English")}};
     for (const auto &entry : entries) {
         QAction *action = languageMenu->addAction(entry.second);
         action->setCheckable(true);

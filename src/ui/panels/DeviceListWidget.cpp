@@ -126,6 +126,7 @@ void DeviceListWidget::openPort()
     DialogSetting dialog(this);
     dialog.setSettings(settings);
     dialog.setAutoReconnect(Application::instance()->value(Application::AutoReconnectKey).toBool());
+    dialog.setRecentNetworkPorts(Application::instance()->value(Application::RecentNetworkPortsKey).toStringList());
     if (dialog.exec() != QDialog::Accepted)
         return;
     settings = dialog.settings();
@@ -135,6 +136,7 @@ void DeviceListWidget::openPort()
         DlgMessageBox::error(this, tr("%1端口设置只用于本次运行。").arg(errorText));
     // A failed write was reported with the port settings just above.
     Application::instance()->setValue(Application::AutoReconnectKey, dialog.autoReconnect());
+    Application::instance()->setValue(Application::RecentNetworkPortsKey, dialog.recentNetworkPorts());
     requestedPort = SerialPortList::resolve(settings.portName);
     openedSettings = settings;
     serial->open(settings);
@@ -296,6 +298,11 @@ void DeviceListWidget::readLocalDevice()
     DlgSingleCmd dialog(serial, this);
     dialog.setTitle(tr("添加本地设备"));
     dialog.setFrame(FrameProtocol(Command::BasicProperties, false, QByteArray()));
+    // The first exchange on a port: when nothing answers, the usual causes.
+    dialog.setTimeoutHint(tr("请检查：端口（%1）是否选对；波特率（%2）是否与模块一致；模块是否已上电、接线是否正确；"
+                             "是否有其他程序正在使用该端口。")
+                              .arg(openedSettings.portName)
+                              .arg(openedSettings.baudRate));
     dialog.exec();
     const FrameProtocol reply = dialog.reply();
     // A port lost while the dialog was still showing its result lists nothing.

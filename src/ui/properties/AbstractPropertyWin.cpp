@@ -457,5 +457,5 @@ void AbstractPropertyWin::saveSettings()
         }
     }
     if (written == frames.size())
-        emit statusMessage(tr("设置已保存（%1项）").arg(written));
+        emit statusMessage(tr("设置已保存（%n项）", nullptr, written));
 }

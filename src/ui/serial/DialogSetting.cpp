@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
+#include <QLineEdit>
 #include <QSerialPortInfo>
 #include <QSet>
 #include <QTimer>
@@ -22,6 +24,8 @@ constexpr int PollInterval = 1000;
 // The name to remember a port by (its by-id link where it has one) and its device file.
 constexpr int StableNameRole = Qt::UserRole + 1;
 constexpr int DevicePathRole = Qt::UserRole + 2;
+constexpr int UsbIdentityRole = Qt::UserRole + 3;
+constexpr int MaxRecentNetworkPorts = 8;
 
 using PortEntry = SerialPortList::Port;
 
@@ -32,6 +36,12 @@ QStringList extraPortPaths;
 QList<PortEntry> availablePorts()
 {
     return SerialPortList::available(extraPortPaths);
+}
+
+// A port reached over the network, named by a URL; local ports are names or paths.
+bool isNetworkPort(const QString &name)
+{
+    return name.contains(QLatin1String("://"));
 }
 
 QStringList namesOf(const QList<PortEntry> &ports)
@@ -61,6 +71,7 @@ void addPortItem(QComboBox *box, int index, const PortEntry &port, bool markBusy
     box->insertItem(index, itemText(port, markBusy), port.name);
     box->setItemData(index, port.stableName(), StableNameRole);
     box->setItemData(index, port.path, DevicePathRole);
+    box->setItemData(index, port.usbIdentity(), UsbIdentityRole);
     QStringList tip{port.path};
     if (!port.manufacturer.isEmpty())
         tip << port.manufacturer;
@@ -92,6 +103,10 @@ DialogSetting::DialogSetting(QWidget *parent)
     ui->stopBitsBox->addItem(QStringLiteral("1"), int(QSerialPort::OneStop));
     ui->stopBitsBox->addItem(QStringLiteral("1.5"), int(QSerialPort::OneAndHalfStop));
     ui->stopBitsBox->addItem(QStringLiteral("2"), int(QSerialPort::TwoStop));
+    // A port the list does not show (a pseudo-terminal, a network port) can be typed in.
+    ui->portNameBox->setEditable(true);
+    ui->portNameBox->setInsertPolicy(QComboBox::NoInsert);
+    ui->portNameBox->lineEdit()->setPlaceholderText(tr("端口路径，或 tcp://主机:端口、rfc2217://主机:端口"));
     ui->portNameBox->setFocus();
 
     MStyle::initResources();
@@ -127,6 +142,7 @@ QStringList DialogSetting::extraPorts()
 
 void DialogSetting::setSettings(const SerialSettings &settings)
 {
+    shown = settings;
     ui->baudRateBox->setCurrentText(QString::number(settings.baudRate));
     auto select = [](QComboBox *box, int value) {
         const int index = box->findData(value);
@@ -139,20 +155,47 @@ void DialogSetting::setSettings(const SerialSettings &settings)
     ui->timeout->setValue(settings.timeout);
 
     slotRefreshClicked();
-    if (!settings.portName.isEmpty()) {
-        // By name, or by the adapter's identity when it came back under another name.
-        int index = ui->portNameBox->findData(settings.portName);
-        for (int i = 0; index < 0 && i < ui->portNameBox->count(); ++i) {
-            PortEntry port;
-            port.name = ui->portNameBox->itemData(i).toString();
-            port.path = ui->portNameBox->itemData(i, DevicePathRole).toString();
-            port.byId = ui->portNameBox->itemData(i, StableNameRole).toString();
-            if (SerialPortList::matches(settings.portName, port))
-                index = i;
-        }
+    if (settings.portName.isEmpty()) {
+        // Nothing stored yet: the port named on the command line.
+        const int index = ui->portNameBox->findData(extraPortPaths.value(0));
         if (index >= 0)
             ui->portNameBox->setCurrentIndex(index);
+        return;
     }
+    // By name, or by the adapter's identity when it came back under another name.
+    int index = ui->portNameBox->findData(settings.portName);
+    for (int i = 0; index < 0 && i < ui->portNameBox->count(); ++i) {
+        PortEntry port;
+        port.name = ui->portNameBox->itemData(i).toString();
+        port.path = ui->portNameBox->itemData(i, DevicePathRole).toString();
+        port.byId = ui->portNameBox->itemData(i, StableNameRole).toString();
+        if (SerialPortList::matches(settings.portName, port))
+            index = i;
+    }
+    if (index < 0 && !settings.usbIdentity.isEmpty())
+        index = ui->portNameBox->findData(settings.usbIdentity, UsbIdentityRole);
+    if (index >= 0)
+        ui->portNameBox->setCurrentIndex(index);
+    else if (isNetworkPort(settings.portName)
+             || (QFileInfo(settings.portName).isAbsolute() && QFileInfo::exists(settings.portName)))
+        // A typed port the list does not show: a URL, or a path while it exists.
+        ui->portNameBox->setEditText(settings.portName);
+}
+
+void DialogSetting::setRecentNetworkPorts(const QStringList &ports)
+{
+    recentNetwork = ports.mid(0, MaxRecentNetworkPorts);
+}
+
+QStringList DialogSetting::recentNetworkPorts() const
+{
+    QStringList ports = recentNetwork;
+    const QString chosen = settings().portName;
+    if (isNetworkPort(chosen)) {
+        ports.removeAll(chosen);
+        ports.prepend(chosen);
+    }
+    return ports.mid(0, MaxRecentNetworkPorts);
 }
 
 void DialogSetting::setAutoReconnect(bool on)
@@ -167,12 +210,23 @@ bool DialogSetting::autoReconnect() const
 
 SerialSettings DialogSetting::settings() const
 {
-    SerialSettings settings;
-    // Remembered by the adapter's by-id link where it has one, so it is found again under
-    // another name; otherwise by its name.
-    settings.portName = ui->portNameBox->currentData(StableNameRole).toString();
-    if (settings.portName.isEmpty())
-        settings.portName = ui->portNameBox->currentData().toString();
+    SerialSettings settings = shown;
+    // A listed port is remembered by the adapter's by-id link where it has one, so it is
+    // found again under another name; otherwise by its name. Any other text is a port typed
+    // in (a path or a URL) and is taken as it stands.
+    const QString typed = ui->portNameBox->currentText().trimmed();
+    int index = ui->portNameBox->findText(typed, Qt::MatchExactly);
+    if (index < 0)
+        index = ui->portNameBox->findData(typed);
+    if (index >= 0) {
+        settings.portName = ui->portNameBox->itemData(index, StableNameRole).toString();
+        if (settings.portName.isEmpty())
+            settings.portName = ui->portNameBox->itemData(index).toString();
+        settings.usbIdentity = ui->portNameBox->itemData(index, UsbIdentityRole).toString();
+    } else {
+        settings.portName = typed;
+        settings.usbIdentity.clear();
+    }
     settings.baudRate = ui->baudRateBox->currentText().toInt(nullptr, 10);
     settings.dataBits = QSerialPort::DataBits(ui->dataBitsBox->currentData().toInt());
     settings.parity = QSerialPort::Parity(ui->parityBox->currentData().toInt());
@@ -209,6 +263,12 @@ void DialogSetting::slotRefreshClicked()
 
     for (const PortEntry &port : qAsConst(order))
         addPortItem(ui->portNameBox, ui->portNameBox->count(), port, true);
+    for (const QString &url : qAsConst(recentNetwork)) {
+        PortEntry port;
+        port.name = url;
+        port.description = tr("网络端口");
+        addPortItem(ui->portNameBox, ui->portNameBox->count(), port, false);
+    }
 }
 
 void DialogSetting::slotConnectClicked()
@@ -219,8 +279,10 @@ void DialogSetting::slotConnectClicked()
 void DialogSetting::slotPollPorts()
 {
     QStringList listed;
-    for (int i = 0; i < ui->portNameBox->count(); ++i)
-        listed << ui->portNameBox->itemData(i).toString();
+    for (int i = 0; i < ui->portNameBox->count(); ++i) {
+        if (!isNetworkPort(ui->portNameBox->itemData(i).toString()))
+            listed << ui->portNameBox->itemData(i).toString();
+    }
     const QStringList available = namesOf(availablePorts());
     if (QSet<QString>(listed.begin(), listed.end()) != QSet<QString>(available.begin(), available.end()))
         updateArrivedAndRemoved();
@@ -231,7 +293,8 @@ void DialogSetting::updateArrivedAndRemoved()
     const QList<PortEntry> available = availablePorts();
     const QStringList availableNames = namesOf(available);
     for (int i = ui->portNameBox->count() - 1; i >= 0; --i) {
-        if (!availableNames.contains(ui->portNameBox->itemData(i).toString()))
+        const QString name = ui->portNameBox->itemData(i).toString();
+        if (!isNetworkPort(name) && !availableNames.contains(name))
             ui->portNameBox->removeItem(i);
     }
     for (const PortEntry &port : available) {

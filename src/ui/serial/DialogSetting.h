@@ -27,6 +27,11 @@ public:
     // "端口恢复后自动重连": open a lost port again on its own when it comes back.
     void setAutoReconnect(bool on);
     bool autoReconnect() const;
+    // Network ports (tcp://HOST:PORT, rfc2217://HOST:PORT) used lately, newest first: listed
+    // after the local ports. recentNetworkPorts() gives the list with the chosen port in front
+    // when it is one, to be stored once the dialog was accepted.
+    void setRecentNetworkPorts(const QStringList &ports);
+    QStringList recentNetworkPorts() const;
 
     // Ports the platform does not enumerate (pseudo-terminals), listed like real ports while
     // the path exists. Set once from the command line (--port PATH).
@@ -50,4 +55,7 @@ private:
     Ui::DialogSetting *ui;
     QTimer *pollTimer;
     QCheckBox *autoReconnectBox;
+    // What setSettings showed, for the members the dialog has no field for.
+    SerialSettings shown;
+    QStringList recentNetwork;
 };

@@ -19,7 +19,7 @@ const int MaxData = 0xFFFF - 3;
 
 QString byteCountText(int count)
 {
-    return DlgFrameEdit::tr("%1bytes").arg(count);
+    return DlgFrameEdit::tr("%nbytes", nullptr, count);
 }
 }
 

@@ -59,7 +59,7 @@ void DlgFrameParse::setHexText(const QString &text)
 
 void DlgFrameParse::hexTextChanged(const QByteArray &bytes)
 {
-    ui->byteCount->setText(tr("%1bytes").arg(bytes.size()));
+    ui->byteCount->setText(tr("%nbytes", nullptr, bytes.size()));
     if (bytes.isEmpty()) {
         ui->labelErrorcode->clear();
         return;
@@ -74,7 +74,7 @@ void DlgFrameParse::hexTextChanged(const QByteArray &bytes)
     // Only the first frame is decoded; say what follows it rather than drop it unseen.
     const int rest = parser.remaining().size();
     if (rest > 0)
-        ui->labelErrorcode->setText(tr("第一帧后还有%1字节").arg(rest));
+        ui->labelErrorcode->setText(tr("第一帧后还有%n字节", nullptr, rest));
     else
         ui->labelErrorcode->clear();
 }

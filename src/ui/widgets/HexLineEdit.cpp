@@ -45,7 +45,7 @@ bool HexLineEdit::pasteHex(const QString &clip)
     QString candidate = result.text;
     int position = result.cursor;
     if (validator() && validator()->validate(candidate, position) == QValidator::Invalid) {
-        DlgMessageBox::warningLater(window(), tr("无法粘贴：此处不接受%1个字节").arg(hexTextToBytes(result.text).size()));
+        DlgMessageBox::warningLater(window(), tr("无法粘贴：此处不接受%n个字节", nullptr, hexTextToBytes(result.text).size()));
         return false;
     }
     // Replaced as an edit of the operator's, so undo and the edit signals work as for typing.

@@ -127,6 +127,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((window = listedWindow()).isValid(), 15000);
         QCOMPARE(window.size(), QSize(1280, 720));
 
+        // The window manager is given the program's icon (task bar, window switcher).
+        if (!QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()) {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), display, QStringLiteral("-name"),
+                                                  QStringLiteral("AirlinkPanel"), QStringLiteral("_NET_WM_ICON")});
+            QVERIFY(xprop.waitForFinished(10000));
+            const QString icon = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+            QVERIFY2(icon.contains(QStringLiteral("_NET_WM_ICON(CARDINAL)")) && icon.contains(QStringLiteral("Icon (")),
+                     qPrintable(icon.left(200)));
+        }
+
         if (!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
             // The program's own style is in place: the green frame of the main window and the
             // white title row.

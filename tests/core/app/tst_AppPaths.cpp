@@ -127,7 +127,7 @@ void TestAppPaths::readOnlyDataFolderStillStarts()
     changed.baudRate = 57600;
     QCOMPARE(core.setValue(AppCore::SerialSettingsKey, QVariant::fromValue(changed)), 0);
     QSettings user(dir->filePath(QStringLiteral("config/airlinkpanel/settings.ini")), QSettings::IniFormat);
-    QCOMPARE(SerialSettings::fromStored(user.value(QStringLiteral("0"))), changed);
+    QCOMPARE(SerialSettings::fromStored(SerialSettings::fromKeys(user)), changed);
     QSettings old(portable + QStringLiteral("/settings.ini"), QSettings::IniFormat);
     QCOMPARE(SerialSettings::fromStored(old.value(QStringLiteral("0"))), stored);
     QFile::setPermissions(portable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -113,6 +115,17 @@ void TestApplication::identity()
     QVERIFY(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2} \\d{1,2} \\d{4}$"))
                 .match(Application::buildDate()).hasMatch());
     QVERIFY(!Application::instance()->core()->messageModel().isValid());
+    // The window manager gets the program's logo, small and large.
+    const QIcon icon = QApplication::windowIcon();
+    for (int size : {16, 48, 256}) {
+        const QImage drawn = icon.pixmap(size, size).toImage();
+        QVERIFY2(!drawn.isNull() && drawn.width() == size, qPrintable(QString::number(size)));
+        bool inked = false;
+        for (int y = 0; y < size && !inked; ++y)
+            for (int x = 0; x < size && !inked; ++x)
+                inked = drawn.pixelColor(x, y).alpha() > 0;
+        QVERIFY(inked);
+    }
     // The program's font where it is installed, else an installed family that shows the same
     // texts: never a family the system must search a substitute for.
     QCOMPARE(QApplication::font().pointSize(), 9);
@@ -143,7 +156,7 @@ void TestApplication::firstStartWritesDefaults()
 
     // The file is read back by a fresh reader, as the next start would.
     QSettings reread(userDir + QStringLiteral("/settings.ini"), QSettings::IniFormat);
-    QCOMPARE(reread.value(QStringLiteral("0")).value<SerialSettings>(), settings);
+    QCOMPARE(SerialSettings::fromKeys(reread).value<SerialSettings>(), settings);
 }
 
 void TestApplication::serialSettingsRoundTrip()
@@ -170,7 +183,7 @@ void TestApplication::serialSettingsRoundTrip()
 
     Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(original));
     QSettings reread(userDir + QStringLiteral("/settings.ini"), QSettings::IniFormat);
-    QCOMPARE(reread.value(QStringLiteral("0")).value<SerialSettings>(), original);
+    QCOMPARE(SerialSettings::fromKeys(reread).value<SerialSettings>(), original);
 }
 
 void TestApplication::productFromName_data()

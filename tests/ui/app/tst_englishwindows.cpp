@@ -59,6 +59,8 @@ private slots:
     void languageMenuStoresChoice_data();
     void languageMenuStoresChoice();
     void languageMenuRefusedWrite();
+    void plurals_data();
+    void plurals();
 
     void chineseUnchanged();
 
@@ -333,7 +335,7 @@ void TestEnglishWindows::languageMenuStoresChoice_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("entry");
     QTest::newRow("system") << "auto" << "System default";
-    QTest::newRow("Chinese") << "zh" << "Chinese";
+    QTest::newRow("Chinese") << "zh" << "中文";
     QTest::newRow("English") << "en" << "English";
 }
 
@@ -375,6 +377,42 @@ void TestEnglishWindows::languageMenuStoresChoice()
             checked << action->text();
     }
     QCOMPARE(checked, QStringList{entry});
+}
+
+// Counts in English take the singular for one, through the translation's plural forms.
+void TestEnglishWindows::plurals_data()
+{
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("one setting") << QByteArray("AbstractPropertyWin") << "设置已保存（%n项）" << 1
+                                 << "Settings saved (1 item)";
+    QTest::newRow("settings") << QByteArray("AbstractPropertyWin") << "设置已保存（%n项）" << 12
+                              << "Settings saved (12 items)";
+    QTest::newRow("one byte") << QByteArray("DlgFrameParse") << "%nbytes" << 1 << "1 byte";
+    QTest::newRow("no bytes") << QByteArray("DlgFrameParse") << "%nbytes" << 0 << "0 bytes";
+    QTest::newRow("one byte left") << QByteArray("DlgFrameParse") << "第一帧后还有%n字节" << 1
+                                   << "1 byte after the first frame";
+    QTest::newRow("one time-out") << QByteArray("FirmwareUpgrade") << "传输固件超时%n次" << 1
+                                  << "Firmware transfer timed out 1 time";
+    QTest::newRow("one byte pasted") << QByteArray("HexLineEdit") << "无法粘贴：此处不接受%n个字节" << 1
+                                     << "Cannot paste: 1 byte does not fit here";
+}
+
+void TestEnglishWindows::plurals()
+{
+    QFETCH(QByteArray, context);
+    QFETCH(QString, source);
+    QFETCH(int, count);
+    QFETCH(QString, english);
+    const QByteArray text = source.toUtf8();
+    QCOMPARE(QCoreApplication::translate(context.constData(), text.constData(), nullptr, count), english);
+    // Under Chinese the count stands in the source text.
+    QCOMPARE(Translation::install(qApp, QStringLiteral("zh")), QStringLiteral("zh"));
+    const QString chinese = QCoreApplication::translate(context.constData(), text.constData(), nullptr, count);
+    QCOMPARE(Translation::install(qApp, QStringLiteral("en")), QStringLiteral("en"));
+    QCOMPARE(chinese, QString(source).replace(QStringLiteral("%n"), QString::number(count)));
 }
 
 // A settings file that cannot be written: the choice is refused in words and the menu keeps

@@ -452,6 +452,42 @@ private slots:
         QCOMPARE(history(), QStringList{QStringLiteral("7e 0a")});
     }
 
+    // Typed text that matches the history pops up the completion list; the first Enter still
+    // sends (the list never takes the key). The keys go through the window as a keyboard's do,
+    // so they reach the list while it is shown.
+    void enterSendsWhileCompletionListShown_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterSendsWhileCompletionListShown()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        typeText(QStringLiteral("7e0102"));
+        QTest::keyClick(sendBox(), Qt::Key_Return);
+        QTRY_COMPARE(pty->received(), QByteArray::fromHex("7e0102"));
+        pty->clearReceived();
+        sendBox()->clear();
+
+        QApplication::setActiveWindow(console.get());
+        QVERIFY(QTest::qWaitForWindowActive(console.get()));
+        auto *box = child<QComboBox>("serialComboxEdit");
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        QWindow *window = console->windowHandle();
+        for (const char c : QByteArray("7e01"))
+            QTest::keyClick(window, c);
+        QCOMPARE(box->currentText(), QStringLiteral("7e 01"));
+        QTRY_VERIFY(box->completer()->popup()->isVisible());
+        QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(pty->received(), QByteArray::fromHex("7e01"));
+        QVERIFY(!box->completer()->popup()->isVisible());
+        QVERIFY(peerStaysQuiet());
+        QCOMPARE(history(), (QStringList{"7e 01", "7e 01 02"}));
+    }
+
     // The text display decodes every byte, zero bytes included.
     void textDisplayShowsAllBytes()
     {

@@ -5,11 +5,14 @@
 #include "DeviceItemDelegate.h"
 #include "DeviceListWidget.h"
 #include "DeviceRecord.h"
+#include "DialogSetting.h"
+#include "DlgSingleCmd.h"
 #include "ListItemWidget.h"
 #include "MSerial.h"
 #include "ModalAnswer.h"
 #include "PanelHarness.h"
 #include "PtyPort.h"
+#include "SerialSettings.h"
 #include "TestEnv.h"
 
 #include <QAction>
@@ -18,8 +21,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QSerialPort>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -97,6 +102,7 @@ private slots:
     void replugReconnects();
     void heldPortNamesItsHolder();
     void markupInDeviceNameIsShownLiterally();
+    void silentPortSaysWhatToCheck();
 
 private:
     bool connectHr17WithRemotes(PanelHarness &h);
@@ -571,6 +577,43 @@ void TestDevicePanel::markupInDeviceNameIsShownLiterally()
     QVERIFY(row);
     QVERIFY2(row->text().contains("<b>设备名字：</b>&lt;b&gt;x&lt;/b&gt;&amp;amp;"), qPrintable(row->text()));
     QVERIFY(h.filterTexts().first().contains("<b>x</b>&amp;"));
+}
+
+// A port where no module answers: the time-out of the first exchange, then what to check.
+void TestDevicePanel::silentPortSaysWhatToCheck()
+{
+    QTemporaryDir dir;
+    PtyPort silent(dir.filePath(QStringLiteral("silent")));
+    QVERIFY(silent.isValid());
+    PanelHarness h;
+    h.startPanel();
+    QString shown;
+    ModalAnswer::whenModal([&shown](QWidget *modal) {
+        auto *dialog = qobject_cast<DlgSingleCmd *>(modal);
+        auto *confirm = dialog ? dialog->findChild<QPushButton *>(QStringLiteral("confirm")) : nullptr;
+        if (!confirm || !confirm->isEnabled())
+            return false;
+        shown = dialog->findChild<QTextBrowser *>()->toPlainText();
+        confirm->click();
+        return true;
+    });
+    // The person picks the port and connects (the panel's own wait for a listed device is
+    // not wanted here: nothing will be listed).
+    DialogSetting::setExtraPorts({silent.link()});
+    Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(SerialSettings()));
+    ModalAnswer::onModal<DialogSetting>([](DialogSetting *dialog) {
+        dialog->findChild<QPushButton *>(QStringLiteral("connect"))->click();
+    });
+    h.panel()->findChild<QToolButton *>(QStringLiteral("connectSerial"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), PanelHarness::WaitMs);
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("命令0x0f")) && lines.at(0).endsWith(QStringLiteral("超时！")),
+             qPrintable(shown));
+    for (const QString &part : {silent.link(), QStringLiteral("115200"), QStringLiteral("波特率"),
+                                QStringLiteral("上电"), QStringLiteral("其他程序")})
+        QVERIFY2(lines.at(1).contains(part), qPrintable(shown));
+    QCOMPARE(h.rows()->rowCount(), 0);
 }
 
 int main(int argc, char **argv)

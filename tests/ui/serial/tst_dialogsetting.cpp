@@ -2,6 +2,7 @@
 // going while the dialog is open, and reading and showing a settings record.
 #include "DialogSetting.h"
 #include "MStyle.h"
+#include "ModalAnswer.h"
 #include "PtyPort.h"
 #include "SerialSettings.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -65,6 +67,10 @@ private slots:
     void fixedLists();
     void refreshButtonShowsItsIcon();
     void autoReconnectIsTicked();
+    void typedPortIsTaken_data();
+    void typedPortIsTaken();
+    void recentNetworkPorts();
+    void commandLinePortFirst();
 
 private:
     QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
@@ -330,6 +336,108 @@ void TestDialogSetting::autoReconnectIsTicked()
     QVERIFY(dialog.autoReconnect());
     dialog.setAutoReconnect(false);
     QVERIFY(!box->isChecked());
+}
+
+// A person clicks into the port box, types a port the list does not show and presses Enter:
+// the dialog is accepted with that text as the port, and the next dialog shows it again.
+void TestDialogSetting::typedPortIsTaken_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("shownAgain");
+
+    QTest::newRow("pseudo-terminal path") << "@unlisted" << "@unlisted" << true;
+    QTest::newRow("raw TCP") << "tcp://127.0.0.1:4001" << "tcp://127.0.0.1:4001" << true;
+    QTest::newRow("RFC 2217, blanks around") << "  rfc2217://localhost:2217 " << "rfc2217://localhost:2217"
+                                             << true;
+    QTest::newRow("a listed port by its name") << "@listed" << "@listed" << false;
+}
+
+void TestDialogSetting::typedPortIsTaken()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(bool, shownAgain);
+    PtyPort listed(path("listed"));
+    PtyPort unlisted(path("unlisted"));
+    QVERIFY(listed.isValid() && unlisted.isValid());
+    typed.replace(QStringLiteral("@"), dir.path() + QLatin1Char('/'));
+    expected.replace(QStringLiteral("@"), dir.path() + QLatin1Char('/'));
+    DialogSetting::setExtraPorts({listed.link()});
+
+    DialogSetting dialog;
+    dialog.setSettings(SerialSettings());
+    ModalAnswer::onModal<DialogSetting>([&](DialogSetting *shown) {
+        QApplication::setActiveWindow(shown);
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QTest::mouseClick(portBox(dialog)->lineEdit(), Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus == portBox(dialog) || focus == portBox(dialog)->lineEdit());
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    const SerialSettings chosen = dialog.settings();
+    QCOMPARE(chosen.portName, expected);
+
+    DialogSetting next;
+    next.setSettings(chosen);
+    QCOMPARE(next.settings().portName, expected);
+    QCOMPARE(portBox(next)->currentText() == expected, shownAgain || expected == listed.link());
+}
+
+// Network ports used lately are offered after the local ones; the chosen one moves to the
+// front of the list that is stored; adapters coming and going leave them in place.
+void TestDialogSetting::recentNetworkPorts()
+{
+    PtyPort local(path("local"));
+    DialogSetting::setExtraPorts({local.link(), path("later")});
+    const QStringList recent{"tcp://10.0.0.5:4001", "rfc2217://192.168.1.20:2217"};
+
+    DialogSetting dialog;
+    dialog.setRecentNetworkPorts(recent);
+    dialog.setSettings(SerialSettings());
+    const QStringList names = listedNames(dialog);
+    QCOMPARE(names.mid(names.size() - 2), recent);
+    QVERIFY(names.indexOf(local.link()) < names.size() - 2);
+    QCOMPARE(dialog.recentNetworkPorts(), recent);
+
+    portBox(dialog)->setCurrentIndex(portBox(dialog)->findData(recent.at(1)));
+    QCOMPARE(dialog.settings().portName, recent.at(1));
+    QCOMPARE(dialog.recentNetworkPorts(), (QStringList{recent.at(1), recent.at(0)}));
+
+    // An adapter plugged in while the dialog is open goes on top; the network ports stay.
+    PtyPort later(path("later"));
+    QTRY_COMPARE(portBox(dialog)->itemData(0).toString(), later.link());
+    QCOMPARE(listedNames(dialog).mid(listedNames(dialog).size() - 2), recent);
+
+    // A new URL typed in goes in front; the list is bounded.
+    portBox(dialog)->setEditText(QStringLiteral("tcp://10.0.0.9:4001"));
+    QCOMPARE(dialog.recentNetworkPorts(), (QStringList{"tcp://10.0.0.9:4001"} + recent));
+    QStringList many;
+    for (int i = 0; i < 20; ++i)
+        many << QStringLiteral("tcp://10.0.0.%1:4001").arg(i);
+    dialog.setRecentNetworkPorts(many);
+    QCOMPARE(dialog.recentNetworkPorts().size(), 8);
+    QCOMPARE(dialog.recentNetworkPorts().first(), QStringLiteral("tcp://10.0.0.9:4001"));
+}
+
+// On first start (no port stored) the port named on the command line is preselected, not the
+// first port the system lists; a stored port still wins.
+void TestDialogSetting::commandLinePortFirst()
+{
+    PtyPort other(path("other"));
+    PtyPort named(path("named"));
+    DialogSetting::setExtraPorts({named.link(), other.link()});
+    DialogSetting dialog;
+    dialog.setSettings(SerialSettings());
+    QCOMPARE(dialog.settings().portName, named.link());
+
+    SerialSettings stored;
+    stored.portName = other.link();
+    dialog.setSettings(stored);
+    QCOMPARE(dialog.settings().portName, other.link());
 }
 
 QTEST_MAIN(TestDialogSetting)

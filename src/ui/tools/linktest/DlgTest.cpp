@@ -251,7 +251,7 @@ void DlgTest::slotCheckBoxSuccessClicked(bool checked)
 void DlgTest::slotLoadDataHexTextChanged(const QString &arg1)
 {
     formatHexLineEdit(ui->loadDataHex, arg1);
-    ui->loadDataCount->setText(tr("%1bytes").arg(hexTextToBytes(ui->loadDataHex->text()).size()));
+    ui->loadDataCount->setText(tr("%nbytes", nullptr, hexTextToBytes(ui->loadDataHex->text()).size()));
 }
 
 void DlgTest::slotSelectFileClicked()
