@@ -10,6 +10,7 @@
 #include "DeviceFormat.h"
 #include "FrameManager.h"
 #include "LoginCheck.h"
+#include "ModelCatalog.h"
 #include "MSerial.h"
 #include "PortAccess.h"
 #include "SerialPortList.h"
@@ -131,12 +132,19 @@ int CliSession::open()
         return Refused;
     }
     modelKey = AppCore::productKey(product);
-    frameManager = new FrameManager(product, this);
-    QString errorText;
-    if (properties.load(QStringLiteral("%1/%2/property.json").arg(AppCore::configureDir(), modelKey), errorText) != 0) {
-        output.error(errorText);
-        return Refused;
+    // Damaged model data is refused before anything of the model is sent.
+    QString refusal;
+    data = core->catalog()->model(product, &refusal);
+    if (data && !data->itemScriptMessage().isEmpty())
+        refusal = data->itemScriptMessage();
+    if (!data || !refusal.isEmpty()) {
+        data.reset();
+        for (const QString &line : refusal.split(QLatin1Char('\n')))
+            output.error(line);
+        return Usage;
     }
+    properties = data->properties();
+    frameManager = new FrameManager(product, data->scriptFile(), data->scriptSource(), data->scriptError(), this);
     return Ok;
 }
 
@@ -234,5 +242,5 @@ QJsonObject CliSession::deviceType(const QByteArray &type) const
 
 QString CliSession::commandName(int cmd) const
 {
-    return core->commandName(product, cmd);
+    return data ? data->commandName(cmd) : core->commandName(product, cmd);
 }

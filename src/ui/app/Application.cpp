@@ -37,6 +37,7 @@ Application::Application(int &argc, char **argv)
     setFont(QFont(uiFontFamily(), 9));
 
     appCore = new AppCore(this);
+    appCore->setCatalog(&models);
 }
 
 // The program's font family where it is installed; otherwise the system's own interface font

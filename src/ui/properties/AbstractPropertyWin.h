@@ -2,10 +2,12 @@
 
 #include "DeviceTarget.h"
 #include "FrameProtocol.h"
+#include "ModelData.h"
 #include "PropertyModel.h"
 
 #include <QList>
 #include <QMap>
+#include <QSharedPointer>
 #include <QStringList>
 #include <QTabWidget>
 #include <QVariant>
@@ -112,6 +114,8 @@ private:
     QToolButton *upgradeButton = nullptr;
     QToolButton *saveSettingsButton = nullptr;
     mutable FrameManager *frameManager = nullptr;
+    // The model's shared data (null until loadProperty succeeded) and its properties.
+    QSharedPointer<const ModelData> data;
     PropertyModel model;
     // Builds and checks the frames and reads the replies, as airlink-cli does; made with the
     // script bridge on first use.
