@@ -114,8 +114,13 @@ QString ModelCatalog::actionName(int cmd)
 QStringList ModelCatalog::deviceTypeNamesOf(const QVariant &product)
 {
     AppCore *core = AppCore::instance();
-    const QSharedPointer<const ModelData> data =
-        core && core->catalog() ? core->catalog()->model(product) : QSharedPointer<const ModelData>();
+    if (core && core->catalog()) {
+        const QSharedPointer<const ModelData> data = core->catalog()->model(product);
+        return data ? data->deviceTypeNames() : QStringList();
+    }
+    // A program without a catalog of its own reads the model for this once.
+    ModelCatalog once;
+    const QSharedPointer<const ModelData> data = once.model(product);
     return data ? data->deviceTypeNames() : QStringList();
 }
 

@@ -34,8 +34,8 @@ public:
     // The model's data, or null with errorText naming the file, the entry and why it was refused.
     QSharedPointer<const ModelData> model(const QVariant &product, QString *errorText = nullptr);
 
-    // The device-type names of a model from the program's catalog (the core's); empty when
-    // there is no catalog or the model was refused.
+    // The device-type names of a model from the program's catalog (the core's, or read once
+    // without one); empty when the model was refused.
     static QStringList deviceTypeNamesOf(const QVariant &product);
 
     // Why a command code cannot be a property: its fixed meaning, or empty when it can be one.

@@ -54,6 +54,8 @@ void CommandRequest::finish(Outcome outcome, const FrameProtocol &reply, const Q
         errorText = abnormalResponseText(reply);
     else if (outcome == LineError)
         errorText = SerialLineLoss::explain(text);
+    else if (outcome == TimedOut && text.isEmpty())
+        errorText = timeoutText(request.cmd);
     else
         errorText = text;
     emit done(this);
