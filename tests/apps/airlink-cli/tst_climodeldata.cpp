@@ -41,6 +41,7 @@ class TestCliModelData : public QObject
 private slots:
     void damagedModelIsRefused_data();
     void damagedModelIsRefused();
+    void timeoutNamedAlikeOnOneAndManyPorts();
 };
 
 void TestCliModelData::damagedModelIsRefused_data()
@@ -119,6 +120,31 @@ void TestCliModelData::damagedModelIsRefused()
         // The local module's read, and nothing of the refused model.
         QCOMPARE(module.requestCommands(), QList<int>{0x0F});
     }
+}
+
+// The same unanswered command on one port and on two: both name it from the model's table.
+void TestCliModelData::timeoutNamedAlikeOnOneAndManyPorts()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TestEnv::useConfigureCopy(dir);
+    ModulePeer first;
+    ModulePeer second;
+    for (ModulePeer *module : {&first, &second}) {
+        QVERIFY(module->start());
+        // The local read is answered, the sleep period never.
+        module->setReplies(hr17Basics);
+    }
+    const QString expected = QStringLiteral("命令0x24（休眠周期）超时！");
+    const QStringList get{"--timeout", "300", "get", "0x24"};
+    const CliProcess::Result one = CliProcess::run(QStringList{"--port", first.port()} + get);
+    QVERIFY2(one.status == 1, qPrintable(one.err + QString::number(one.status)));
+    QVERIFY2(one.err.contains(expected), qPrintable(one.err));
+    const CliProcess::Result many = CliProcess::run(QStringList{"--port", first.port(), "--port", second.port()} + get);
+    QCOMPARE(many.status, 1);
+    const QString all = many.err + QString::fromUtf8(many.out);
+    QVERIFY2(all.contains(expected), qPrintable(all));
+    QVERIFY2(!all.contains(QStringLiteral("命令0x24超时")), qPrintable(all));
 }
 
 QTEST_GUILESS_MAIN(TestCliModelData)
