@@ -252,7 +252,7 @@ void MainWidget::slotTestClicked()
         DlgMessageBox::error(this, tr("还没有远程设备,先去添加远程设备！"));
         return;
     }
-    DlgTest dialog(serial, this);
+    DlgTest dialog(serial, this, &linkTestSetup);
     dialog.setRemoteDevices(deviceList->target().product(), remotes);
     dialog.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DlgTest.h"
 #include "Frameless.h"
 
 #include <QByteArray>
@@ -81,6 +82,8 @@ private:
     SerialWidget *serialPanel = nullptr;
     StatusBar *statusBar;
     DlgFrameEdit *frameEditor = nullptr;
+    // The link test's last setup, offered at its next opening.
+    DlgTest::Setup linkTestSetup;
     DlgFrameParse *frameParser = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *toolsMenu = nullptr;

@@ -342,7 +342,7 @@ void AbstractPropertyWin::restoreFactory()
 
 void AbstractPropertyWin::upgrade()
 {
-    DlgUpgrade dialog(serial, target.address(), parentWidget());
+    DlgUpgrade dialog(serial, target.address(), parentWidget(), upgradeFolder);
     dialog.exec();
 }
 

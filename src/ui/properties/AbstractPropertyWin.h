@@ -75,6 +75,8 @@ public slots:
     virtual void reset();
     virtual void restoreFactory();
     virtual void upgrade();
+    // Where the owner keeps the folder of the last firmware chosen, across windows.
+    void setUpgradeFolder(QString *folder) { upgradeFolder = folder; }
     virtual void saveSettings();
 
 protected:
@@ -125,4 +127,5 @@ private:
     PropertyWidget *otherProperty = nullptr;
     QMap<int, PropertyWidget *> commandOwner;
     QStringList scriptErrors;
+    QString *upgradeFolder = nullptr;
 };
