@@ -53,10 +53,11 @@ private slots:
     void propertyChangedForwarded();
     void disableUntilRead();
     // Ends the event loops for good, so it runs last.
-    void failureEndsProgram();
     void refusedModelDataIsShown_data();
     void refusedModelDataIsShown();
+    // Before failureEndsProgram, whose end of the event loops leaves no box to answer.
     void swellingItemsScriptIsStopped();
+    void failureEndsProgram();
 
 private:
     MSerial *serial() const { return Application::instance()->serialPort(); }
