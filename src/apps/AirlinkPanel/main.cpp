@@ -1,5 +1,4 @@
 #include "Application.h"
-#include "DialogSetting.h"
 #include "MainWidget.h"
 #include "QuitSignalWatcher.h"
 
@@ -23,8 +22,8 @@ static QStringList portArguments(const QStringList &arguments)
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
-    DialogSetting::setExtraPorts(portArguments(app.arguments()));
     MainWidget window(app.serialPort(), nullptr);
+    window.setExtraPorts(portArguments(app.arguments()));
     QuitSignalWatcher quitSignals;
     QObject::connect(&quitSignals, &QuitSignalWatcher::quitRequested, &window,
                      &MainWidget::slotQuitRequested);

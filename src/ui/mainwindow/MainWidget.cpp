@@ -245,6 +245,11 @@ bool MainWidget::hasLocalDevice() const
     return deviceList->hasLocalDevice();
 }
 
+void MainWidget::setExtraPorts(const QStringList &paths)
+{
+    deviceList->setExtraPorts(paths);
+}
+
 void MainWidget::slotTestClicked()
 {
     const QList<QByteArray> remotes = remoteShortAddresses();

@@ -28,6 +28,8 @@ class MainWidget : public Frameless<QFrame>
     Q_OBJECT
 public:
     explicit MainWidget(MSerial *serial, QWidget *parent = nullptr);
+    // Ports the platform does not enumerate, offered in the port dialog (--port PATH).
+    void setExtraPorts(const QStringList &paths);
 
 public slots:
     void slotTestClicked();

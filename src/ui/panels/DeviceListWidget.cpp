@@ -118,7 +118,7 @@ void DeviceListWidget::openPort()
 {
     SerialSettings settings = SerialSettings::fromStored(Application::instance()->value(Application::SerialSettingsKey));
 
-    DialogSetting dialog(this);
+    DialogSetting dialog(this, &portMemory);
     dialog.setSettings(settings);
     dialog.setAutoReconnect(Application::instance()->value(Application::AutoReconnectKey).toBool());
     if (dialog.exec() != QDialog::Accepted)
@@ -233,7 +233,7 @@ void DeviceListWidget::checkPortBack()
     }
     const QString stored = openedSettings.portName;
     QString target;
-    for (const SerialPortList::Port &port : SerialPortList::available(DialogSetting::extraPorts())) {
+    for (const SerialPortList::Port &port : SerialPortList::available(portMemory.extraPorts)) {
         if (SerialPortList::matches(stored, port)) {
             target = QFileInfo(port.path).canonicalFilePath();
             break;

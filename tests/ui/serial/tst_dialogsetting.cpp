@@ -69,6 +69,8 @@ private slots:
 private:
     QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
     QTemporaryDir dir;
+    // What an owner of the dialog keeps between openings, as the device list does.
+    DialogSetting::PortMemory ports;
 };
 
 void TestDialogSetting::initTestCase()
@@ -82,9 +84,9 @@ void TestDialogSetting::portOrderFollowsTheRules()
     auto a = std::make_unique<PtyPort>(path("A"));
     PtyPort b(path("B"));
     QVERIFY(a->isValid() && b.isValid());
-    DialogSetting::setExtraPorts({a->link(), b.link(), path("C"), path("D")});
+    ports.extraPorts = QStringList{a->link(), b.link(), path("C"), path("D")};
 
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     // Nothing known yet: the ports as the platform gives them; missing paths are not offered.
     dialog.slotRefreshClicked();
     QCOMPARE(listedNames(dialog), platform + QStringList({a->link(), b.link()}));
@@ -103,7 +105,7 @@ void TestDialogSetting::portOrderFollowsTheRules()
 
     // A vanished port is dropped; the order is remembered by the next dialog too.
     a.reset();
-    DialogSetting next;
+    DialogSetting next(nullptr, &ports);
     next.slotRefreshClicked();
     QCOMPARE(listedNames(next), QStringList{c.link()} + platform + QStringList{b.link()});
 
@@ -132,7 +134,7 @@ void TestDialogSetting::busyMark()
 
     PtyPort port(path(QStringLiteral("busy-%1").arg(holder)));
     QVERIFY(port.isValid());
-    DialogSetting::setExtraPorts({port.link()});
+    ports.extraPorts = QStringList{port.link()};
 
     QSerialPort other;
     QString staleLock;
@@ -147,7 +149,7 @@ void TestDialogSetting::busyMark()
         lock.write("2147483646\nAirlinkPanel\nlocalhost\n");
     }
 
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     dialog.slotRefreshClicked();
     const QString expected = port.link() + (busy ? "(已使用)" : "");
     QCOMPARE(itemTextOf(dialog, port.link()), expected);
@@ -163,10 +165,10 @@ void TestDialogSetting::arrivalAndRemovalWhileOpen()
 {
     PtyPort kept(path("kept"));
     PtyPort selected(path("selected"));
-    DialogSetting::setExtraPorts({kept.link(), selected.link(), path("arrived")});
+    ports.extraPorts = QStringList{kept.link(), selected.link(), path("arrived")};
     QSerialPort holder;
 
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     SerialSettings settings;
     settings.portName = selected.link();
     dialog.setSettings(settings);
@@ -233,9 +235,9 @@ void TestDialogSetting::showsAndReadsSettings()
 
     PtyPort first(path("first"));
     PtyPort second(path("second"));
-    DialogSetting::setExtraPorts({first.link(), second.link()});
+    ports.extraPorts = QStringList{first.link(), second.link()};
 
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     SerialSettings stored;
     stored.portName = port == "second" ? second.link() : port;
     stored.baudRate = baud;
@@ -260,8 +262,8 @@ void TestDialogSetting::showsAndReadsSettings()
 
 void TestDialogSetting::fixedLists()
 {
-    DialogSetting::setExtraPorts({});
-    DialogSetting dialog;
+    ports.extraPorts = QStringList{};
+    DialogSetting dialog(nullptr, &ports);
     QCOMPARE(dialog.title(), QString("设置"));
     // 210 for the line settings, and a row for the reconnect check box.
     QCOMPARE(dialog.size(), QSize(405, 236));
@@ -293,8 +295,8 @@ void TestDialogSetting::refreshButtonShowsItsIcon()
     QFile sheet(QStringLiteral(":/style.qss"));
     QVERIFY(sheet.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    DialogSetting::setExtraPorts({});
-    DialogSetting dialog;
+    ports.extraPorts = QStringList{};
+    DialogSetting dialog(nullptr, &ports);
     dialog.show();
     auto *refresh = dialog.findChild<QPushButton *>(QStringLiteral("refresh"));
     QVERIFY(refresh);
@@ -318,7 +320,7 @@ void TestDialogSetting::refreshButtonShowsItsIcon()
 
 void TestDialogSetting::autoReconnectIsTicked()
 {
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("autoReconnect"));
