@@ -121,12 +121,6 @@ int CliSession::open()
     }
     const QByteArray name = basicPropertyMap(local).value(BasicTag::ModelName);
     product = AppCore::productFromName(name);
-    // The model is this session's own: several sessions may run at once, one per port, each
-    // on its thread. The one session of a single port also names the serial worker's
-    // time-outs and refusals by its model.
-    AppCore::setThreadProduct(product);
-    if (QThread::currentThread() == core->thread())
-        core->setMessageModel(product);
     if (!product.isValid()) {
         output.error(tr("不支持的型号：%1").arg(QString::fromUtf8(name).remove(QChar(0))));
         return Refused;
@@ -144,6 +138,12 @@ int CliSession::open()
         return Usage;
     }
     properties = data->properties();
+    // The model is this session's own: several sessions may run at once, one per port, each on
+    // its thread with its facade. Every request on this line is named from the model's table.
+    port->setCommandNames([names = data](int cmd) { return names->commandString(cmd); });
+    // The one session of a single port also names the messages of the tools it runs.
+    if (QThread::currentThread() == core->thread())
+        core->setMessageModel(product);
     frameManager = new FrameManager(product, data->scriptFile(), data->scriptSource(), data->scriptError(), this);
     return Ok;
 }

@@ -70,9 +70,6 @@ public:
 
     // The product named by a module's model name field; invalid for an unknown name.
     static QVariant productFromName(const QByteArray &name);
-    // The model a thread's own messages name commands by, over the message model: a thread
-    // that talks to one module of several (the command-line tool's bench) names as its module.
-    static void setThreadProduct(const QVariant &product);
     static QString productKey(const QVariant &product);
     static QString legalNotice();
     static QString buildDate();
