@@ -2213,6 +2213,117 @@ min %3 max %4</translation>
     </message>
 </context>
 <context>
+    <name>ModelCatalog</name>
+    <message>
+        <source>修改密码</source>
+        <translation>password change</translation>
+    </message>
+    <message>
+        <source>读基本属性</source>
+        <translation>basic properties read</translation>
+    </message>
+    <message>
+        <source>链路测试</source>
+        <translation>link test</translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation>reset</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>factory restore</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>search</translation>
+    </message>
+    <message>
+        <source>登陆</source>
+        <translation>login</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>upgrade</translation>
+    </message>
+    <message>
+        <source>信道扫描</source>
+        <translation>channel scan</translation>
+    </message>
+    <message>
+        <source>没有型号</source>
+        <translation>no model</translation>
+    </message>
+    <message>
+        <source>缺少command（如&quot;0x20&quot;）</source>
+        <translation>missing command (such as &quot;0x20&quot;)</translation>
+    </message>
+    <message>
+        <source>command不是十六进制的命令码：%1</source>
+        <translation>command is not a hexadecimal command code: %1</translation>
+    </message>
+    <message>
+        <source>命令%1超出一个字节（0x00~0xff）</source>
+        <translation>command %1 does not fit in one byte (0x00 to 0xff)</translation>
+    </message>
+    <message>
+        <source>命令%1是%2，不是可读写的属性</source>
+        <translation>command %1 is %2, not a readable or writable property</translation>
+    </message>
+    <message>
+        <source>commandPart应为不小于0的整数</source>
+        <translation>commandPart must be an integer of 0 or more</translation>
+    </message>
+    <message>
+        <source>items应为字符串数组或脚本</source>
+        <translation>items must be an array of strings or a script</translation>
+    </message>
+    <message>
+        <source>validator应为对象</source>
+        <translation>validator must be an object</translation>
+    </message>
+    <message>
+        <source>%1：%2应为数组</source>
+        <translation>%1: %2 must be an array</translation>
+    </message>
+    <message>
+        <source>%1：条目%2：应为对象</source>
+        <translation>%1: entry %2: must be an object</translation>
+    </message>
+    <message>
+        <source>%1：条目%2：edit应为对象</source>
+        <translation>%1: entry %2: edit must be an object</translation>
+    </message>
+    <message>
+        <source>%1：条目%2：%3</source>
+        <translation>%1: entry %2: %3</translation>
+    </message>
+    <message>
+        <source>%1：顶层应为对象（含base和other两组属性）</source>
+        <translation>%1: the top level must be an object (with the base and other properties)</translation>
+    </message>
+    <message>
+        <source>打开%1失败:
+%2</source>
+        <translation>Failed to open %1:
+%2</translation>
+    </message>
+    <message>
+        <source>%1：加载时失败，未使用：
+%2</source>
+        <translation>%1: failed while loading, not used:
+%2</translation>
+    </message>
+    <message>
+        <source>条目%1的选项脚本：%2</source>
+        <translation>items script of entry %1: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>NetworkLink</name>
     <message>
         <source>网络端口应写作 tcp://主机:端口 或 rfc2217://主机:端口</source>
@@ -2254,7 +2365,7 @@ min %3 max %4</translation>
     </message>
     <message>
         <source>%1（进程 %2）</source>
-        <translation>%1, process %2</translation>
+        <translation>%1 (process %2)</translation>
     </message>
     <message>
         <source>串口%1正被%2使用。关闭它后再连接。</source>
@@ -2513,6 +2624,37 @@ min %3 max %4</translation>
     <message>
         <source>是%1，不是普通文件</source>
         <translation>it is %1, not a regular file</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptSandbox</name>
+    <message>
+        <source>结果不是数组</source>
+        <translation>the result is not an array</translation>
+    </message>
+    <message>
+        <source>结果超过%1项</source>
+        <translation>the result exceeds %1 items</translation>
+    </message>
+    <message>
+        <source>占用内存超过%1 MB，已中止</source>
+        <translation>used more than %1 MB of memory, stopped</translation>
+    </message>
+    <message>
+        <source>运行超过%1毫秒，已中止</source>
+        <translation>ran longer than %1 ms, stopped</translation>
+    </message>
+    <message>
+        <source>找不到脚本检查程序airlink-script（应在%1）</source>
+        <translation>The script checker airlink-script was not found (it belongs in %1)</translation>
+    </message>
+    <message>
+        <source>无法运行%1：%2</source>
+        <translation>Cannot run %1: %2</translation>
+    </message>
+    <message>
+        <source>未运行：前面的脚本已中止</source>
+        <translation>not run: an earlier script was stopped</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,5 @@
 #include "AppPaths.h"
 #include "Application.h"
-#include "DialogSetting.h"
 #include "MainWidget.h"
 #include "QuitSignalWatcher.h"
 #include "Translation.h"
@@ -79,8 +78,8 @@ int main(int argc, char *argv[])
     QStringList ports;
     for (const QString &port : parser.values(QStringLiteral("port")))
         ports << (port.contains(QLatin1String("://")) ? port : QFileInfo(port).absoluteFilePath());
-    DialogSetting::setExtraPorts(ports);
     MainWidget window(app.serialPort(), nullptr);
+    window.setExtraPorts(ports);
     QuitSignalWatcher quitSignals;
     QObject::connect(&quitSignals, &QuitSignalWatcher::quitRequested, &window,
                      &MainWidget::slotQuitRequested);

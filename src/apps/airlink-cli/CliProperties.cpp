@@ -9,6 +9,7 @@
 #include "DeviceFormat.h"
 #include "FrameManager.h"
 #include "FrameProtocol.h"
+#include "MSerial.h"
 #include "PropertySequence.h"
 #include "PropertyValue.h"
 #include "SafeFile.h"
@@ -110,7 +111,7 @@ int CliProperties::info()
         if (session.exchange(FrameProtocol::readRequest(Command::BasicProperties, address), reply) != CliSession::Ok)
             return CliSession::Refused;
         if (reply.kind() != FrameProtocol::KindNormalResponse) {
-            output.error(abnormalResponseText(reply));
+            output.error(abnormalResponseText(reply, session.serial()->commandName(reply.cmd)));
             return CliSession::Refused;
         }
     }

@@ -10,6 +10,7 @@
 #include "DeviceFormat.h"
 #include "FrameManager.h"
 #include "LoginCheck.h"
+#include "ModelCatalog.h"
 #include "MSerial.h"
 #include "PortAccess.h"
 #include "SerialLink.h"
@@ -129,23 +130,30 @@ int CliSession::open()
     }
     const QByteArray name = basicPropertyMap(local).value(BasicTag::ModelName);
     product = AppCore::productFromName(name);
-    // The model is this session's own: several sessions may run at once, one per port, each
-    // on its thread. The one session of a single port also names the serial worker's
-    // time-outs and refusals by its model.
-    AppCore::setThreadProduct(product);
-    if (QThread::currentThread() == core->thread())
-        core->setMessageModel(product);
     if (!product.isValid()) {
         output.error(tr("不支持的型号：%1").arg(QString::fromUtf8(name).remove(QChar(0))));
         return Refused;
     }
     modelKey = AppCore::productKey(product);
-    frameManager = new FrameManager(product, this);
-    QString errorText;
-    if (properties.load(QStringLiteral("%1/%2/property.json").arg(AppCore::configureDir(), modelKey), errorText) != 0) {
-        output.error(errorText);
-        return Refused;
+    // Damaged model data is refused before anything of the model is sent.
+    QString refusal;
+    data = core->catalog()->model(product, &refusal);
+    if (data && !data->itemScriptMessage().isEmpty())
+        refusal = data->itemScriptMessage();
+    if (!data || !refusal.isEmpty()) {
+        data.reset();
+        for (const QString &line : refusal.split(QLatin1Char('\n')))
+            output.error(line);
+        return Usage;
     }
+    properties = data->properties();
+    // The model is this session's own: several sessions may run at once, one per port, each on
+    // its thread with its facade. Every request on this line is named from the model's table.
+    port->setCommandNames([names = data](int cmd) { return names->commandString(cmd); });
+    // The one session of a single port also names the messages of the tools it runs.
+    if (QThread::currentThread() == core->thread())
+        core->setMessageModel(product);
+    frameManager = new FrameManager(product, data->scriptFile(), data->scriptSource(), data->scriptError(), this);
     return Ok;
 }
 
@@ -285,5 +293,5 @@ QJsonObject CliSession::deviceType(const QByteArray &type) const
 
 QString CliSession::commandName(int cmd) const
 {
-    return core->commandName(product, cmd);
+    return data ? data->commandName(cmd) : core->commandName(product, cmd);
 }

@@ -2,12 +2,14 @@
 
 #include "DeviceTarget.h"
 #include "FrameProtocol.h"
+#include "ModelData.h"
 #include "PropertyModel.h"
 #include "SerialSettings.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <QVariant>
 
@@ -87,6 +89,8 @@ private:
     const CliOptions &options;
     const CliOutput &output;
     FrameManager *frameManager = nullptr;
+    // The model's shared data from the catalog, and its properties.
+    QSharedPointer<const ModelData> data;
     PropertyModel properties;
     QString modelKey;
     QVariant product;

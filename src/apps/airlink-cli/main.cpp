@@ -7,6 +7,7 @@
 #include "CliPorts.h"
 #include "CliSession.h"
 #include "MSerial.h"
+#include "ModelCatalog.h"
 #include "QuitSignalWatcher.h"
 #include "Translation.h"
 
@@ -55,7 +56,10 @@ int main(int argc, char *argv[])
         }
         return CliPorts(output).list(named);
     }
+    // The models' data, read once and shared by the sessions of every port.
+    ModelCatalog catalog;
     AppCore core;
+    core.setCatalog(&catalog);
     // The port and line settings may come from it: a settings.ini that is no settings file
     // (a FIFO, a device) is said, not waited on.
     if (!core.settingsError().isEmpty()) {

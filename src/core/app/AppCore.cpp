@@ -19,7 +19,6 @@
 #include <QSettings>
 
 static AppCore *theCore = nullptr;
-static thread_local QVariant threadProduct;
 
 int readJsonFile(const QString &path, QJsonDocument &doc, QString &errorText)
 {
@@ -168,8 +167,6 @@ void AppCore::setMessageModel(const QVariant &product)
 
 QVariant AppCore::messageModel() const
 {
-    if (threadProduct.isValid())
-        return threadProduct;
     QMutexLocker locker(&namesLock);
     return namingProduct;
 }
@@ -189,11 +186,6 @@ QVariant AppCore::productFromName(const QByteArray &name)
             return QVariant::fromValue(ProductName(products.value(i)));
     }
     return QVariant();
-}
-
-void AppCore::setThreadProduct(const QVariant &product)
-{
-    threadProduct = product;
 }
 
 QString AppCore::productKey(const QVariant &product)

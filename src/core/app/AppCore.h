@@ -11,6 +11,7 @@
 
 class QSettings;
 class MSerial;
+class ModelCatalog;
 
 // Reads a JSON file; 0 with doc filled, or -1 with errorText set ("打开…" / "解析…").
 int readJsonFile(const QString &path, QJsonDocument &doc, QString &errorText);
@@ -64,11 +65,13 @@ public:
 
     MSerial *serialPort() const { return serial; }
 
+    // The models' data, shared by everything the program runs; the program sets it up once
+    // (the windows' application, the command-line tool's main) and it outlives the core's users.
+    ModelCatalog *catalog() const { return modelCatalog; }
+    void setCatalog(ModelCatalog *catalog) { modelCatalog = catalog; }
+
     // The product named by a module's model name field; invalid for an unknown name.
     static QVariant productFromName(const QByteArray &name);
-    // The model a thread's own messages name commands by, over the message model: a thread
-    // that talks to one module of several (the command-line tool's bench) names as its module.
-    static void setThreadProduct(const QVariant &product);
     static QString productKey(const QVariant &product);
     static QString legalNotice();
     static QString buildDate();
@@ -95,4 +98,5 @@ private:
     QSettings *settings = nullptr;
     QString settingsProblem;
     MSerial *serial = nullptr;
+    ModelCatalog *modelCatalog = nullptr;
 };

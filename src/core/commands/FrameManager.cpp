@@ -14,6 +14,18 @@ FrameManager::FrameManager(const QVariant &product, QObject *parent)
     load(QStringLiteral("%1/%2/%3").arg(AppCore::configureDir(), model, QStringLiteral("frame.js")));
 }
 
+FrameManager::FrameManager(const QVariant &product, const QString &fileName, const QByteArray &source,
+                           const QString &missingError, QObject *parent)
+    : QObject(parent), engine(new QJSEngine(this)), model(product.toString())
+{
+    watchdog = new ScriptWatchdog(engine, ScriptWatchdog::DefaultDeadlineMs);
+    scriptFile = fileName;
+    if (missingError.isEmpty())
+        loadSource(fileName, source);
+    else
+        errorText = missingError;
+}
+
 FrameManager::~FrameManager()
 {
     // The watchdog holds the engine; it goes first.
@@ -34,8 +46,13 @@ int FrameManager::load(const QString &fileName)
         errorText = tr("打开%1失败:\n%2").arg(fileName, file.errorString());
         return -1;
     }
-    QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     file.close();
+    return loadSource(fileName, bytes);
+}
+
+int FrameManager::loadSource(const QString &fileName, QByteArray bytes)
+{
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);

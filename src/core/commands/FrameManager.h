@@ -46,9 +46,14 @@ public:
     static constexpr int MaxValues = MaxPayload;
 
     explicit FrameManager(const QVariant &product, QObject *parent = nullptr);
+    // A bridge over a script already read (the model catalog's copy of fileName); without a
+    // script, missingError says why and the conversions come back empty.
+    FrameManager(const QVariant &product, const QString &fileName, const QByteArray &source,
+                 const QString &missingError, QObject *parent = nullptr);
     ~FrameManager() override;
 
     int load(const QString &fileName);
+    int loadSource(const QString &fileName, QByteArray source);
     QString errorString() const { return errorText; }
 
     // Whether the script defines a function of that name; the look-up runs under the deadline

@@ -4,11 +4,12 @@
 #include "CommandExchange.h"
 #include "DeviceErrors.h"
 #include "FrameManager.h"
+#include "MSerial.h"
 
 #include <QEventLoop>
 
 LoginCheck::LoginCheck(MSerial *port, FrameBuilder builder, QObject *parent)
-    : QObject(parent), exchange(new CommandExchange(port, this)), buildFrame(std::move(builder))
+    : QObject(parent), serial(port), exchange(new CommandExchange(port, this)), buildFrame(std::move(builder))
 {
     connect(exchange, &CommandExchange::replied, this, &LoginCheck::onReply);
     connect(exchange, &CommandExchange::finished, this, &LoginCheck::onFinished);
@@ -57,7 +58,7 @@ void LoginCheck::onReply(int, const FrameProtocol &reply)
         askPassword(tr("密码错误！"));
         return;
     }
-    finish(false, abnormalResponseText(reply));
+    finish(false, abnormalResponseText(reply, serial->commandName(reply.cmd)));
 }
 
 void LoginCheck::onFinished(int status)
@@ -79,7 +80,7 @@ void LoginCheck::askPassword(const QString &prompt)
     request = buildFrame(true, {QStringLiteral("1"), password});
     if (!(request.frameType & 0x01)) {
         // The model's script could not build the login; a read must not pass for it.
-        finish(false, tr("命令%1的写入数据生成失败，未发送！").arg(commandName(Command::Login)));
+        finish(false, tr("命令%1的写入数据生成失败，未发送！").arg(serial->commandName(Command::Login)));
         return;
     }
     // The reply that brought us here ends the current run first; send on the next turn.

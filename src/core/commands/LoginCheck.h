@@ -53,6 +53,7 @@ private:
     void askPassword(const QString &prompt);
     void finish(bool ok, const QString &text);
 
+    MSerial *serial;
     CommandExchange *exchange;
     FrameBuilder buildFrame;
     PasswordSource passwordSource;

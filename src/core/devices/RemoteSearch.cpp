@@ -130,7 +130,7 @@ void RemoteSearch::takeLocalAddress(const FrameProtocol &reply)
 void RemoteSearch::frameReceived(const FrameProtocol &frame)
 {
     if (frame.kind() == FrameProtocol::KindAbnormalResponse) {
-        fail(abnormalResponseText(frame));
+        fail(abnormalResponseText(frame, serial->commandName(frame.cmd)));
         return;
     }
     // Only the reply of a running search leads to the broadcast; after a stop nothing is sent.

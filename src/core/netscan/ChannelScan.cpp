@@ -107,7 +107,7 @@ void ChannelScan::onStartDone(CommandRequest *request)
     // to stop (a lost line cannot carry that).
     if (request->outcome() == CommandRequest::Abnormal)
         scanning = false;
-    fail(request->outcome() == CommandRequest::TimedOut ? tr("命令%1超时").arg(commandName(request->cmd()))
+    fail(request->outcome() == CommandRequest::TimedOut ? tr("命令%1超时").arg(serial ? serial->commandName(request->cmd()) : commandCodeText(request->cmd()))
                                                         : request->errorString());
 }
 

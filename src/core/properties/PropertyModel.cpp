@@ -236,18 +236,6 @@ QStringList PropertyModel::deviceTypeNames() const
     return QStringList();
 }
 
-QStringList PropertyModel::deviceTypeNamesOf(const QVariant &product)
-{
-    const QString model = AppCore::productKey(product);
-    if (model.isEmpty())
-        return QStringList();
-    PropertyModel data;
-    QString errorText;
-    if (data.load(QStringLiteral("%1/%2/property.json").arg(AppCore::configureDir(), model), errorText) != 0)
-        return QStringList();
-    return data.deviceTypeNames();
-}
-
 QList<QPair<int, QString>> PropertyModel::itemScriptErrors() const
 {
     QList<QPair<int, QString>> result;

@@ -73,8 +73,6 @@ public:
     QString commandTitle(int command) const;
     // Names of the device types, as the device-type editor offers them.
     QStringList deviceTypeNames() const;
-    // The device-type names of a model in the configure folder (empty when its data has none).
-    static QStringList deviceTypeNamesOf(const QVariant &product);
     // Item scripts that failed while loading: command code and reason, in file order.
     QList<QPair<int, QString>> itemScriptErrors() const;
 

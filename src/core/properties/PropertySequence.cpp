@@ -6,6 +6,7 @@
 #include "CommandRequest.h"
 #include "DeviceErrors.h"
 #include "FrameManager.h"
+#include "MSerial.h"
 #include "PropertyModel.h"
 
 PropertySequence::PropertySequence(MSerial *serialPort, FrameManager *frameManager, const PropertyModel *propertyModel,
@@ -108,7 +109,7 @@ int PropertySequence::read(const QList<int> &codes, QMap<int, QStringList> &valu
         if (basic.kind() == FrameProtocol::KindNormalResponse)
             tags = basicPropertyReplies(basic);
         else if (basic.kind() == FrameProtocol::KindAbnormalResponse)
-            emit exchangeFailed(abnormalResponseText(basic));
+            emit exchangeFailed(abnormalResponseText(basic, serial->commandName(basic.cmd)));
     }
 
     int failures = 0;
@@ -132,7 +133,7 @@ int PropertySequence::read(const QList<int> &codes, QMap<int, QStringList> &valu
                 continue;
             }
             if (reply.kind() != FrameProtocol::KindNormalResponse) {
-                errors.insert(cmd, abnormalResponseText(reply));
+                errors.insert(cmd, abnormalResponseText(reply, serial->commandName(reply.cmd)));
                 ++failures;
                 continue;
             }
@@ -159,6 +160,6 @@ QString PropertySequence::write(int cmd, const QStringList &values)
     if (exchange(request, reply) != 0)
         return lastError;
     if (reply.kind() != FrameProtocol::KindNormalResponse)
-        return abnormalResponseText(reply);
+        return abnormalResponseText(reply, serial->commandName(reply.cmd));
     return QString();
 }

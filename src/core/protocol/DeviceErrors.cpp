@@ -51,13 +51,13 @@ QString deviceErrorText(int code)
     return c > 0 && c < count ? QCoreApplication::translate("DeviceErrors", ErrorTexts[c]) : QString();
 }
 
-QString abnormalResponseText(const FrameProtocol &frame)
+QString abnormalResponseText(const FrameProtocol &frame, const QString &command)
 {
     if (frame.kind() != FrameProtocol::KindAbnormalResponse)
         return QString();
     const int code = frame.data.isEmpty() ? 0xFF : quint8(frame.data.at(0));
     return QCoreApplication::translate("DeviceErrors", "命令%1异常应答：0x%2（%3）。")
-        .arg(commandName(frame.cmd), QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')),
+        .arg(command.isEmpty() ? commandName(frame.cmd) : command, QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')),
              deviceErrorText(code));
 }
 

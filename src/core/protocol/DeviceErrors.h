@@ -29,8 +29,9 @@ constexpr quint8 WrongPassword = 0x18;
 // Text of a module's error code (low 8 bits of code); empty for codes without a text.
 QString deviceErrorText(int code);
 
-// "命令%1异常应答：0x%2（%3）。" for an abnormal response, empty for any other frame.
-QString abnormalResponseText(const FrameProtocol &frame);
+// "命令%1异常应答：0x%2（%3）。" for an abnormal response, empty for any other frame; command
+// is how the command is named (by commandName when empty).
+QString abnormalResponseText(const FrameProtocol &frame, const QString &command = QString());
 
 // How a command code is named in messages. The application installs its per-model lookup;
 // without one a command is named by its hex code alone ("0x0f").

@@ -77,10 +77,13 @@ void CommandRequest::finish(Outcome outcome, const FrameProtocol &reply, const Q
     answer = reply;
     // A lost line is said in words once here, for every sequence and the tools over it,
     // not as the system's bare "Input/output error".
+    const QString command = names ? names(request.cmd) : QString();
     if (outcome == Abnormal)
-        errorText = abnormalResponseText(reply);
+        errorText = abnormalResponseText(reply, command);
     else if (outcome == LineError)
         errorText = SerialLineLoss::explain(text);
+    else if (outcome == TimedOut && text.isEmpty())
+        errorText = command.isEmpty() ? timeoutText(request.cmd) : tr("命令%1超时！").arg(command);
     else
         errorText = text;
     emit done(this);

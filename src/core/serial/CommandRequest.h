@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class MSerial;
 
 // The handle of one request on the serial line. It ends exactly once (done()): with its reply,
@@ -58,4 +60,6 @@ private:
     Outcome result = Pending;
     QString errorText;
     quint64 id = 0;
+    // The owner's naming of commands, taken from the facade when the request was made.
+    std::function<QString(int)> names;
 };

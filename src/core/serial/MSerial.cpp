@@ -2,6 +2,7 @@
 
 #include "SerialPortList.h"
 #include "CommandRequest.h"
+#include "DeviceErrors.h"
 #include "ThreadSerial.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,7 @@ CommandRequest *MSerial::request(const FrameProtocol &frame, int timeout, QObjec
 {
     auto *handle = new CommandRequest(this, frame, parent);
     handle->id = ++lastId;
+    handle->names = commandNames;
     const QString refusal = thread->enqueueRequest(frame, timeout, handle->id);
     if (refusal.isEmpty()) {
         pending.insert(handle->id, handle);
@@ -83,6 +85,11 @@ CommandRequest *MSerial::request(const FrameProtocol &frame, int timeout, QObjec
             guard->finish(CommandRequest::LineError, FrameProtocol(), refusal);
     }, Qt::QueuedConnection);
     return handle;
+}
+
+QString MSerial::commandName(int cmd) const
+{
+    return commandNames ? commandNames(cmd) : ::commandName(cmd);
 }
 
 void MSerial::cancelAll()

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class CommandRequest;
 class ThreadSerial;
 
@@ -45,6 +47,12 @@ public:
     // call), rather than at the event loop's next turn.
     void deliverArrived();
 
+    // How the owner names the commands of the module on this line (its model's table); each
+    // request takes it along, and its time-out and refusal texts are made from it where the
+    // request is owned. Without it commands are named by the program's default naming.
+    void setCommandNames(std::function<QString(int)> names) { commandNames = std::move(names); }
+    QString commandName(int cmd) const;
+
 signals:
     void serialOpen(const QString &com);
     void serialAsyncError(int code, const QString &error);
@@ -65,4 +73,5 @@ private:
     ThreadSerial *thread = nullptr;
     QHash<quint64, QPointer<CommandRequest>> pending;
     quint64 lastId = 0;
+    std::function<QString(int)> commandNames;
 };

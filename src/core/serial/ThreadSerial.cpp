@@ -147,7 +147,9 @@ void ThreadSerial::run()
         wakePending = false;
         checkWithdrawn();
         if (outstanding.active && clock.elapsed() >= outstanding.deadline)
-            endRequest(CommandRequest::TimedOut, FrameProtocol(), CommandRequest::timeoutText(outstanding.request.frame.cmd));
+            // Outcome and code only: the text is made where the request is owned, from that
+            // side's names of the commands.
+            endRequest(CommandRequest::TimedOut, FrameProtocol(), QString());
         if (!outstanding.active && !resourceLost)
             startNextRequest();
         writeQueuedRaw();

@@ -44,6 +44,7 @@ Application::Application(int &argc, char **argv)
     setDesktopFileName(QStringLiteral("org.airlinkpanel.airlinkpanel"));
 
     appCore = new AppCore(this);
+    appCore->setCatalog(&models);
 }
 
 // The program's font family where it is installed; otherwise the system's own interface font

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppCore.h"
+#include "ModelCatalog.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -42,6 +43,8 @@ public:
     QString commandString(const QVariant &product, int cmd) { return appCore->commandString(product, cmd); }
 
     MSerial *serialPort() const { return appCore->serialPort(); }
+    // The models' data every window asks for.
+    ModelCatalog *catalog() { return &models; }
 
     static QVariant productFromName(const QByteArray &name) { return AppCore::productFromName(name); }
     static QString productKey(const QVariant &product) { return AppCore::productKey(product); }
@@ -55,5 +58,7 @@ public:
     static constexpr int RecentNetworkPortsKey = AppCore::RecentNetworkPortsKey;
 
 private:
+    // Declared first: the core and the windows that use it go before it.
+    ModelCatalog models;
     AppCore *appCore = nullptr;
 };

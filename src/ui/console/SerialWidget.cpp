@@ -21,20 +21,13 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 
-namespace {
-// The traffic log is one writer for the whole process; the console that opened it owns it.
-SerialSaveLog *logWriter = nullptr;
-const SerialWidget *logOwner = nullptr;
-
 // Writes out what is pending (a failure is still reported to the console) and closes.
-void destroyLogWriter()
+void SerialWidget::destroyLogWriter()
 {
     if (logWriter)
         logWriter->flush();
     delete logWriter;
     logWriter = nullptr;
-    logOwner = nullptr;
-}
 }
 
 SerialWidget::SerialWidget(MSerial *serialPort, QWidget *parent)
@@ -110,8 +103,7 @@ bool SerialWidget::eventFilter(QObject *watched, QEvent *event)
 
 SerialWidget::~SerialWidget()
 {
-    if (logOwner == this)
-        destroyLogWriter();
+    destroyLogWriter();
     delete ui;
 }
 
@@ -271,7 +263,6 @@ void SerialWidget::switchLog(bool on)
 
     destroyLogWriter();
     logWriter = new SerialSaveLog(path);
-    logOwner = this;
     if (logWriter->open() != 0) {
         const QString reason = logWriter->errorString();
         destroyLogWriter();
@@ -298,7 +289,7 @@ void SerialWidget::shutDown()
 {
     sendTimer.stop();
     ui->serialTimerSend->setChecked(false);
-    if (logOwner == this) {
+    if (logWriter) {
         destroyLogWriter();
         ui->saveLog->setChecked(false);
     }

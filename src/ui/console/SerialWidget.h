@@ -63,6 +63,7 @@ private:
     void startTimedSending();
     void switchLog(bool on);
     void logWriteFailed(const QString &error);
+    void destroyLogWriter();
 
     Ui::SerialWidget *ui;
     HexLineEdit *hexEdit;
@@ -74,4 +75,6 @@ private:
     MSerial *serial;
     bool timedSendBusy = false;
     QTimer sendTimer;
+    // This console's traffic log while it is switched on.
+    SerialSaveLog *logWriter = nullptr;
 };

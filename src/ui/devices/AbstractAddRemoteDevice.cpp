@@ -1,4 +1,5 @@
 #include "AbstractAddRemoteDevice.h"
+#include "ModelCatalog.h"
 #include "ui_AbstractAddRemoteDevice.h"
 
 #include "AbstractDeviceList.h"
@@ -28,7 +29,7 @@ AbstractAddRemoteDevice::AbstractAddRemoteDevice(MSerial *port, const QVariant &
     : DlgSerial(port, parent),
       ui(new Ui::AbstractAddRemoteDevice),
       product(model),
-      deviceTypes(PropertyModel::deviceTypeNamesOf(model)),
+      deviceTypes(ModelCatalog::deviceTypeNamesOf(model)),
       search(new RemoteSearch(port, this)), delegate(new DeviceItemDelegate(this))
 {
     ui->setupUi(centerWidget());

@@ -1,5 +1,6 @@
 #include "AbstractDeviceList.h"
 
+#include "ModelCatalog.h"
 #include "PropertyModel.h"
 
 #include "DeviceFormat.h"
@@ -45,7 +46,7 @@ private:
 }
 
 AbstractDeviceList::AbstractDeviceList(const QVariant &product, QObject *parent)
-    : QObject(parent), m_product(product), m_deviceTypes(PropertyModel::deviceTypeNamesOf(product)),
+    : QObject(parent), m_product(product), m_deviceTypes(ModelCatalog::deviceTypeNamesOf(product)),
       m_model(new QStandardItemModel(this))
 {
 }

@@ -246,6 +246,11 @@ bool MainWidget::hasLocalDevice() const
     return deviceList->hasLocalDevice();
 }
 
+void MainWidget::setExtraPorts(const QStringList &paths)
+{
+    deviceList->setExtraPorts(paths);
+}
+
 void MainWidget::slotTestClicked()
 {
     const QList<QByteArray> remotes = remoteShortAddresses();
@@ -253,7 +258,7 @@ void MainWidget::slotTestClicked()
         DlgMessageBox::error(this, tr("还没有远程设备,先去添加远程设备！"));
         return;
     }
-    DlgTest dialog(serial, this);
+    DlgTest dialog(serial, this, &linkTestSetup);
     dialog.setRemoteDevices(deviceList->target().product(), remotes);
     dialog.exec();
 }

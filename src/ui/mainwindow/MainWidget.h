@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DlgTest.h"
 #include "Frameless.h"
 
 #include <QByteArray>
@@ -27,6 +28,8 @@ class MainWidget : public Frameless<QFrame>
     Q_OBJECT
 public:
     explicit MainWidget(MSerial *serial, QWidget *parent = nullptr);
+    // Ports the platform does not enumerate, offered in the port dialog (--port PATH).
+    void setExtraPorts(const QStringList &paths);
 
 public slots:
     void slotTestClicked();
@@ -81,6 +84,8 @@ private:
     SerialWidget *serialPanel = nullptr;
     StatusBar *statusBar;
     DlgFrameEdit *frameEditor = nullptr;
+    // The link test's last setup, offered at its next opening.
+    DlgTest::Setup linkTestSetup;
     DlgFrameParse *frameParser = nullptr;
     QMenu *fileMenu = nullptr;
     QMenu *toolsMenu = nullptr;

@@ -123,7 +123,7 @@ void DeviceListWidget::openPort()
 {
     SerialSettings settings = SerialSettings::fromStored(Application::instance()->value(Application::SerialSettingsKey));
 
-    DialogSetting dialog(this);
+    DialogSetting dialog(this, &portMemory);
     dialog.setSettings(settings);
     dialog.setAutoReconnect(Application::instance()->value(Application::AutoReconnectKey).toBool());
     dialog.setRecentNetworkPorts(Application::instance()->value(Application::RecentNetworkPortsKey).toStringList());
@@ -240,7 +240,7 @@ void DeviceListWidget::checkPortBack()
     }
     const QString stored = openedSettings.portName;
     QString target;
-    for (const SerialPortList::Port &port : SerialPortList::available(DialogSetting::extraPorts())) {
+    for (const SerialPortList::Port &port : SerialPortList::available(portMemory.extraPorts)) {
         if (SerialPortList::matches(stored, port)) {
             target = QFileInfo(port.path).canonicalFilePath();
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceTarget.h"
+#include "DialogSetting.h"
 #include "FrameProtocol.h"
 #include "SerialSettings.h"
 
@@ -30,6 +31,10 @@ class DeviceListWidget : public QWidget
 public:
     explicit DeviceListWidget(MSerial *serial, QWidget *parent = nullptr);
     ~DeviceListWidget() override;
+
+    // Ports the platform does not enumerate (pseudo-terminals), offered like real ones: the
+    // command line's --port PATH.
+    void setExtraPorts(const QStringList &paths) { portMemory.extraPorts = paths; }
 
     // Called by the remote search for every device found; false when it is not new.
     Q_INVOKABLE bool addRemote(const FrameProtocol &reply);
@@ -97,6 +102,7 @@ private:
     MSerial *serial;
     QString requestedPort;   // the port of the last open, named when the open fails
     SerialSettings openedSettings; // the settings of the last open, used again to reconnect
+    DialogSetting::PortMemory portMemory; // the port dialog's extra ports and order, between openings
     bool lineDown = false;
     QTimer *returnWatch;
     QString lostTarget;      // the device file the lost port pointed at

@@ -99,6 +99,7 @@ int PropertySetWidget::changeDevice(const QVariant &productValue, const FramePro
         }
         window = created;
         window->setTarget(currentTarget);
+        window->setUpgradeFolder(&upgradeFolder);
         column->addWidget(window);
         connect(window, &AbstractPropertyWin::propertyChanged, this, &PropertySetWidget::propertyChanged);
         connect(window, &AbstractPropertyWin::statusMessage, this, &PropertySetWidget::statusMessage);

@@ -54,6 +54,8 @@ private:
     QLabel *target = nullptr;
     AbstractPropertyWin *window = nullptr;
     DeviceTarget currentTarget;
+    // The folder of the last firmware chosen, kept across the model windows.
+    QString upgradeFolder;
     // The local device's short address, from the base reply it was listed with.
     QByteArray localShortAddress;
 };

@@ -56,8 +56,11 @@ AbstractPropertyWin::AbstractPropertyWin(MSerial *serialPort, const QVariant &pr
 
 FrameManager *AbstractPropertyWin::frames() const
 {
-    if (!frameManager)
-        frameManager = new FrameManager(product, const_cast<AbstractPropertyWin *>(this));
+    if (!frameManager) {
+        frameManager = data ? new FrameManager(product, data->scriptFile(), data->scriptSource(), data->scriptError(),
+                                               const_cast<AbstractPropertyWin *>(this))
+                            : new FrameManager(product, const_cast<AbstractPropertyWin *>(this));
+    }
     return frameManager;
 }
 
@@ -120,10 +123,10 @@ QToolButton *AbstractPropertyWin::addCornerButton(const QString &objectName, con
 
 int AbstractPropertyWin::loadProperty(QString &errorText)
 {
-    const QString path = QStringLiteral("%1/%2/property.json")
-                             .arg(Application::configureDir(), Application::productKey(product));
-    if (model.load(path, errorText) != 0)
+    data = Application::instance()->catalog()->model(product, &errorText);
+    if (!data)
         return -1;
+    model = data->properties();
     baseProperty->load(model, PropertyModel::Base);
     otherProperty->load(model, PropertyModel::Other);
 
@@ -135,10 +138,10 @@ int AbstractPropertyWin::loadProperty(QString &errorText)
     }
 
     // A runaway items script cost its combo box the items, not the window: say so and go on.
-    const QList<QPair<int, QString>> failures = model.itemScriptErrors();
+    const QList<QPair<int, QString>> failures = data->itemScriptErrors();
     for (const auto &failure : failures) {
         scriptErrors << tr("执行%1中命令%2的选项脚本失败！\n%3")
-                            .arg(path, commandText(failure.first), failure.second);
+                            .arg(data->propertyFile(), commandText(failure.first), failure.second);
     }
     showScriptErrors();
     return 0;
@@ -146,7 +149,7 @@ int AbstractPropertyWin::loadProperty(QString &errorText)
 
 QString AbstractPropertyWin::commandText(int cmd) const
 {
-    return Application::instance()->commandString(product, cmd);
+    return data ? data->commandString(cmd) : Application::instance()->commandString(product, cmd);
 }
 
 bool AbstractPropertyWin::setCommandValues(int cmd, const QStringList &values)
@@ -390,7 +393,7 @@ void AbstractPropertyWin::restoreFactory()
 
 void AbstractPropertyWin::upgrade()
 {
-    DlgUpgrade dialog(serial, target.address(), parentWidget());
+    DlgUpgrade dialog(serial, target.address(), parentWidget(), upgradeFolder);
     runDialog(dialog);
 }
 

@@ -2,12 +2,14 @@
 
 #include "DeviceTarget.h"
 #include "FrameProtocol.h"
+#include "ModelData.h"
 #include "PropertyModel.h"
 
 #include <QDialog>
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QStringList>
 #include <QTabWidget>
 #include <QVariant>
@@ -86,6 +88,8 @@ public slots:
     virtual void reset();
     virtual void restoreFactory();
     virtual void upgrade();
+    // Where the owner keeps the folder of the last firmware chosen, across windows.
+    void setUpgradeFolder(QString *folder) { upgradeFolder = folder; }
     virtual void saveSettings();
 
 protected:
@@ -139,6 +143,8 @@ private:
     QToolButton *upgradeButton = nullptr;
     QToolButton *saveSettingsButton = nullptr;
     mutable FrameManager *frameManager = nullptr;
+    // The model's shared data (null until loadProperty succeeded) and its properties.
+    QSharedPointer<const ModelData> data;
     PropertyModel model;
     // Builds and checks the frames and reads the replies, as airlink-cli does; made with the
     // script bridge on first use.
@@ -152,4 +158,5 @@ private:
     bool retired = false;
     // The dialogs runDialog has up, innermost last.
     QList<QPointer<QDialog>> openDialogs;
+    QString *upgradeFolder = nullptr;
 };

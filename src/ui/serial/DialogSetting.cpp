@@ -29,13 +29,9 @@ constexpr int MaxRecentNetworkPorts = 8;
 
 using PortEntry = SerialPortList::Port;
 
-// Order in which the last refresh listed the ports, shared by every dialog of the run.
-QStringList knownPortOrder;
-QStringList extraPortPaths;
-
-QList<PortEntry> availablePorts()
+QList<PortEntry> availablePorts(const QStringList &extraPorts)
 {
-    return SerialPortList::available(extraPortPaths);
+    return SerialPortList::available(extraPorts);
 }
 
 // A port reached over the network, named by a URL; local ports are names or paths.
@@ -82,8 +78,8 @@ void addPortItem(QComboBox *box, int index, const PortEntry &port, bool markBusy
 
 }
 
-DialogSetting::DialogSetting(QWidget *parent)
-    : DlgFrameless(parent), ui(new Ui::DialogSetting), pollTimer(new QTimer(this))
+DialogSetting::DialogSetting(QWidget *parent, PortMemory *portMemory)
+    : DlgFrameless(parent), memory(portMemory ? portMemory : &ownMemory), ui(new Ui::DialogSetting), pollTimer(new QTimer(this))
 {
     ui->setupUi(centerWidget());
     autoReconnectBox = new QCheckBox(tr("端口恢复后自动重连"), centerWidget());
@@ -130,16 +126,6 @@ DialogSetting::~DialogSetting()
     delete ui;
 }
 
-void DialogSetting::setExtraPorts(const QStringList &paths)
-{
-    extraPortPaths = paths;
-}
-
-QStringList DialogSetting::extraPorts()
-{
-    return extraPortPaths;
-}
-
 void DialogSetting::setSettings(const SerialSettings &settings)
 {
     shown = settings;
@@ -157,7 +143,7 @@ void DialogSetting::setSettings(const SerialSettings &settings)
     slotRefreshClicked();
     if (settings.portName.isEmpty()) {
         // Nothing stored yet: the port named on the command line.
-        const int index = ui->portNameBox->findData(extraPortPaths.value(0));
+        const int index = ui->portNameBox->findData(memory->extraPorts.value(0));
         if (index >= 0)
             ui->portNameBox->setCurrentIndex(index);
         return;
@@ -238,28 +224,28 @@ SerialSettings DialogSetting::settings() const
 void DialogSetting::slotRefreshClicked()
 {
     ui->portNameBox->clear();
-    const QList<PortEntry> available = availablePorts();
+    const QList<PortEntry> available = availablePorts(memory->extraPorts);
 
     bool anyKnown = false;
     for (const PortEntry &port : available)
-        anyKnown = anyKnown || knownPortOrder.contains(port.name);
+        anyKnown = anyKnown || memory->knownOrder.contains(port.name);
 
     QList<PortEntry> order;
     if (!anyKnown) {
         order = available;
     } else {
-        for (const QString &name : qAsConst(knownPortOrder)) {
+        for (const QString &name : qAsConst(memory->knownOrder)) {
             for (const PortEntry &port : available) {
                 if (port.name == name)
                     order.append(port);
             }
         }
         for (const PortEntry &port : available) {
-            if (!knownPortOrder.contains(port.name))
+            if (!memory->knownOrder.contains(port.name))
                 order.prepend(port);
         }
     }
-    knownPortOrder = namesOf(order);
+    memory->knownOrder = namesOf(order);
 
     for (const PortEntry &port : qAsConst(order))
         addPortItem(ui->portNameBox, ui->portNameBox->count(), port, true);
@@ -283,14 +269,14 @@ void DialogSetting::slotPollPorts()
         if (!isNetworkPort(ui->portNameBox->itemData(i).toString()))
             listed << ui->portNameBox->itemData(i).toString();
     }
-    const QStringList available = namesOf(availablePorts());
+    const QStringList available = namesOf(availablePorts(memory->extraPorts));
     if (QSet<QString>(listed.begin(), listed.end()) != QSet<QString>(available.begin(), available.end()))
         updateArrivedAndRemoved();
 }
 
 void DialogSetting::updateArrivedAndRemoved()
 {
-    const QList<PortEntry> available = availablePorts();
+    const QList<PortEntry> available = availablePorts(memory->extraPorts);
     const QStringList availableNames = namesOf(available);
     for (int i = ui->portNameBox->count() - 1; i >= 0; --i) {
         const QString name = ui->portNameBox->itemData(i).toString();

@@ -19,7 +19,16 @@ class DialogSetting : public DlgFrameless
 {
     Q_OBJECT
 public:
-    explicit DialogSetting(QWidget *parent = nullptr);
+    // What the dialog's owner keeps between openings: ports the platform does not enumerate
+    // (pseudo-terminals, from the command line's --port PATH), listed like real ports while the
+    // path exists, and the order in which the last refresh listed the ports.
+    struct PortMemory {
+        QStringList extraPorts;
+        QStringList knownOrder;
+    };
+
+    // memory: the owner's, read and updated by the dialog; without one it starts empty.
+    explicit DialogSetting(QWidget *parent = nullptr, PortMemory *memory = nullptr);
     ~DialogSetting() override;
 
     void setSettings(const SerialSettings &settings);
@@ -33,10 +42,7 @@ public:
     void setRecentNetworkPorts(const QStringList &ports);
     QStringList recentNetworkPorts() const;
 
-    // Ports the platform does not enumerate (pseudo-terminals), listed like real ports while
-    // the path exists. Set once from the command line (--port PATH).
-    static void setExtraPorts(const QStringList &paths);
-    static QStringList extraPorts();
+    QStringList extraPorts() const { return memory->extraPorts; }
 
 public slots:
     void slotRefreshClicked();
@@ -52,6 +58,8 @@ private:
     // Drops vanished ports, puts new ones on top (without busy mark), selects the first.
     void updateArrivedAndRemoved();
 
+    PortMemory ownMemory;
+    PortMemory *memory;
     Ui::DialogSetting *ui;
     QTimer *pollTimer;
     QCheckBox *autoReconnectBox;

@@ -17,14 +17,13 @@ namespace {
 const char *const StartText = QT_TRANSLATE_NOOP("DlgUpgrade", "升级");
 const char *const StopText = QT_TRANSLATE_NOOP("DlgUpgrade", "停止");
 const char *const ContinueText = QT_TRANSLATE_NOOP("DlgUpgrade", "继续");
-// The folder the last firmware was chosen from, offered first the next time.
-QString lastFolder;
 }
 
-DlgUpgrade::DlgUpgrade(MSerial *serialPort, const QByteArray &address, QWidget *parent)
+DlgUpgrade::DlgUpgrade(MSerial *serialPort, const QByteArray &address, QWidget *parent, QString *folder)
     : DlgFrameless(parent)
     , ui(new Ui::DlgUpgrade)
     , serial(serialPort)
+    , lastFolder(folder ? folder : &ownFolder)
     , upgrade(new FirmwareUpgrade(serialPort, address, this))
 {
     ui->setupUi(centerWidget());
@@ -68,13 +67,13 @@ void DlgUpgrade::showMsg(const QString &text)
 
 void DlgUpgrade::slotSelectFileClicked()
 {
-    const QString start = ui->file->text().isEmpty() ? lastFolder : ui->file->text();
+    const QString start = ui->file->text().isEmpty() ? *lastFolder : ui->file->text();
     const QString path = QFileDialog::getOpenFileName(this, tr("Open File"), start,
                                                       QStringLiteral("bin (*.bin);;all files (*)"));
     if (path.isEmpty())
         return;
     ui->file->setText(path);
-    lastFolder = QFileInfo(path).absolutePath();
+    *lastFolder = QFileInfo(path).absolutePath();
 }
 
 void DlgUpgrade::slotUpgradeClicked()

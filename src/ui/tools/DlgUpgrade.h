@@ -20,7 +20,9 @@ class DlgUpgrade : public DlgFrameless
 {
     Q_OBJECT
 public:
-    DlgUpgrade(MSerial *serial, const QByteArray &address, QWidget *parent = nullptr);
+    // lastFolder: the owner's folder of the last firmware chosen, offered first and updated
+    // on each choice; without one the dialog keeps its own.
+    DlgUpgrade(MSerial *serial, const QByteArray &address, QWidget *parent = nullptr, QString *lastFolder = nullptr);
     ~DlgUpgrade() override;
 
     FirmwareUpgrade *transfer() const { return upgrade; }
@@ -47,6 +49,8 @@ private:
 
     Ui::DlgUpgrade *ui;
     MSerial *serial;
+    QString ownFolder;
+    QString *lastFolder;
     FirmwareUpgrade *upgrade;
     QString filePath;
     QString lastReason;      // the last line the transfer logged, the reason a run ended

@@ -307,9 +307,10 @@ void TestEnglishWindows::portSettingsWithBusyPort()
     QSerialPort holder;
     holder.setPortName(port.link());
     QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
-    DialogSetting::setExtraPorts({port.link()});
+    DialogSetting::PortMemory ports;
+    ports.extraPorts = QStringList{port.link()};
 
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     dialog.slotRefreshClicked();
     auto *box = dialog.findChild<QComboBox *>(QStringLiteral("portNameBox"));
     QVERIFY(box);
@@ -317,7 +318,6 @@ void TestEnglishWindows::portSettingsWithBusyPort()
     QVERIFY(index >= 0);
     QCOMPARE(box->itemText(index), port.link() + QStringLiteral("(in use)"));
     const QStringList found = ChineseTextFinder::find(&dialog);
-    DialogSetting::setExtraPorts({});
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 

@@ -90,7 +90,7 @@ bool PanelHarness::connectPath(const QString &path, ModalAnswer::MessageBoxSeen 
         qWarning("the port is already open");
         return false;
     }
-    DialogSetting::setExtraPorts({path});
+    widget->setExtraPorts({path});
     SerialSettings settings;
     settings.portName = path;
     Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(settings));

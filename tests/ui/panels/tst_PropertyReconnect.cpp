@@ -112,7 +112,7 @@ bool TestPropertyReconnect::connectPort(bool automatic)
     if (!devices || !QTest::qWaitFor([this] { return (panel = mainWidget->findChild<PropertySetWidget *>()); }, WaitMs))
         return false;
 
-    DialogSetting::setExtraPorts({sim.portPath()});
+    mainWidget->setExtraPorts({sim.portPath()});
     SerialSettings settings;
     settings.portName = sim.portPath();
     Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(settings));

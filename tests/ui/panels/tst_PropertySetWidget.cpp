@@ -6,7 +6,9 @@
 #include "PropertyWidget.h"
 #include "TestEnv.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QSignalSpy>
@@ -51,6 +53,10 @@ private slots:
     void propertyChangedForwarded();
     void disableUntilRead();
     // Ends the event loops for good, so it runs last.
+    void refusedModelDataIsShown_data();
+    void refusedModelDataIsShown();
+    // Before failureEndsProgram, whose end of the event loops leaves no box to answer.
+    void swellingItemsScriptIsStopped();
     void failureEndsProgram();
 
 private:
@@ -219,6 +225,69 @@ void TestPropertySetWidget::failureEndsProgram()
     QCOMPARE(loop.exec(), -1);
     QCOMPARE(answerer.messages(), QStringList{QStringLiteral("创建propertyWin失败！")});
     QCOMPARE(answerer.seen.first().title, QStringLiteral("错误"));
+}
+
+void TestPropertySetWidget::refusedModelDataIsShown_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("message");
+    const auto entry = [](const char *edit) {
+        return QByteArray(R"({"base": [{"treeItem": {"name": "组"}, "children": [{"treeItem": {"name": "项"}, "edit": )")
+            + edit + "}]}], \"other\": []}";
+    };
+    const QByteArray line = R"({"type": "FrameEditQLineEdit", "command": "0x20", "commandPart": 0})";
+    QTest::newRow("factory restore") << entry(R"({"type": "FrameEditQLineEdit", "command": "0x12"})") << QByteArray()
+                                     << QStringList{"TQV700/property.json", "base/组/项", "0x12", "恢复出厂设置"};
+    QTest::newRow("beyond a byte") << entry(R"({"type": "FrameEditQLineEdit", "command": "0x111"})") << QByteArray()
+                                   << QStringList{"TQV700/property.json", "base/组/项", "0x111"};
+    QTest::newRow("an array") << QByteArray("[]") << QByteArray() << QStringList{"TQV700/property.json", "顶层应为对象"};
+    QTest::newRow("frame.js throws") << entry(line) << QByteArray("throw new Error('broken model');")
+                                     << QStringList{"TQV700/frame.js", "broken model"};
+}
+
+// An items script that swells is stopped: the window comes up without those items and says so.
+void TestPropertySetWidget::swellingItemsScriptIsStopped()
+{
+    const QString folder = Application::configureDir() + QStringLiteral("/TQV700/");
+    QVERIFY(QDir().mkpath(folder));
+    PropertyFixture::writeFile(folder + QStringLiteral("property.json"),
+                               R"j({"base": [{"treeItem": {"name": "项"}, "edit": {"type": "FrameEditMComboBox",
+                                   "command": "0x20", "items": "new Array(100000000).fill('x')"}}], "other": []})j");
+    PropertyFixture::writeFile(folder + QStringLiteral("frame.js"), "var TQV700 = {};");
+    DialogAnswerer answerer;
+    AbstractPropertyWin win(serial(), product(Application::TQV700));
+    QString errorText;
+    QCOMPARE(win.loadProperty(errorText), 0);
+    QCOMPARE(answerer.messages().size(), 1);
+    const QString shown = answerer.messages().first();
+    QVERIFY2(shown.contains(folder + QStringLiteral("property.json")) && shown.contains(QStringLiteral("0x20"))
+                 && shown.contains(QStringLiteral("已中止")),
+             qPrintable(shown));
+}
+
+// Damaged model data is refused when a device of that model is listed: the message names the
+// file and the entry, and the window of the model before stays.
+void TestPropertySetWidget::refusedModelDataIsShown()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, message);
+    const QString folder = Application::configureDir() + QStringLiteral("/TQV700/");
+    QVERIFY(QDir().mkpath(folder));
+    PropertyFixture::writeFile(folder + QStringLiteral("property.json"), property);
+    QFile::remove(folder + QStringLiteral("frame.js"));
+    if (!script.isEmpty())
+        PropertyFixture::writeFile(folder + QStringLiteral("frame.js"), script);
+    PropertySetWidget panel(serial(), QVariant());
+    QString errorText;
+    QCOMPARE(panel.changeDevice(product(Application::HR17), basicReply(0x20, "\x07"), errorText), 0);
+    AbstractPropertyWin *win = panel.propertyWindow();
+    // The text the panel shows in its error box before the program ends (failureEndsProgram).
+    QCOMPARE(panel.changeDevice(product(Application::TQV700), FrameProtocol(), errorText), -1);
+    for (const QString &part : message)
+        QVERIFY2(errorText.contains(part), qPrintable(part + QStringLiteral(" not in: ") + errorText));
+    QCOMPARE(panel.propertyWindow(), win);
 }
 
 int main(int argc, char **argv)

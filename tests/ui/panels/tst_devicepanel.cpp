@@ -599,7 +599,7 @@ void TestDevicePanel::silentPortSaysWhatToCheck()
     });
     // The person picks the port and connects (the panel's own wait for a listed device is
     // not wanted here: nothing will be listed).
-    DialogSetting::setExtraPorts({silent.link()});
+    h.panel()->setExtraPorts({silent.link()});
     Application::instance()->setValue(Application::SerialSettingsKey, QVariant::fromValue(SerialSettings()));
     ModalAnswer::onModal<DialogSetting>([](DialogSetting *dialog) {
         dialog->findChild<QPushButton *>(QStringLiteral("connect"))->click();

@@ -150,19 +150,27 @@ void TestAbstractPropertyWin::loadPropertyErrors()
 
 void TestAbstractPropertyWin::sectionsThatAreNotArrays()
 {
-    PropertyFixture::writeFile(configure() + QStringLiteral("/HR17/property.json"),
-                               R"({"base": {"treeItem": {"name": "x"}},
+    // Data of another shape is refused as a whole, naming the file and what is wrong.
+    const QString path = configure() + QStringLiteral("/HR17/property.json");
+    PropertyFixture::writeFile(path, R"({"base": {"treeItem": {"name": "x"}},
                                    "other": [{"treeItem": {"name": "y"}}], "extra": 1})");
     AbstractPropertyWin win(serial(), hr17());
     QString errorText;
-    QCOMPARE(win.loadProperty(errorText), 0);
-    QCOMPARE(win.baseTree()->topLevelItemCount(), 0);
-    QCOMPARE(win.otherTree()->topLevelItemCount(), 1);
+    QCOMPARE(win.loadProperty(errorText), -1);
+    QCOMPARE(errorText, QStringLiteral("%1：base应为数组").arg(path));
+    QCOMPARE(win.baseTree()->topLevelItemCount() + win.otherTree()->topLevelItemCount(), 0);
 
-    PropertyFixture::writeFile(configure() + QStringLiteral("/HR17/property.json"), "[1, 2]");
+    PropertyFixture::writeFile(path, "[1, 2]");
     AbstractPropertyWin rootArray(serial(), hr17());
-    QCOMPARE(rootArray.loadProperty(errorText), 0);
+    QCOMPARE(rootArray.loadProperty(errorText), -1);
+    QVERIFY2(errorText.startsWith(QStringLiteral("%1：顶层应为对象").arg(path)), qPrintable(errorText));
     QCOMPARE(rootArray.baseTree()->topLevelItemCount() + rootArray.otherTree()->topLevelItemCount(), 0);
+
+    // Only the sections are arrays: other members are left alone.
+    PropertyFixture::writeFile(path, R"({"base": [], "other": [{"treeItem": {"name": "y"}}], "extra": 1})");
+    AbstractPropertyWin extra(serial(), hr17());
+    QCOMPARE(extra.loadProperty(errorText), 0);
+    QCOMPARE(extra.otherTree()->topLevelItemCount(), 1);
 }
 
 void TestAbstractPropertyWin::commandOwner()

@@ -75,6 +75,8 @@ private slots:
 private:
     QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
     QTemporaryDir dir;
+    // What an owner of the dialog keeps between openings, as the device list does.
+    DialogSetting::PortMemory ports;
 };
 
 void TestDialogSetting::initTestCase()
@@ -88,9 +90,9 @@ void TestDialogSetting::portOrderFollowsTheRules()
     auto a = std::make_unique<PtyPort>(path("A"));
     PtyPort b(path("B"));
     QVERIFY(a->isValid() && b.isValid());
-    DialogSetting::setExtraPorts({a->link(), b.link(), path("C"), path("D")});
+    ports.extraPorts = QStringList{a->link(), b.link(), path("C"), path("D")};
 
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     // Nothing known yet: the ports as the platform gives them; missing paths are not offered.
     dialog.slotRefreshClicked();
     QCOMPARE(listedNames(dialog), platform + QStringList({a->link(), b.link()}));
@@ -109,7 +111,7 @@ void TestDialogSetting::portOrderFollowsTheRules()
 
     // A vanished port is dropped; the order is remembered by the next dialog too.
     a.reset();
-    DialogSetting next;
+    DialogSetting next(nullptr, &ports);
     next.slotRefreshClicked();
     QCOMPARE(listedNames(next), QStringList{c.link()} + platform + QStringList{b.link()});
 
@@ -138,7 +140,7 @@ void TestDialogSetting::busyMark()
 
     PtyPort port(path(QStringLiteral("busy-%1").arg(holder)));
     QVERIFY(port.isValid());
-    DialogSetting::setExtraPorts({port.link()});
+    ports.extraPorts = QStringList{port.link()};
 
     QSerialPort other;
     QString staleLock;
@@ -153,7 +155,7 @@ void TestDialogSetting::busyMark()
         lock.write("2147483646\nAirlinkPanel\nlocalhost\n");
     }
 
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     dialog.slotRefreshClicked();
     const QString expected = port.link() + (busy ? "(已使用)" : "");
     QCOMPARE(itemTextOf(dialog, port.link()), expected);
@@ -169,10 +171,10 @@ void TestDialogSetting::arrivalAndRemovalWhileOpen()
 {
     PtyPort kept(path("kept"));
     PtyPort selected(path("selected"));
-    DialogSetting::setExtraPorts({kept.link(), selected.link(), path("arrived")});
+    ports.extraPorts = QStringList{kept.link(), selected.link(), path("arrived")};
     QSerialPort holder;
 
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     SerialSettings settings;
     settings.portName = selected.link();
     dialog.setSettings(settings);
@@ -239,9 +241,9 @@ void TestDialogSetting::showsAndReadsSettings()
 
     PtyPort first(path("first"));
     PtyPort second(path("second"));
-    DialogSetting::setExtraPorts({first.link(), second.link()});
+    ports.extraPorts = QStringList{first.link(), second.link()};
 
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     SerialSettings stored;
     stored.portName = port == "second" ? second.link() : port;
     stored.baudRate = baud;
@@ -266,8 +268,8 @@ void TestDialogSetting::showsAndReadsSettings()
 
 void TestDialogSetting::fixedLists()
 {
-    DialogSetting::setExtraPorts({});
-    DialogSetting dialog;
+    ports.extraPorts = QStringList{};
+    DialogSetting dialog(nullptr, &ports);
     QCOMPARE(dialog.title(), QString("设置"));
     // 210 for the line settings, and a row for the reconnect check box.
     QCOMPARE(dialog.size(), QSize(405, 236));
@@ -299,8 +301,8 @@ void TestDialogSetting::refreshButtonShowsItsIcon()
     QFile sheet(QStringLiteral(":/style.qss"));
     QVERIFY(sheet.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    DialogSetting::setExtraPorts({});
-    DialogSetting dialog;
+    ports.extraPorts = QStringList{};
+    DialogSetting dialog(nullptr, &ports);
     dialog.show();
     auto *refresh = dialog.findChild<QPushButton *>(QStringLiteral("refresh"));
     QVERIFY(refresh);
@@ -324,7 +326,7 @@ void TestDialogSetting::refreshButtonShowsItsIcon()
 
 void TestDialogSetting::autoReconnectIsTicked()
 {
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("autoReconnect"));
@@ -363,9 +365,9 @@ void TestDialogSetting::typedPortIsTaken()
     QVERIFY(listed.isValid() && unlisted.isValid());
     typed.replace(QStringLiteral("@"), dir.path() + QLatin1Char('/'));
     expected.replace(QStringLiteral("@"), dir.path() + QLatin1Char('/'));
-    DialogSetting::setExtraPorts({listed.link()});
+    ports.extraPorts = QStringList{listed.link()};
 
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     dialog.setSettings(SerialSettings());
     ModalAnswer::onModal<DialogSetting>([&](DialogSetting *shown) {
         QApplication::setActiveWindow(shown);
@@ -381,7 +383,7 @@ void TestDialogSetting::typedPortIsTaken()
     const SerialSettings chosen = dialog.settings();
     QCOMPARE(chosen.portName, expected);
 
-    DialogSetting next;
+    DialogSetting next(nullptr, &ports);
     next.setSettings(chosen);
     QCOMPARE(next.settings().portName, expected);
     QCOMPARE(portBox(next)->currentText() == expected, shownAgain || expected == listed.link());
@@ -392,10 +394,10 @@ void TestDialogSetting::typedPortIsTaken()
 void TestDialogSetting::recentNetworkPorts()
 {
     PtyPort local(path("local"));
-    DialogSetting::setExtraPorts({local.link(), path("later")});
+    ports.extraPorts = QStringList{local.link(), path("later")};
     const QStringList recent{"tcp://10.0.0.5:4001", "rfc2217://192.168.1.20:2217"};
 
-    DialogSetting dialog;
+    DialogSetting dialog(nullptr, &ports);
     dialog.setRecentNetworkPorts(recent);
     dialog.setSettings(SerialSettings());
     const QStringList names = listedNames(dialog);
@@ -429,8 +431,8 @@ void TestDialogSetting::commandLinePortFirst()
 {
     PtyPort other(path("other"));
     PtyPort named(path("named"));
-    DialogSetting::setExtraPorts({named.link(), other.link()});
-    DialogSetting dialog;
+    ports.extraPorts = QStringList{named.link(), other.link()};
+    DialogSetting dialog(nullptr, &ports);
     dialog.setSettings(SerialSettings());
     QCOMPARE(dialog.settings().portName, named.link());
 

@@ -73,6 +73,8 @@ private:
     QTemporaryDir dir;
     std::unique_ptr<MSerial> serial;
     std::unique_ptr<UpgradePeer> peer;
+    // The owner's folder of the last firmware, as the property panel keeps it.
+    QString lastFolder;
     std::unique_ptr<DlgUpgrade> dialog;
 };
 
@@ -93,7 +95,7 @@ void TestDlgUpgrade::init()
     QSignalSpy opened(serial.get(), &MSerial::serialOpen);
     serial->open(settings);
     QVERIFY(opened.wait(5000));
-    dialog = std::make_unique<DlgUpgrade>(serial.get(), QByteArray());
+    dialog = std::make_unique<DlgUpgrade>(serial.get(), QByteArray(), nullptr, &lastFolder);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
 }
@@ -154,7 +156,7 @@ void TestDlgUpgrade::nextDialogNamesItsTargetAndStartsInTheLastFolder()
     click(dialog->findChild<QPushButton *>(QStringLiteral("selectFile")));
     QCOMPARE(edit("file")->text(), path);
 
-    dialog = std::make_unique<DlgUpgrade>(serial.get(), QByteArray("\x2c\x21", 2));
+    dialog = std::make_unique<DlgUpgrade>(serial.get(), QByteArray("\x2c\x21", 2), nullptr, &lastFolder);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     QCOMPARE(dialog->title(), QStringLiteral("升级 - 远程设备 0x2c21"));
@@ -267,7 +269,7 @@ void TestDlgUpgrade::stopAndContinue()
 void TestDlgUpgrade::stopAndContinueInEnglish()
 {
     QCOMPARE(Translation::install(qApp, QStringLiteral("en")), QStringLiteral("en"));
-    dialog = std::make_unique<DlgUpgrade>(serial.get(), QByteArray());
+    dialog = std::make_unique<DlgUpgrade>(serial.get(), QByteArray(), nullptr, &lastFolder);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     QCOMPARE(dialog->title(), QStringLiteral("Upgrade - local device"));

@@ -18,15 +18,6 @@
 #include <algorithm>
 
 namespace {
-// What the operator set up last, offered again when the dialog is next opened.
-struct LastSetup {
-    bool valid = false;
-    int mode = 0;
-    TestSettings settings;
-    QString payloadText;
-};
-LastSetup lastSetup;
-
 QString rssiText(const QString &name, const QList<double> &values)
 {
     if (values.isEmpty())
@@ -42,10 +33,11 @@ QString rssiText(const QString &name, const QList<double> &values)
 }
 }
 
-DlgTest::DlgTest(MSerial *serialPort, QWidget *parent)
+DlgTest::DlgTest(MSerial *serialPort, QWidget *parent, Setup *kept)
     : DlgFrameless(parent)
     , ui(new Ui::DlgTest)
     , serial(serialPort)
+    , lastSetup(kept ? kept : &ownSetup)
     , testPlot(new TestPlot(this))
 {
     ui->setupUi(centerWidget());
@@ -94,19 +86,19 @@ DlgTest::DlgTest(MSerial *serialPort, QWidget *parent)
 
 DlgTest::~DlgTest()
 {
-    lastSetup.valid = true;
-    lastSetup.mode = ui->testModel->currentIndex();
-    lastSetup.settings = testSettings();
-    lastSetup.payloadText = ui->loadDataHex->text();
+    lastSetup->valid = true;
+    lastSetup->mode = ui->testModel->currentIndex();
+    lastSetup->settings = testSettings();
+    lastSetup->payloadText = ui->loadDataHex->text();
     delete ui;
 }
 
 void DlgTest::restoreSetup()
 {
-    if (!lastSetup.valid)
+    if (!lastSetup->valid)
         return;
-    const TestSettings &last = lastSetup.settings;
-    ui->testModel->setCurrentIndex(lastSetup.mode);
+    const TestSettings &last = lastSetup->settings;
+    ui->testModel->setCurrentIndex(lastSetup->mode);
     if (last.cyclic)
         ui->radioSendCycle->setChecked(true);
     else
@@ -114,7 +106,7 @@ void DlgTest::restoreSetup()
     ui->sendWayInterval->setValue(last.packetCount);
     ui->sendDelay->setValue(last.sendInterval);
     ui->receiveTimeout->setValue(last.receiveTimeout);
-    ui->loadDataHex->setText(lastSetup.payloadText);
+    ui->loadDataHex->setText(lastSetup->payloadText);
     ui->frameSize->setValue(last.frameSize);
     ui->sendFilePath->setText(last.filePath);
 }
@@ -145,8 +137,8 @@ void DlgTest::setRemoteDevices(const QVariant &model, const QList<QByteArray> &a
     const QString product = Application::productKey(model);
     for (const QByteArray &address : addresses)
         ui->remoteDevices->addItem(QStringLiteral("%1 0x%2").arg(product, QString::fromLatin1(address.toHex())), address);
-    if (lastSetup.valid) {
-        const int last = ui->remoteDevices->findData(lastSetup.settings.remoteAddress);
+    if (lastSetup->valid) {
+        const int last = ui->remoteDevices->findData(lastSetup->settings.remoteAddress);
         if (last >= 0)
             ui->remoteDevices->setCurrentIndex(last);
     }

@@ -24,7 +24,17 @@ class DlgTest : public DlgFrameless
 {
     Q_OBJECT
 public:
-    DlgTest(MSerial *serial, QWidget *parent = nullptr);
+    // What the operator set up last, offered again at the next opening.
+    struct Setup {
+        bool valid = false;
+        int mode = 0;
+        TestSettings settings;
+        QString payloadText;
+    };
+
+    // kept: the owner's last setup, offered now and updated when the dialog closes; without
+    // one the dialog starts from its defaults.
+    DlgTest(MSerial *serial, QWidget *parent = nullptr, Setup *kept = nullptr);
     ~DlgTest() override;
 
     // The remote devices offered for the test, named with their model (product).
@@ -55,6 +65,8 @@ private:
 
     Ui::DlgTest *ui;
     MSerial *serial;
+    Setup ownSetup;
+    Setup *lastSetup;
     TestPlot *testPlot;
     int mode = 0;
     AbstractTestModel *testModel = nullptr;
