@@ -16,7 +16,9 @@ ScriptSandbox::ScriptSandbox(int deadlineMs, qint64 memoryBytes)
 QString ScriptSandbox::helperPath()
 {
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString &candidate : {dir + QStringLiteral("/airlink-script"), dir + QStringLiteral("/../bin/airlink-script")}) {
+    // Installed, it is a private helper of the package's own folder, not a program of the PATH.
+    for (const QString &candidate : {dir + QStringLiteral("/airlink-script"), dir + QStringLiteral("/../bin/airlink-script"),
+                                     dir + QStringLiteral("/../lib/airlinkpanel/airlink-script")}) {
         const QFileInfo info(candidate);
         if (info.isFile() && info.isExecutable())
             return QDir::cleanPath(info.absoluteFilePath());

@@ -36,7 +36,8 @@ public:
     bool run(const QList<Script> &scripts, QList<Result> &results);
     QString errorString() const { return errorText; }
 
-    // airlink-script beside this program (or in the programs' folder of the build tree).
+    // airlink-script beside this program (or in the programs' folder of the build tree, or the
+    // package's own lib/airlinkpanel folder when installed).
     static QString helperPath();
 
 private:
