@@ -50,25 +50,37 @@ Application::Application(int &argc, char **argv)
 // The program's font family where it is installed; otherwise the system's own interface font
 // when it has Chinese letters, else an installed family that shows Chinese and Latin alike.
 // Asking for a family that is not installed sends every text through the system's slow search
-// for a substitute, on every start.
+// for a substitute, on every start. The named families are looked up in the installed lists:
+// asking the database about a family by name resolves it through the system's substitution
+// rules first, which costs as much as a text layout for each name that is not installed.
 QString Application::uiFontFamily()
 {
     const QFontDatabase installed;
+    // Names as the database lists them, without the "[foundry]" it adds to families that more
+    // than one foundry provides.
+    const auto listed = [&installed](QFontDatabase::WritingSystem writingSystem) {
+        QStringList names = installed.families(writingSystem);
+        for (QString &name : names) {
+            const int foundry = name.indexOf(QLatin1String(" ["));
+            if (foundry > 0)
+                name.truncate(foundry);
+        }
+        return names;
+    };
+    const QStringList all = listed(QFontDatabase::Any);
     for (const char *family : {"微软雅黑", "Microsoft YaHei"}) {
         const QString name = QString::fromUtf8(family);
-        if (installed.hasFamily(name))
+        if (all.contains(name, Qt::CaseInsensitive))
             return name;
     }
+    // The system's font may be a generic name the substitution rules turn into a family.
     const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    const auto showsChinese = [&installed](const QString &family) {
-        return installed.hasFamily(family)
-            && installed.writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
-    };
-    if (showsChinese(system))
+    if (installed.hasFamily(system) && installed.writingSystems(system).contains(QFontDatabase::SimplifiedChinese))
         return system;
+    const QStringList chinese = listed(QFontDatabase::SimplifiedChinese);
     for (const char *family : {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei"}) {
         const QString name = QString::fromUtf8(family);
-        if (showsChinese(name))
+        if (chinese.contains(name, Qt::CaseInsensitive))
             return name;
     }
     // Chinese letters then come from the system's fallback fonts.
