@@ -29,6 +29,7 @@ void limit(int resource, rlim_t value)
     setrlimit(resource, &bound);
 }
 
+#ifndef __SANITIZE_ADDRESS__
 // Private writable memory of this process so far (VmData), in bytes.
 qint64 dataBytes()
 {
@@ -42,6 +43,7 @@ qint64 dataBytes()
     }
     return 0;
 }
+#endif
 
 void print(const QJsonObject &object)
 {
@@ -67,7 +69,11 @@ int main(int argc, char **argv)
     ScriptWatchdog watchdog(&engine, deadline);
     watchdog.setMemoryBound(memory);
     // From here on an allocation beyond the bound fails and ends this process, whatever runs.
+    // AddressSanitizer maps its shadow and quarantine as data and cannot run under the limit:
+    // a sanitizer build keeps only the watchdog's bound.
+#ifndef __SANITIZE_ADDRESS__
     limit(RLIMIT_DATA, rlim_t(dataBytes() + memory));
+#endif
     limit(RLIMIT_CORE, 0);
 
     const QJsonArray scripts = request.value(QStringLiteral("scripts")).toArray();
