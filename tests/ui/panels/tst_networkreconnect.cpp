@@ -105,6 +105,22 @@ private:
     std::unique_ptr<QProcess> process;
 };
 
+// Connections of this machine to 127.0.0.1:port, counted on the client's side.
+int clientsOf(quint16 port)
+{
+    const QByteArray remote = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 3 && fields.at(2) == remote && fields.at(3) == "01")
+            ++count;
+    }
+    return count;
+}
+
 // A port of 127.0.0.1 that nothing listens on just now.
 quint16 freePort()
 {
@@ -247,6 +263,8 @@ void TestNetworkReconnect::serverBackReconnects()
     QCOMPARE(deviceView()->model()->rowCount(), 1);
     QVERIFY(qobject_cast<DeviceItemDelegate *>(deviceView()->itemDelegate())->isReachable());
     QCOMPARE(devices->findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("设备列表（1）"));
+    // The look at the server held nothing: the window's line is its only client.
+    QTRY_COMPARE_WITH_TIMEOUT(clientsOf(port), 1, WaitMs);
 }
 
 int main(int argc, char **argv)
