@@ -15,6 +15,7 @@
 #include "ModelRegistry.h"
 #include "PortAccess.h"
 #include "SerialLineLoss.h"
+#include "SerialLink.h"
 #include "SerialPortList.h"
 #include "SerialSettings.h"
 
@@ -27,7 +28,9 @@
 #include <QSerialPort>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 const char DisconnectLook[] =
@@ -39,6 +42,8 @@ constexpr int ReturnWatchMs = 500;
 // A device file that has just come back may not be ready yet (its permissions are set a moment
 // later): a few quiet tries before the failure is shown.
 constexpr int QuietReopens = 5;
+// A server that neither takes nor refuses the probe's connect by then is tried afresh.
+constexpr int ProbeTimeoutMs = 3000;
 }
 
 DeviceListWidget::DeviceListWidget(MSerial *port, QWidget *parent)
@@ -48,6 +53,8 @@ DeviceListWidget::DeviceListWidget(MSerial *port, QWidget *parent)
     returnWatch = new QTimer(this);
     returnWatch->setInterval(ReturnWatchMs);
     connect(returnWatch, &QTimer::timeout, this, &DeviceListWidget::checkPortBack);
+    serverProbe = new QTcpSocket(this);
+    connect(serverProbe, &QTcpSocket::connected, this, &DeviceListWidget::serverAnswered);
     ui->setupUi(this);
     ui->fiter->lineEdit()->setPlaceholderText(tr("search"));
     proxy->setFilterRole(AbstractDeviceList::FilterRole);
@@ -145,6 +152,7 @@ void DeviceListWidget::openPort()
 void DeviceListWidget::closePort()
 {
     returnWatch->stop();
+    serverProbe->abort();
     serial->close();
     emit portNameChanged(QString());
     clearDevices();
@@ -236,9 +244,14 @@ void DeviceListWidget::checkPortBack()
 {
     if (serial->isOpen()) {
         returnWatch->stop();
+        serverProbe->abort();
         return;
     }
     const QString stored = openedSettings.portName;
+    if (SerialLink::isNetworkName(stored)) {
+        probeServer();
+        return;
+    }
     QString target;
     for (const SerialPortList::Port &port : SerialPortList::available(portMemory.extraPorts)) {
         if (SerialPortList::matches(stored, port)) {
@@ -256,6 +269,34 @@ void DeviceListWidget::checkPortBack()
     if (!portSeenGone && target == lostTarget)
         return;
     returnWatch->stop();
+    portReturned();
+}
+
+void DeviceListWidget::probeServer()
+{
+    if (serverProbe->state() != QAbstractSocket::UnconnectedState) {
+        if (probeStarted.hasExpired(ProbeTimeoutMs))
+            serverProbe->abort();
+        return;
+    }
+    const QUrl url(openedSettings.portName, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0)
+        return;
+    probeStarted.start();
+    serverProbe->connectToHost(url.host(), quint16(url.port()));
+}
+
+void DeviceListWidget::serverAnswered()
+{
+    serverProbe->abort();
+    if (!returnWatch->isActive() || serial->isOpen())
+        return;
+    returnWatch->stop();
+    portReturned();
+}
+
+void DeviceListWidget::portReturned()
+{
     if (lossBoxOpen && !Application::instance()->value(Application::AutoReconnectKey).toBool()) {
         offerPending = true;
         return;

@@ -5,6 +5,7 @@
 #include "FrameProtocol.h"
 #include "SerialSettings.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QModelIndex>
@@ -17,6 +18,7 @@ class DeviceRecord;
 class MSerial;
 class QSortFilterProxyModel;
 class QStandardItemModel;
+class QTcpSocket;
 class QTimer;
 
 namespace Ui {
@@ -93,6 +95,13 @@ private:
     void setLineDown(bool down);
     // Whether the lost port is back (present again, and not the dead device it was).
     void checkPortBack();
+    // A network port is back once its server takes a connection again: one short connect to
+    // the host and port the user named, closed at once, so it never keeps the server's client
+    // slot.
+    void probeServer();
+    void serverAnswered();
+    // The lost port is there again: offered (or reconnected) now, or once the loss is read.
+    void portReturned();
     void portBack();
     void reconnect();
     // The local module read after a reconnect: the kept list goes on when it is the same one.
@@ -105,6 +114,8 @@ private:
     DialogSetting::PortMemory portMemory; // the port dialog's extra ports and order, between openings
     bool lineDown = false;
     QTimer *returnWatch;
+    QTcpSocket *serverProbe;
+    QElapsedTimer probeStarted;
     QString lostTarget;      // the device file the lost port pointed at
     bool portSeenGone = false;
     bool lossBoxOpen = false;
