@@ -4,6 +4,7 @@
 // README sets it up), each with its ratio to the local pty.
 // Usage: bench_network [exchanges per run]
 #include "BenchSupport.h"
+#include "LoopbackPorts.h"
 #include "FrameProtocol.h"
 #include "MSerial.h"
 #include "SerialData.h"
@@ -72,12 +73,6 @@ double exchanges(const QString &port, int count)
     return lost ? -1 : Bench::median(ms);
 }
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 // A server of the pty on 127.0.0.1, ended with the run.
 struct Server
 {
@@ -92,20 +87,7 @@ struct Server
         process.start(program, arguments);
         if (!process.waitForStarted(5000))
             return false;
-        const QByteArray local = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
-        return waitFor(
-            [&] {
-                QFile table(QStringLiteral("/proc/net/tcp"));
-                if (!table.open(QIODevice::ReadOnly))
-                    return false;
-                for (const QByteArray &line : table.readAll().split('\n')) {
-                    const QList<QByteArray> fields = line.simplified().split(' ');
-                    if (fields.size() > 3 && fields.at(1) == local && fields.at(3) == "0A")
-                        return true;
-                }
-                return false;
-            },
-            10000);
+        return waitFor([port] { return LoopbackPorts::isListening(port); }, 10000);
     }
 };
 
@@ -133,7 +115,7 @@ int main(int argc, char **argv)
 
     int failures = local < 0 ? 1 : 0;
     for (const QString &kind : {QStringLiteral("tcp"), QStringLiteral("rfc2217")}) {
-        const quint16 port = freePort();
+        const quint16 port = LoopbackPorts::freePort();
         Server server;
         bool started = false;
         if (kind == QLatin1String("tcp")) {

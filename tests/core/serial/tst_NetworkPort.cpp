@@ -2,6 +2,7 @@
 #include "MSerial.h"
 #include "PtyPort.h"
 #include "SimProcess.h"
+#include "LoopbackPorts.h"
 #include "TestEnv.h"
 
 #include <QFile>
@@ -72,10 +73,7 @@ void TestNetworkPort::cleanup()
 
 quint16 TestNetworkPort::freePort()
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
+    return LoopbackPorts::freePort();
 }
 
 QString TestNetworkPort::serve(const QString &kind, const QString &device)
@@ -111,20 +109,7 @@ QString TestNetworkPort::serve(const QString &kind, const QString &device, quint
         return QString();
     // Ready once the kernel lists the port as listening: a probing client would be the one
     // client socat serves.
-    const QByteArray local = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
-    const bool listening = QTest::qWaitFor(
-        [&local] {
-            QFile table(QStringLiteral("/proc/net/tcp"));
-            if (!table.open(QIODevice::ReadOnly))
-                return false;
-            for (const QByteArray &line : table.readAll().split('\n')) {
-                const QList<QByteArray> fields = line.simplified().split(' ');
-                if (fields.size() > 3 && fields.at(1) == local && fields.at(3) == "0A")
-                    return true;
-            }
-            return false;
-        },
-        TestEnv::WaitMs);
+    const bool listening = QTest::qWaitFor([port] { return LoopbackPorts::isListening(port); }, TestEnv::WaitMs);
     if (!listening)
         return QString();
     return QStringLiteral("%1://127.0.0.1:%2").arg(kind).arg(port);

@@ -11,6 +11,7 @@
 #include "ModalAnswer.h"
 #include "PropertySetWidget.h"
 #include "SimProcess.h"
+#include "LoopbackPorts.h"
 #include "TestEnv.h"
 
 #include <QAbstractItemModel>
@@ -64,20 +65,7 @@ public:
         if (!process->waitForStarted(WaitMs))
             return false;
         // Ready once the kernel lists the port as listening.
-        const QByteArray local = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
-        return QTest::qWaitFor(
-            [&local] {
-                QFile table(QStringLiteral("/proc/net/tcp"));
-                if (!table.open(QIODevice::ReadOnly))
-                    return false;
-                for (const QByteArray &line : table.readAll().split('\n')) {
-                    const QList<QByteArray> fields = line.simplified().split(' ');
-                    if (fields.size() > 3 && fields.at(1) == local && fields.at(3) == "0A")
-                        return true;
-                }
-                return false;
-            },
-            WaitMs);
+        return QTest::qWaitFor([port] { return LoopbackPorts::isListening(port); }, WaitMs);
     }
 
     // Ends the server and the processes it forked for its clients, so every connection drops.
@@ -105,28 +93,6 @@ private:
     std::unique_ptr<QProcess> process;
 };
 
-// Connections of this machine to 127.0.0.1:port, counted on the client's side.
-int clientsOf(quint16 port)
-{
-    const QByteArray remote = QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return -1;
-    int count = 0;
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 3 && fields.at(2) == remote && fields.at(3) == "01")
-            ++count;
-    }
-    return count;
-}
-
-// A port of 127.0.0.1 that nothing listens on just now.
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : quint16(0);
-}
 }
 
 class TestNetworkReconnect : public QObject
@@ -179,7 +145,7 @@ void TestNetworkReconnect::serverBackReconnects()
     QFETCH(bool, automatic);
     QVERIFY2(sim.start({QStringLiteral("--model"), QStringLiteral("HR17"), QStringLiteral("--remotes"), QStringLiteral("0")}),
              qPrintable(sim.errorText()));
-    const quint16 port = freePort();
+    const quint16 port = LoopbackPorts::freePort();
     QVERIFY(port != 0);
     QVERIFY(server.start(sim.devicePath(), port));
     const QString url = QStringLiteral("tcp://127.0.0.1:%1").arg(port);
@@ -264,7 +230,7 @@ void TestNetworkReconnect::serverBackReconnects()
     QVERIFY(qobject_cast<DeviceItemDelegate *>(deviceView()->itemDelegate())->isReachable());
     QCOMPARE(devices->findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("设备列表（1）"));
     // The look at the server held nothing: the window's line is its only client.
-    QTRY_COMPARE_WITH_TIMEOUT(clientsOf(port), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(LoopbackPorts::clientsOf(port), 1, WaitMs);
 }
 
 int main(int argc, char **argv)
