@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "MainWidget.h"
 #include "QuitSignalWatcher.h"
+#include "SerialLink.h"
 #include "Translation.h"
 
 #include <QCommandLineParser>
@@ -77,7 +78,7 @@ int main(int argc, char *argv[])
     // in the port settings.
     QStringList ports;
     for (const QString &port : parser.values(QStringLiteral("port")))
-        ports << (port.contains(QLatin1String("://")) ? port : QFileInfo(port).absoluteFilePath());
+        ports << (SerialLink::isNetworkName(port) ? port : QFileInfo(port).absoluteFilePath());
     MainWidget window(app.serialPort(), nullptr);
     window.setExtraPorts(ports);
     QuitSignalWatcher quitSignals;

@@ -2,6 +2,7 @@
 #include "ui_DialogSetting.h"
 
 #include "MStyle.h"
+#include "SerialLink.h"
 #include "SerialPortList.h"
 
 #include <QCheckBox>
@@ -32,12 +33,6 @@ using PortEntry = SerialPortList::Port;
 QList<PortEntry> availablePorts(const QStringList &extraPorts)
 {
     return SerialPortList::available(extraPorts);
-}
-
-// A port reached over the network, named by a URL; local ports are names or paths.
-bool isNetworkPort(const QString &name)
-{
-    return name.contains(QLatin1String("://"));
 }
 
 QStringList namesOf(const QList<PortEntry> &ports)
@@ -162,7 +157,7 @@ void DialogSetting::setSettings(const SerialSettings &settings)
         index = ui->portNameBox->findData(settings.usbIdentity, UsbIdentityRole);
     if (index >= 0)
         ui->portNameBox->setCurrentIndex(index);
-    else if (isNetworkPort(settings.portName)
+    else if (SerialLink::isNetworkName(settings.portName)
              || (QFileInfo(settings.portName).isAbsolute() && QFileInfo::exists(settings.portName)))
         // A typed port the list does not show: a URL, or a path while it exists.
         ui->portNameBox->setEditText(settings.portName);
@@ -177,7 +172,7 @@ QStringList DialogSetting::recentNetworkPorts() const
 {
     QStringList ports = recentNetwork;
     const QString chosen = settings().portName;
-    if (isNetworkPort(chosen)) {
+    if (SerialLink::isNetworkName(chosen)) {
         ports.removeAll(chosen);
         ports.prepend(chosen);
     }
@@ -266,7 +261,7 @@ void DialogSetting::slotPollPorts()
 {
     QStringList listed;
     for (int i = 0; i < ui->portNameBox->count(); ++i) {
-        if (!isNetworkPort(ui->portNameBox->itemData(i).toString()))
+        if (!SerialLink::isNetworkName(ui->portNameBox->itemData(i).toString()))
             listed << ui->portNameBox->itemData(i).toString();
     }
     const QStringList available = namesOf(availablePorts(memory->extraPorts));
@@ -280,7 +275,7 @@ void DialogSetting::updateArrivedAndRemoved()
     const QStringList availableNames = namesOf(available);
     for (int i = ui->portNameBox->count() - 1; i >= 0; --i) {
         const QString name = ui->portNameBox->itemData(i).toString();
-        if (!isNetworkPort(name) && !availableNames.contains(name))
+        if (!SerialLink::isNetworkName(name) && !availableNames.contains(name))
             ui->portNameBox->removeItem(i);
     }
     for (const PortEntry &port : available) {
