@@ -2,6 +2,7 @@
 
 #include "AppCore.h"
 #include "CommandCodes.h"
+#include "SafeFile.h"
 #include "ScriptSandbox.h"
 #include "ScriptWatchdog.h"
 
@@ -252,16 +253,17 @@ QSharedPointer<ModelData> ModelCatalog::load(const QVariant &product, const QStr
         data->names = names.object();
 
     QList<ScriptSandbox::Script> scripts;
-    QFile script(data->scriptPath);
-    const bool hasScript = script.open(QIODevice::ReadOnly);
+    // Read like the JSON files: a FIFO or device in its place is refused, not waited on.
+    constexpr qint64 MaxScriptBytes = 16 * 1024 * 1024;
+    QString scriptProblem;
+    const bool hasScript = SafeFile::read(data->scriptPath, MaxScriptBytes, &data->script, &scriptProblem) == 0;
     if (hasScript) {
-        data->script = script.readAll();
         const int nul = data->script.indexOf('\0');
         if (nul >= 0)
             data->script.truncate(nul);
         scripts.append({ScriptSandbox::Load, QString::fromUtf8(data->script), data->scriptPath});
     } else {
-        data->scriptFailure = tr("打开%1失败:\n%2").arg(data->scriptPath, script.errorString());
+        data->scriptFailure = tr("打开%1失败:\n%2").arg(data->scriptPath, scriptProblem);
     }
     QList<ItemScript> places;
     for (const QString &section : {QStringLiteral("base"), QStringLiteral("other")})
