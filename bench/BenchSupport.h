@@ -2,6 +2,8 @@
 
 #include <QVector>
 
+#include <functional>
+
 class MSerial;
 class QString;
 struct SerialSettings;
@@ -16,6 +18,10 @@ bool openPort(MSerial &serial, const SerialSettings &settings, int ms = 5000);
 // benchmark starts at the copy (AIRLINKPANEL_CONFIGURE), so no run touches the build's data.
 // False when the copy failed.
 bool useConfigureCopy(const QString &folder);
+
+// Sleeps in the event loop until done() holds or ms pass; the events that change what done()
+// reads (the facade's queued reports, a process's output) wake it. Returns done().
+bool waitFor(const std::function<bool()> &done, int ms);
 
 // The median of values, 0 for none.
 double median(QVector<double> values);

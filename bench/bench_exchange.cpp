@@ -2,6 +2,7 @@
 // properties) through the serial facade against the simulator, once without line delay and once
 // with the simulator's line time at 115200 baud; beside it the same exchange on the bare file
 // descriptor as a reference. Usage: bench_exchange [exchanges per run]
+#include "BenchSupport.h"
 #include "FrameProtocol.h"
 #include "FrameProtocolParser.h"
 #include "MSerial.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -75,19 +75,7 @@ private:
     QString link;
 };
 
-// Sleeps in the event loop until done() holds; the queued reports of the facade wake it.
-bool waitFor(QCoreApplication &, const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    QTimer tick; // wakes the loop to look at the deadline
-    tick.start(50);
-    QEventLoop loop;
-    while (!done() && !deadline.hasExpired())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
-Figures throughFacade(QCoreApplication &app, const QString &port, int count)
+Figures throughFacade(const QString &port, int count)
 {
     Figures figures;
     MSerial serial;
@@ -106,7 +94,7 @@ Figures throughFacade(QCoreApplication &app, const QString &port, int count)
     SerialSettings settings;
     settings.portName = port;
     serial.open(settings);
-    if (!waitFor(app, [&] { return opened; }, 5000))
+    if (!Bench::waitFor([&] { return opened; }, 5000))
         return figures;
 
     for (int i = 0; i < count + 5; ++i) {
@@ -115,14 +103,14 @@ Figures throughFacade(QCoreApplication &app, const QString &port, int count)
         QElapsedTimer clock;
         clock.start();
         serial.write(request, ReplyTimeoutMs);
-        waitFor(app, [&] { return done; }, ReplyTimeoutMs + 5000);
+        Bench::waitFor([&] { return done; }, ReplyTimeoutMs + 5000);
         const double ms = clock.nsecsElapsed() / 1e6;
         if (i >= 5) // the first ones warm up the simulator and the caches
             figures.ms << ms;
         figures.lineBytes = qMax(figures.lineBytes, bytes);
     }
     serial.close();
-    waitFor(app, [&] { return !serial.isOpen(); }, 5000);
+    Bench::waitFor([&] { return !serial.isOpen(); }, 5000);
     return figures;
 }
 
@@ -187,7 +175,7 @@ int main(int argc, char **argv)
             return 1;
         }
         const Figures bare = bareDescriptor(sim.port(), count);
-        const Figures facade = throughFacade(app, sim.port(), count);
+        const Figures facade = throughFacade(sim.port(), count);
         const double lineMs = baud > 0 ? facade.lineBytes * 10 * 1000.0 / baud : 0.0;
         const double p50 = percentile(facade.ms, 0.5);
         const double p99 = percentile(facade.ms, 0.99);

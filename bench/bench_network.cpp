@@ -11,9 +11,7 @@
 #include "SerialSettings.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,24 +19,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
-#include <QTimer>
 
-#include <functional>
 
 namespace {
 
 constexpr int ReplyTimeoutMs = 2000;
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    QTimer tick; // wakes the loop to look at the deadline
-    tick.start(20);
-    QEventLoop loop;
-    while (!done() && !deadline.hasExpired())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
 
 // Median milliseconds of count exchanges after a few to warm up; -1 when the port did not open
 // or an exchange was lost.
@@ -64,12 +49,12 @@ double exchanges(const QString &port, int count)
         QElapsedTimer clock;
         clock.start();
         serial.write(request, ReplyTimeoutMs);
-        waitFor([&] { return done; }, ReplyTimeoutMs + 5000);
+        Bench::waitFor([&] { return done; }, ReplyTimeoutMs + 5000);
         if (i >= 5)
             ms << clock.nsecsElapsed() / 1e6;
     }
     serial.close();
-    waitFor([&] { return !serial.isOpen(); }, 5000);
+    Bench::waitFor([&] { return !serial.isOpen(); }, 5000);
     return lost ? -1 : Bench::median(ms);
 }
 
@@ -87,7 +72,7 @@ struct Server
         process.start(program, arguments);
         if (!process.waitForStarted(5000))
             return false;
-        return waitFor([port] { return LoopbackPorts::isListening(port); }, 10000);
+        return Bench::waitFor([port] { return LoopbackPorts::isListening(port); }, 10000);
     }
 };
 
@@ -105,7 +90,7 @@ int main(int argc, char **argv)
     QProcess sim;
     const QString link = dir.filePath(QStringLiteral("sim"));
     sim.start(QCoreApplication::applicationDirPath() + QStringLiteral("/airlink-sim"), {QStringLiteral("--link"), link});
-    if (!sim.waitForStarted(5000) || !waitFor([&] { return QFileInfo(link).isSymLink(); }, 10000)) {
+    if (!sim.waitForStarted(5000) || !Bench::waitFor([&] { return QFileInfo(link).isSymLink(); }, 10000)) {
         out << "the simulator did not start\n";
         return 1;
     }
